@@ -1,0 +1,8 @@
+#include <gtest/gtest.h>
+
+namespace kelpo { int GameLibraryAnchor(); }
+
+TEST(Build, GameLibraryLinks)
+{
+    EXPECT_EQ(kelpo::GameLibraryAnchor(), 0);
+}
