@@ -21,8 +21,9 @@ class FakeHttpTransport : public HttpTransport {
     long status = 200;
     HttpHeaders headers;
     std::string body;
-    // Non-empty: the request fails with this text once it ends (a connection error: status 0 unless
-    // status is set too).
+    // Non-empty: the request fails with this text once it ends. With status 0 nothing arrives before
+    // (a connection error); with a status the headers and the bytes due arrive first (a dropped
+    // connection).
     std::string failure;
     bool neverAnswers = false;
     // When the whole reply is in and the request is done.

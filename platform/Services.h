@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/DesktopDevice.h"
 #include "platform/Device.h"
 #include "platform/HttpTransport.h"
 #include "platform/SettingsStore.h"
