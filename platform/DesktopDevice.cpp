@@ -4,6 +4,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <unicode/unistr.h>
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -179,8 +181,19 @@ std::string DesktopDevice::WifiAddressFile() const {
 }
 
 void DesktopDevice::SetClipboardText(std::string_view, std::string_view inText) {
-  // Kept in the process; there is no system clipboard to rely on.
   _clipboard = inText;
+  std::vector<std::string> command;
+  std::string configured = _settings->GetString(kClipboardCommandKey);
+  if (!configured.empty()) {
+    command = {configured};
+  } else if (Env("WAYLAND_DISPLAY")) {
+    command = {"wl-copy"};
+  } else if (Env("DISPLAY")) {
+    command = {"xclip", "-selection", "clipboard"};
+  } else {
+    return;
+  }
+  Spawn(command, inText);
 }
 
 std::string DesktopDevice::LinkOpener() const {
@@ -191,18 +204,42 @@ std::string DesktopDevice::LinkOpener() const {
 bool DesktopDevice::OpenLink(std::string_view inUrl) {
   ReapOpeners();
   if (!IsOpenableLink(inUrl, _appSchemes)) return false;
-  std::string opener = LinkOpener();
-  std::string url(inUrl);
   // No shell: the link is one argument of the opener, whatever it holds.
-  char* argv[] = {opener.data(), url.data(), nullptr};
-  pid_t pid = 0;
+  return Spawn({LinkOpener(), std::string(inUrl)}, {});
+}
+
+bool DesktopDevice::Spawn(const std::vector<std::string>& inArguments, std::string_view inInput) {
+  std::vector<std::string> arguments = inArguments;
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  // A socket pair rather than a pipe: sending to a program that has already gone must not raise
+  // SIGPIPE in the game.
+  int pipeFds[2] = {-1, -1};
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipeFds) != 0) return false;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  int result = ::posix_spawnp(&pid, opener.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
+  pid_t pid = 0;
+  int result = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (result != 0) return false;
+  ::close(pipeFds[0]);
+  if (result != 0) {
+    ::close(pipeFds[1]);
+    return false;
+  }
   _openers.push_back(pid);
+  // The program may not read at all; never block the frame on it.
+  const char* data = inInput.data();
+  std::size_t left = inInput.size();
+  while (left > 0) {
+    ssize_t written = ::send(pipeFds[1], data, left, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  ::close(pipeFds[1]);
   return true;
 }
 

@@ -23,6 +23,7 @@ class DesktopDevice : public Device {
   static constexpr const char* kScreenWidthKey = "platform.screenWidth";
   static constexpr const char* kScreenHeightKey = "platform.screenHeight";
   static constexpr const char* kLinkOpenerKey = "platform.linkOpener";
+  static constexpr const char* kClipboardCommandKey = "platform.clipboardCommand";
   static constexpr const char* kDefaultWifiAddressFile = "/sys/class/net/wlan0/address";
   static constexpr int kDefaultScreenWidth = 720;
   static constexpr int kDefaultScreenHeight = 1280;
@@ -54,6 +55,9 @@ class DesktopDevice : public Device {
   std::string DeviceId() override;
   std::string WifiAddressFile() const override;
 
+  // Kept in the process, and handed to the desktop's clipboard program when there is one: the setting
+  // (one program name, reading the text from its input), else "wl-copy" under Wayland, else
+  // "xclip -selection clipboard" under X. The label has no place on a desktop clipboard.
   void SetClipboardText(std::string_view inLabel, std::string_view inText) override;
   std::string ClipboardText() const override { return _clipboard; }
 
@@ -66,12 +70,14 @@ class DesktopDevice : public Device {
 
   bool IsNetworkReachable() const override;
 
-  // Waits for the link openers started so far (tests); false when one is still running after the
+  // Waits for the link openers and clipboard programs started so far (tests); false when one is still running after the
   // bounded wait.
   bool WaitForOpeners(int inMaxMilliseconds);
 
  private:
   void ReapOpeners();
+  // Starts a program without a shell, with inInput on its standard input; false when it did not start.
+  bool Spawn(const std::vector<std::string>& inArguments, std::string_view inInput);
 
   std::shared_ptr<SettingsStore> _settings;
   SchemeSet _appSchemes;

@@ -117,10 +117,32 @@ TEST(DesktopDevice, ScreenAndWifiFileAreSettings) {
   EXPECT_EQ(device.WifiAddressFile(), "wifi-address");
 }
 
-TEST(DesktopDevice, ClipboardAndPermissions) {
+TEST(DesktopDevice, ClipboardTextGoesToTheClipboardProgram) {
+  TempFolder folder;
+  const auto program = folder / "clip";
+  ASSERT_TRUE(platform::Files::WriteAtomic(program, std::string_view("#!/bin/sh\ncat > \"$0.out\"\n")));
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  auto settings = std::make_shared<SettingsStore>();
+  settings->SetString(DesktopDevice::kClipboardCommandKey, program.string());
+  DesktopDevice device(settings);
+  const std::string text = "Version 1.14.2\nbuild 'x' $(y)";
+  device.SetClipboardText("Quillo", text);
+  EXPECT_EQ(device.ClipboardText(), text);
+  ASSERT_TRUE(device.WaitForOpeners(3000));
+  EXPECT_EQ(platform::Files::ReadText(folder / "clip.out"), text);
+
+  // A program that cannot be started leaves the text in the process.
+  settings->SetString(DesktopDevice::kClipboardCommandKey, (folder / "missing").string());
+  device.SetClipboardText("Quillo", "kept");
+  EXPECT_EQ(device.ClipboardText(), "kept");
+  // One that goes away without reading costs nothing either.
+  settings->SetString(DesktopDevice::kClipboardCommandKey, "true");
+  device.SetClipboardText("Quillo", std::string(1 << 20, 'q'));
+  EXPECT_TRUE(device.WaitForOpeners(3000));
+}
+
+TEST(DesktopDevice, EveryPermissionIsGranted) {
   DesktopDevice device(std::make_shared<SettingsStore>());
-  device.SetClipboardText("Quillo", "build 1.14.2");
-  EXPECT_EQ(device.ClipboardText(), "build 1.14.2");
   device.RequestPermission("android.permission.POST_NOTIFICATIONS");
   EXPECT_TRUE(device.HasPermission("android.permission.POST_NOTIFICATIONS"));
 }
