@@ -33,8 +33,10 @@ HttpTransport& Services::Http() {
 
 Device& Services::DeviceInfo() {
   auto& device = Current().device;
-  if (!device) Settings();
+  if (!device) {
+    Settings();
     device = std::make_shared<DesktopDevice>(Current().settings);
+  }
   return *device;
 }
 
