@@ -135,7 +135,8 @@ PlayerState PlayerState::FromJson(const ordered_json& j) {
     p.dragons = MasksFromJson(j.value("dragons", ordered_json::object()));
     p.facebookUid = j.value("facebookUid", std::string());
     p.gameServicesUid = j.value("gameServicesUid", std::string());
-    for (const auto& [key, value] : j.value("partners", ordered_json::object()).items()) {
+    const ordered_json partners = j.value("partners", ordered_json::object());
+    for (const auto& [key, value] : partners.items()) {
         if (const auto fid = ParseInt(key)) p.partners[static_cast<std::int32_t>(*fid)] = value.get<std::string>();
     }
     p.eggsFullTold = j.value("eggsFullTold", false);
