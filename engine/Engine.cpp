@@ -730,6 +730,12 @@ void Engine::CompactLists()
 
 void Engine::Step(double dtSeconds)
 {
+    if (_inStep) throw EngineError("Step called from inside a frame");
+    struct StepFlag {
+        bool& flag;
+        explicit StepFlag(bool& f) : flag(f) { flag = true; }
+        ~StepFlag() { flag = false; }
+    } stepFlag(_inStep);
     _clock.Advance(dtSeconds);
     const int frame = _clock.frameCount();
     if (_inputHook) _inputHook(*this);

@@ -124,6 +124,7 @@ private:
     bool _running = true;
     bool _paused = false;
     bool _quitDelivered = false;
+    bool _inStep = false;
     FrameHook _inputHook, _drawHook;
 
     std::vector<std::unique_ptr<SceneObject>> _objects;

@@ -255,3 +255,27 @@ TEST(Lifecycle, ExceptionInUpdateIsLoggedAndOthersStillRun)
     EXPECT_TRUE(h.log().Contains(LogSeverity::Error, "boom"));
     EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "r.Update"), 2);
 }
+
+namespace {
+struct Spawner : Behaviour {
+    Journal* j = nullptr;
+    bool spawned = false;
+    void Update() override
+    {
+        if (spawned) return;
+        spawned = true;
+        AddRecorder(SceneObject::Create("late"), *j, "late");
+    }
+};
+}  // namespace
+
+TEST(Lifecycle, ComponentAddedDuringUpdateStartsOnTheNextFrame)
+{
+    Harness h;
+    Journal j;
+    SceneObject::Create("s")->AddComponent<Spawner>()->j = &j;
+    h.Step();
+    EXPECT_EQ(j.lines, (Lines{"late.Awake", "late.OnEnable"}));
+    h.Step();
+    EXPECT_EQ(j.lines, (Lines{"late.Awake", "late.OnEnable", "late.Start", "late.Update", "late.LateUpdate"}));
+}

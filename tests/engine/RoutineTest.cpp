@@ -252,3 +252,38 @@ TEST(Routine, UnstartedRoutineIsReleasedWithoutRunning)
     }
     EXPECT_TRUE(j.lines.empty());
 }
+
+TEST(Routine, ResumesBetweenUpdateAndLateUpdate)
+{
+    Harness h;
+    Journal j;
+    auto* r = AddRecorder(SceneObject::Create("r"), j, "r");
+    h.Step();
+    auto steps = [&]() -> Routine {
+        for (;;) {
+            co_await NextFrame{};
+            j.Add("routine");
+        }
+    };
+    r->StartRoutine(steps());
+    j.Clear();
+    h.Step();
+    EXPECT_EQ(j.lines, (Lines{"r.Update", "routine", "r.LateUpdate"}));
+}
+
+TEST(Routine, StopAllRoutinesEndsOnlyThatHostsRoutines)
+{
+    Harness h;
+    Journal j;
+    auto* a = MakeHost("a");
+    auto* b = MakeHost("b");
+    Routine ra1 = a->StartRoutine(Ticker(j, "a", 10));
+    Routine ra2 = a->StartRoutine(Ticker(j, "a", 10));
+    Routine rb = b->StartRoutine(Ticker(j, "b", 10));
+    a->StopAllRoutines();
+    b->StopRoutine(ra1);  // not its routine: ignored
+    h.Step();
+    EXPECT_TRUE(ra1.done());
+    EXPECT_TRUE(ra2.done());
+    EXPECT_TRUE(rb.isRunning());
+}
