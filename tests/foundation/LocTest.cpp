@@ -161,3 +161,23 @@ TEST(CurrencyClassTest, SymbolsAndPlaces) {
 }
 
 }  // namespace
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+TEST(LocLanguageFile, ShippedFrenchFileParsesEveryEntry) {
+  std::ifstream in(KELPO_SOURCE_DIR "/content/lang/Kelpo_fr.xml", std::ios::binary);
+  ASSERT_TRUE(in) << "language file missing";
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string file = text.str();
+  std::size_t units = 0;
+  for (auto pos = file.find("<trans-unit "); pos != std::string::npos; pos = file.find("<trans-unit ", pos + 1)) ++units;
+  const Loc::Dictionary map = Loc::ParseLoadedTranslationFile(file);
+  EXPECT_EQ(map.size(), units);
+  EXPECT_EQ(map.count("IDS_OK"), 1u);
+}
+
+}  // namespace
