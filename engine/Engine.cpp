@@ -480,6 +480,13 @@ Engine::Engine()
 
 Engine::~Engine()
 {
+    // Tear down like an unload of every scene, so that OnDisable and OnDestroy run (components clear
+    // their static instances there); the facades point at this engine meanwhile.
+    Engine* previous = gCurrent;
+    gCurrent = this;
+    _sceneOps.clear();
+    for (auto& s : _scenes) UnloadRoots(s.get());
+    if (_persistent) UnloadRoots(_persistent.get());
     for (auto& s : _routines) KillRoutine(s.get());
     _routines.clear();
     for (auto& o : _objects) {
@@ -487,7 +494,14 @@ Engine::~Engine()
         for (auto& c : o->_components) c->life()->alive = false;
     }
     _objects.clear();
-    if (gCurrent == this) gCurrent = nullptr;
+    gCurrent = previous == this ? nullptr : previous;
+}
+
+void Engine::UnloadRoots(Scene* scene)
+{
+    // Objects made by an OnDestroy during teardown are freed without calls below.
+    for (std::size_t guard = _objects.size() + 1; !scene->_roots.empty() && guard > 0; --guard)
+        DestroyObjectNow(scene->_roots.back());
 }
 
 Engine* Engine::Current() { return gCurrent; }
@@ -730,6 +744,12 @@ void Engine::CompactLists()
 
 void Engine::Step(double dtSeconds)
 {
+    if (_inStep) throw EngineError("Step called from inside a frame");
+    struct StepFlag {
+        bool& flag;
+        explicit StepFlag(bool& f) : flag(f) { flag = true; }
+        ~StepFlag() { flag = false; }
+    } stepFlag(_inStep);
     _clock.Advance(dtSeconds);
     const int frame = _clock.frameCount();
     if (_inputHook) _inputHook(*this);

@@ -114,6 +114,7 @@ private:
     void ExecuteLoad(SceneOp& op);
     void ExecuteUnload(SceneOp& op);
     void UnloadNow(Scene* scene);
+    void UnloadRoots(Scene* scene);
     Scene* PersistentScene();
     Scene* FindLoadedScene(std::string_view name) const;
     void CompactLists();
@@ -124,6 +125,7 @@ private:
     bool _running = true;
     bool _paused = false;
     bool _quitDelivered = false;
+    bool _inStep = false;
     FrameHook _inputHook, _drawHook;
 
     std::vector<std::unique_ptr<SceneObject>> _objects;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "foundation/PlatformLog.h"
+#include "engine/Log.h"
 
 namespace lib::utils {
 
@@ -62,7 +62,7 @@ std::string BVJson::AsString(const Json& inNode) {
 
 bool BVJson::ContainsKeyExpected(const Json& inObject, const std::string& inKey) {
   if (inObject.is_object() && inObject.contains(inKey)) return true;
-  PlatformLog::Error("Did not find expected key " + inKey + " in " + inObject.dump());
+  engine::Log::Error("Did not find expected key " + inKey + " in " + inObject.dump());
   return false;
 }
 
@@ -103,7 +103,7 @@ void BVJson::AsIntIntDictionary(const Json& inObject, std::map<int, int>& inDict
   for (const auto& [key, value] : inObject.items()) {
     int intKey = 0;
     if (!ParseInt(key, intKey)) {
-      PlatformLog::Error("Failed to parse int Key: " + key);
+      engine::Log::Error("Failed to parse int Key: " + key);
       continue;
     }
     if (!inDictionary.emplace(intKey, AsInt(value)).second)

@@ -13,6 +13,8 @@ class BVJson {
  public:
   using Json = nlohmann::ordered_json;
 
+  // Error logs go to the engine log directly, not through the channel log.
+
   // Whether the object has the key; logs an error naming the key and the object when it has not.
   static bool ContainsKeyExpected(const Json& inObject, const std::string& inKey);
 

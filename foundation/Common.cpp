@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <random>
 
+#include "engine/Engine.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
 #include "platform/Services.h"
 #include "shell/locale/CurrencyClass.h"
 #include "shell/locale/Loc.h"
@@ -153,23 +155,12 @@ std::vector<std::string> Common::GetSortedVersionNumbersAscending(const std::vec
 
 // ---------------------------------------------------------------- time
 
-namespace {
-Common::GameTimeSource& GameTime() {
-  static Common::GameTimeSource source;
-  return source;
-}
-}  // namespace
-
-Common::GameTimeSource Common::SetGameTimeSource(GameTimeSource inSource) {
-  return std::exchange(GameTime(), std::move(inSource));
-}
-
 int Common::getTimer() {
-  const auto& source = GameTime();
-  const double ms = std::trunc((source ? source() : 0.0) * 1000.0);
-  if (!(ms >= INT_MIN)) return INT_MIN;  // also NaN
-  if (ms > INT_MAX) return INT_MAX;
-  return static_cast<int>(ms);
+  const engine::Engine* current = engine::Engine::Current();
+  if (current == nullptr) return 0;
+  // Whole microseconds of scaled game time, truncated to milliseconds.
+  const std::int64_t ms = engine::Time::timeMicros() / 1000;
+  return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
 DateTime DateTime::FromParts(int inYear, int inMonth, int inDay, int inHour, int inMinute, int inSecond, Kind inKind,
@@ -494,10 +485,7 @@ std::string Common::GetAndroidLocaleRegion() {
 // ---------------------------------------------------------------- lists
 
 int Common::EngineRandomRange(int inMin, int inMax) {
-  // TODO(engine): draw from the engine's random source once it is in place.
-  static std::mt19937 generator{std::random_device{}()};
-  if (inMax <= inMin) return inMin;
-  return std::uniform_int_distribution<int>(inMin, inMax - 1)(generator);
+  return engine::Random::Range(inMin, inMax);
 }
 
 }  // namespace lib::utils

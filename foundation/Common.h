@@ -118,9 +118,6 @@ class Common {
   // ---- Time ----
   // The game clock in whole milliseconds (scaled game time at the start of the frame).
   static int getTimer();
-  // Where getTimer reads the game time in seconds; the engine installs its clock here.
-  using GameTimeSource = std::function<double()>;
-  static GameTimeSource SetGameTimeSource(GameTimeSource inSource);
 
   static DateTime ConvertFromUnixTimestamp(double timestamp);
   static double ConvertToUnixTimestampDouble(const DateTime& date);

@@ -1,5 +1,5 @@
 #include "foundation/Common.h"
-#include "foundation/PlatformLog.h"
+#include "engine/Log.h"
 
 namespace lib::utils {
 
@@ -56,10 +56,11 @@ void Common::OutputAppendText(std::string_view inValue, std::uint32_t inLogChann
   ++lineCounter;
 
   if (allowTrace) {
+    using engine::LogSeverity;
     const LogSeverity severity = (inLogChannel & LOG_GAME_ERROR)     ? LogSeverity::Error
                                  : (inLogChannel & LOG_GAME_WARNING) ? LogSeverity::Warning
                                                                      : LogSeverity::Info;
-    PlatformLog::Write(severity, line);
+    engine::Log::Write(severity, line);
   }
   if (allowDebug) _debugText.append("\n").append(line);
 }

@@ -1,7 +1,7 @@
 #include "foundation/RandomClass.h"
 
 #include <cmath>
-#include <random>
+#include "engine/Random.h"
 
 namespace lib::utils {
 
@@ -42,9 +42,7 @@ RandomClass& RandomClass::Obj() {
 
 float RandomClass::xRandom(float min, float max) {
   if (NOTHING_LEFT_TO_CHANCE) return Obj().GetFloatRange(min, max);
-  // TODO(engine): draw from the engine's random source once it is in place.
-  static std::mt19937 generator{std::random_device{}()};
-  return min + (max - min) * std::generate_canonical<float, 24>(generator);
+  return engine::Random::Range(min, max);
 }
 
 }  // namespace lib::utils

@@ -19,6 +19,8 @@ Vec2& Vec2::Set(float inX, float inY) {
   return *this;
 }
 
+Vec2& Vec2::Set(const engine::Vector2& inVector) { return Set(inVector.x, inVector.y); }
+
 Vec2& Vec2::Copy(const Vec2& otherVector) {
   x = otherVector.x;
   y = otherVector.y;
@@ -44,8 +46,10 @@ Vec2& Vec2::Normalize() {
 
 Vec2& Vec2::Inverse() { return Set(-x, -y); }
 Vec2& Vec2::Sum(const Vec2& other) { return Set(x + other.x, y + other.y); }
+Vec2& Vec2::Sum(const engine::Vector2& other) { return Set(x + other.x, y + other.y); }
 Vec2& Vec2::Sum(float inX, float inY) { return Set(x + inX, y + inY); }
 Vec2& Vec2::Subtract(const Vec2& other) { return Set(x - other.x, y - other.y); }
+Vec2& Vec2::Subtract(const engine::Vector2& other) { return Set(x - other.x, y - other.y); }
 Vec2& Vec2::Subtract(float inX, float inY) { return Set(x - inX, y - inY); }
 Vec2& Vec2::Scale(float number) { return Set(x * number, y * number); }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/Math.h"
+
 namespace lib::utils {
 
 class Vec2 {
@@ -16,6 +18,7 @@ class Vec2 {
   Vec2(float inX, float inY) : x(inX), y(inY) {}
 
   Vec2& Set(float inX, float inY);
+  Vec2& Set(const engine::Vector2& inVector);
   Vec2& Copy(const Vec2& otherVector);
   // The unit vector of the other, read through (and refreshing) the other's cached length.
   Vec2& CopyAndNormalize(const Vec2& otherVector);
@@ -24,8 +27,10 @@ class Vec2 {
   Vec2& Normalize();
   Vec2& Inverse();
   Vec2& Sum(const Vec2& other);
+  Vec2& Sum(const engine::Vector2& other);
   Vec2& Sum(float inX, float inY);
   Vec2& Subtract(const Vec2& other);
+  Vec2& Subtract(const engine::Vector2& other);
   Vec2& Subtract(float inX, float inY);
   Vec2& Scale(float number);
   Vec2& rotate(float angleInRadians);

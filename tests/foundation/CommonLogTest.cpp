@@ -6,7 +6,7 @@
 #include "foundation/Common.h"
 
 using lib::utils::Common;
-using lib::utils::LogSeverity;
+using engine::LogSeverity;
 using foundation_test::LogCapture;
 
 namespace {

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <limits>
 
+#include "engine/Harness.h"
+#include "engine/Time.h"
 #include "foundation/Common.h"
 #include "shell/locale/Loc.h"
 
@@ -78,21 +80,21 @@ TEST(CommonNumbers, NormaliseAngleRadiansEndsForEveryInput) {
   }
 }
 
-class CommonTime : public ::testing::Test {
- protected:
-  void TearDown() override { Common::SetGameTimeSource(nullptr); }
-};
+class CommonTime : public ::testing::Test {};
 
-TEST_F(CommonTime, GetTimerTruncatesGameSecondsToMilliseconds) {
-  double now = 0.0;
-  Common::SetGameTimeSource([&] { return now; });
+TEST_F(CommonTime, GetTimerIsScaledGameTimeInWholeMilliseconds) {
+  engine::Harness world;
   EXPECT_EQ(Common::getTimer(), 0);
-  now = 1.2345;
-  EXPECT_EQ(Common::getTimer(), 1234);
-  now = 0.0209999;
-  EXPECT_EQ(Common::getTimer(), 20);
-  now = 1e12;
-  EXPECT_EQ(Common::getTimer(), INT_MAX);
+  world.Steps(3);
+  EXPECT_EQ(Common::getTimer(), 60);
+  world.Step(0.0015);
+  EXPECT_EQ(Common::getTimer(), 61);  // truncated
+  engine::Time::timeScale(0.5f);
+  world.Step(0.1);
+  EXPECT_EQ(Common::getTimer(), 111);
+  engine::Time::timeScale(0.0f);
+  world.Step(0.1);
+  EXPECT_EQ(Common::getTimer(), 111);
 }
 
 TEST_F(CommonTime, UnixTimestampsRoundTripInUniversalTime) {

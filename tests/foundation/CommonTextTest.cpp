@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "engine/Harness.h"
 #include "foundation/Common.h"
 
 using lib::utils::Common;
@@ -92,6 +93,15 @@ TEST(CommonLists, RemoveDuplicatesKeepsLastOccurrences) {
   std::vector<std::string> empty;
   Common::RemoveDuplicates(empty);
   EXPECT_TRUE(empty.empty());
+}
+
+TEST(CommonLists, ShuffleSwapsFromTheEndWithTheEnginesRandom) {
+  engine::Harness world;
+  // n = 4: j = 0; n = 3: j = 2 (no change); n = 2: j = 0.
+  world.ScriptRandom({0.0f, 0.99f, 0.0f});
+  std::vector<char> items{'a', 'b', 'c', 'd'};
+  Common::ShuffleList(items);
+  EXPECT_EQ(items, (std::vector<char>{'b', 'd', 'c', 'a'}));
 }
 
 TEST(CommonLists, ShufflesKeepEveryElement) {

@@ -60,7 +60,7 @@ TEST(BVJson, ContainsKeyExpectedLogsTheMissingKey) {
   EXPECT_FALSE(BVJson::ContainsKeyExpected(object, "b"));
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_EQ(log.lines[0].text, R"(Did not find expected key b in {"a":1})");
-  EXPECT_EQ(log.lines[0].severity, lib::utils::LogSeverity::Error);
+  EXPECT_EQ(log.lines[0].severity, engine::LogSeverity::Error);
 }
 
 TEST(SerializableDictionaryTest, MirrorsEntriesIntoListsAndBack) {

@@ -97,6 +97,8 @@ TEST_F(LocTest, LookupTurnsBackslashNIntoLineBreaksAndFillsArguments) {
   Loc::StoreOfflineTranslations({{"IDS_GIFT", "Da {0:friend}\\nper te"}, {"IDS_EMPTY", ""}});
   EXPECT_EQ(Loc::T("From x\nfor you", "IDS_GIFT", "Leo"), "Da Leo\nper te");
   EXPECT_EQ(Loc::T("From x", "IDS_GIFT"), "Da {0:friend}\nper te");
+  EXPECT_EQ(Loc::T("From x", "IDS_GIFT", {"Ada", "unused"}), "Da Ada\nper te");
+  EXPECT_EQ(Loc::T("From x", "IDS_GIFT", std::string("Bo")), "Da Bo\nper te");
   EXPECT_EQ(Loc::T("Nothing", "IDS_EMPTY"), "");
   EXPECT_EQ(Loc::TU("From x", "IDS_GIFT", {"Leo"}), "DA LEO\nPER TE");
   EXPECT_EQ(Loc::GrabTranslation({{"IDS_A", "a{0:n}"}}, "IDS_A", {"1"}), "a1");
@@ -158,6 +160,26 @@ TEST(CurrencyClassTest, SymbolsAndPlaces) {
     EXPECT_EQ(currency.IsValid(), c.valid) << c.code;
   }
   EXPECT_EQ(CurrencyClass::SupportedCurrencies().size(), 59u);
+}
+
+}  // namespace
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+TEST(LocLanguageFile, ShippedFrenchFileParsesEveryEntry) {
+  std::ifstream in(KELPO_SOURCE_DIR "/content/lang/Kelpo_fr.xml", std::ios::binary);
+  ASSERT_TRUE(in) << "language file missing";
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string file = text.str();
+  std::size_t units = 0;
+  for (auto pos = file.find("<trans-unit "); pos != std::string::npos; pos = file.find("<trans-unit ", pos + 1)) ++units;
+  const Loc::Dictionary map = Loc::ParseLoadedTranslationFile(file);
+  EXPECT_EQ(map.size(), units);
+  EXPECT_EQ(map.count("IDS_OK"), 1u);
 }
 
 }  // namespace

@@ -1,18 +1,18 @@
 #pragma once
-// Captures the platform log for the length of a test and restores the channel log's start state.
+// Captures the engine log for the length of a test and restores the channel log's start state.
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/Common.h"
-#include "foundation/PlatformLog.h"
+#include "engine/Log.h"
 
 namespace foundation_test {
 
 class LogCapture {
  public:
   struct Line {
-    lib::utils::LogSeverity severity;
+    engine::LogSeverity severity;
     std::string text;
   };
 
@@ -21,11 +21,11 @@ class LogCapture {
     Common::allowTrace = true;
     Common::allowDebug = false;
     Common::lineCounter = 0;
-    _previous = lib::utils::PlatformLog::SetSink(
-        [this](lib::utils::LogSeverity s, std::string_view t) { lines.push_back({s, std::string(t)}); });
+    _previous = engine::Log::SetSink(
+        [this](engine::LogSeverity s, std::string_view t) { lines.push_back({s, std::string(t)}); });
   }
   ~LogCapture() {
-    lib::utils::PlatformLog::SetSink(std::move(_previous));
+    engine::Log::SetSink(std::move(_previous));
     lib::utils::Common::allowTrace = true;
     lib::utils::Common::allowDebug = false;
   }
@@ -41,7 +41,7 @@ class LogCapture {
   std::vector<Line> lines;
 
  private:
-  lib::utils::PlatformLog::Sink _previous;
+  engine::Log::Sink _previous;
 };
 
 }  // namespace foundation_test

@@ -70,6 +70,9 @@ TEST(Vec2Test, InPlaceArithmeticChains) {
   Vec2 v(1.0f, 2.0f);
   v.Sum(Vec2(1.0f, 1.0f)).Subtract(0.5f, 0.5f).Scale(2.0f);
   EXPECT_TRUE(v.IsEqual(Vec2(3.0f, 5.0f)));
+  v.Sum(engine::Vector2(1.0f, 1.0f)).Subtract(engine::Vector2(0.0f, 2.0f));
+  EXPECT_TRUE(v.IsEqual(Vec2(4.0f, 4.0f)));
+  EXPECT_TRUE(Vec2().Set(engine::Vector2(-1.0f, 2.0f)).IsEqual(Vec2(-1.0f, 2.0f)));
   v.Set(1.0f, 0.0f).rotate(kHalfPi);
   EXPECT_NEAR(v.x, 0.0f, 1e-6f);
   EXPECT_NEAR(v.y, 1.0f, 1e-6f);
