@@ -1,24 +1,22 @@
+#include "engine/Harness.h"
 #include "foundation/AcceleratorClass.h"
-#include "foundation/Common.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-using lib::utils::Common;
-
 namespace {
 
-// The millisecond game clock, set by hand.
+// The millisecond game clock is the engine's: samples step it to a time after the case's start.
 struct AcceleratorTest : ::testing::Test {
-  double now = 0;  // seconds
-  void SetUp() override {
-    Common::SetGameTimeSource([this] { return now; });
-  }
-  void TearDown() override { Common::SetGameTimeSource(nullptr); }
+  engine::Harness h;
+  double base = 0;  // seconds of game time at the case's start
+
+  void Begin() { base = engine::Time::timeAsDouble(); }
   float At(AcceleratorClass& a, double seconds) {
-    now = seconds;
+    const double dt = base + seconds - engine::Time::timeAsDouble();
+    if (dt > 0) h.Step(dt);
     return a.FrameUpdate();
   }
 };
@@ -45,7 +43,7 @@ TEST_F(AcceleratorTest, PlansAccelerateThenBrakeToRestOnTheDestination) {
       {"downward from rest", -100, 0, 0, 2.0f, {{1.0, -50, -100}, {2.0, -100, 0}}},
   };
   for (const Case& c : cases) {
-    now = 0;
+    Begin();
     AcceleratorClass a(1);
     a.Setup(c.x1, c.x0, c.v0, 100, 0);
     EXPECT_NEAR(a.TimeFromSetupToDestination(), c.totalTime, 1e-4f) << c.name;
@@ -61,7 +59,7 @@ TEST_F(AcceleratorTest, PlansAccelerateThenBrakeToRestOnTheDestination) {
 }
 
 TEST_F(AcceleratorTest, WaitsOutItsDelay) {
-  now = 1.0;
+  h.Step(1.0);
   AcceleratorClass a(100);
   a.Setup(100, 0, 0, 100, 500);
   EXPECT_EQ(At(a, 1.4), 0.0f);
@@ -79,8 +77,7 @@ TEST_F(AcceleratorTest, ANewDestinationMidFlightContinuesWithoutAJump) {
   EXPECT_NEAR(a.FrameUpdate(), x, 1e-4f);
   EXPECT_NEAR(a.Speed(), v, 1e-4f);
   EXPECT_GT(At(a, 0.6), x);  // still moving up while it brakes
-  now = 20;
-  EXPECT_EQ(a.FrameUpdate(), -100.0f);
+  EXPECT_EQ(At(a, 20), -100.0f);
 }
 
 TEST_F(AcceleratorTest, JumpsAndLastValue) {
