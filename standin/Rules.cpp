@@ -477,7 +477,8 @@ void GameRules::ApplySession(PlayerState& p, const TickSession& s, std::int64_t 
 void GameRules::AfterTick(PlayerState& p) {
     if (p.currentFid <= 0) return;
     const bool owned = std::any_of(p.fish.begin(), p.fish.end(), [&](const Koi& k) { return k.fid == p.currentFid; });
-    if (!owned || p.partners.count(p.currentFid)) return;
+    // No new partner while one is offered, nor in the reply that brings an egg.
+    if (!owned || p.partners.count(p.currentFid) || Find(p.pending, "MATE")) return;
     if (p.eggs.size() >= 8) {
         if (p.eggsFullTold) return;
         p.eggsFullTold = true;

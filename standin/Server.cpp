@@ -5,6 +5,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <httplib.h>
 
 namespace standin {
@@ -71,6 +75,31 @@ std::string WithSeqFault(const std::string& inBody, Fault::Seq inSeq) {
     }
     if (!hadSeq && inSeq == Fault::Seq::Wrong) rest.insert(rest.begin(), {"seq", "1000"});
     return FormatReply(result, rest);
+}
+
+// The server has no handle on a request's socket, so it finds it among the process's descriptors:
+// the one whose own port is the server's and whose peer's port is the client's.
+bool ShutDownConnection(int inLocalPort, int inPeerPort) {
+    std::error_code ec;
+    for (auto it = fs::directory_iterator("/proc/self/fd", ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const auto fd = ParseInt(it->path().filename().string());
+        if (!fd || *fd < 0 || *fd > 1 << 20) continue;
+        sockaddr_storage local{}, peer{};
+        socklen_t localSize = sizeof(local), peerSize = sizeof(peer);
+        const int sock = static_cast<int>(*fd);
+        if (::getsockname(sock, reinterpret_cast<sockaddr*>(&local), &localSize) != 0) continue;
+        if (::getpeername(sock, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) continue;
+        const auto portOf = [](const sockaddr_storage& a) -> int {
+            if (a.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
+            if (a.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
+            return -1;
+        };
+        if (portOf(local) == inLocalPort && portOf(peer) == inPeerPort) {
+            ::shutdown(sock, SHUT_RDWR);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -368,7 +397,8 @@ bool Server::WaitReleased(const std::string& inTarget, std::chrono::milliseconds
 }
 
 void Server::Deliver(const std::optional<Fault>& inFault, const std::string& inTarget, int inStatus,
-                     const std::string& inBody, const std::string& inContentType, httplib::Response& outResponse) {
+                     const std::string& inBody, const std::string& inContentType, int inPeerPort,
+                     httplib::Response& outResponse) {
     if (!inFault) {
         outResponse.status = inStatus;
         outResponse.set_content(inBody, inContentType.c_str());
@@ -389,7 +419,8 @@ void Server::Deliver(const std::optional<Fault>& inFault, const std::string& inT
     outResponse.status = inStatus;
     auto body = std::make_shared<std::string>(f.body ? *f.body : inBody);
     if (f.closeConnection) {
-        // The headers go out, then the connection closes before any of the body.
+        if (ShutDownConnection(_port, inPeerPort)) return;
+        // Should the connection not be found, the headers go out and it closes before the body.
         outResponse.set_content_provider(std::max<std::size_t>(body->size(), 1), inContentType.c_str(),
                                          [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
         return;
@@ -459,7 +490,7 @@ void Server::OnContent(const httplib::Request& inRequest, httplib::Response& out
         if (fault) record.fault = Describe(*fault);
         Log(std::move(record));
     }
-    Deliver(fault, inPath, status, body, type, outResponse);
+    Deliver(fault, inPath, status, body, type, inRequest.remote_port, outResponse);
 }
 
 // ---- game server
@@ -494,7 +525,7 @@ void Server::OnCommand(const httplib::Request& inRequest, httplib::Response& out
         if (fault) record.fault = Describe(*fault);
         Log(std::move(record));
     }
-    Deliver(fault, inCommand, 200, body, "text/plain; charset=utf-8", outResponse);
+    Deliver(fault, inCommand, 200, body, "text/plain; charset=utf-8", inRequest.remote_port, outResponse);
 }
 
 std::int64_t Server::Now() const {

@@ -160,9 +160,6 @@ public:
     std::vector<AppliedSession> Sessions() const;
     std::optional<PlayerState> Player(const std::string& inUid) const;
 
-    // The answer the game server gives to one request (no faults applied); used by the HTTP side.
-    std::string Answer(const std::string& inCommand, const Pairs& inFields);
-
 private:
     class Front;
     struct Reply {
@@ -177,10 +174,13 @@ private:
     std::optional<Fault> TakeFault(const std::string& inTarget, const std::string& inAltTarget);
     // Answers with the body, through the fault when there is one.
     void Deliver(const std::optional<Fault>& inFault, const std::string& inTarget, int inStatus,
-                        const std::string& inBody, const std::string& inContentType, httplib::Response& outResponse);
+                 const std::string& inBody, const std::string& inContentType, int inPeerPort,
+                 httplib::Response& outResponse);
     bool WaitReleased(const std::string& inTarget, std::chrono::milliseconds inLimit);
     void Log(RequestRecord inRecord);
 
+    // The answer the game server gives to one request, faults aside; called with the lock held.
+    std::string Answer(const std::string& inCommand, const Pairs& inFields);
     PlayerState& PlayerFor(const std::string& inUid);
     void Save(const PlayerState& inPlayer);
     void LoadPlayers();

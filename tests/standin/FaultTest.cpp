@@ -1,3 +1,8 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <future>
 
 #include "StandinFixture.h"
@@ -49,6 +54,32 @@ TEST_F(StandinFaults, AnswerFaultsReachTheClient) {
     }
     EXPECT_EQ(Tick(1, Session(0)).body, "result=ok&seq=1&sessions=1^0");
     EXPECT_EQ(_server->Sessions().size(), 1u);
+}
+
+// Everything that arrives for one plain request on a fresh connection, until the server closes it.
+std::string RawExchange(int inPort, const std::string& inRequest) {
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    timeval patience{2, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof(patience));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(inPort));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string received;
+    if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::send(sock, inRequest.data(), inRequest.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(inRequest.size())) {
+        char buffer[512];
+        for (ssize_t n; (n = ::recv(sock, buffer, sizeof(buffer), 0)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(sock);
+    return received;
+}
+
+TEST_F(StandinFaults, ClosedConnectionCarriesNoAnswerAtAll) {
+    const std::string request = "GET /Kelpo/CDN/data/PondData.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    _server->InjectFault("PondData.json", Fault::Close());
+    EXPECT_EQ(RawExchange(_server->Port(), request), "");
+    EXPECT_NE(RawExchange(_server->Port(), request).find("0123456789"), std::string::npos);
 }
 
 TEST_F(StandinFaults, FaultsApplyToTheirTargetForTheirCount) {
