@@ -693,6 +693,11 @@ void Engine::DestroyObjectNow(SceneObject* o)
                     Call(b, "OnDestroy", [&] { b->OnDestroy(); });
                 }
     });
+    // Routine frames go before any object of the tree, since their locals may point into it.
+    ForTree(o, [&](SceneObject* n) {
+        for (auto& c : n->_components)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) KillRoutinesOf(b);
+    });
     DetachFromParentOrScene(o);
     o->_transform->_parent = nullptr;
     FreeTree(o);
