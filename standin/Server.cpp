@@ -332,6 +332,12 @@ std::vector<RequestRecord> Server::Requests() const {
     return _log;
 }
 
+std::vector<RequestRecord> Server::Requests(std::size_t inFromIndex) const {
+    std::lock_guard lock(_mutex);
+    if (inFromIndex >= _log.size()) return {};
+    return {_log.begin() + static_cast<std::ptrdiff_t>(inFromIndex), _log.end()};
+}
+
 void Server::ClearLog() {
     std::lock_guard lock(_mutex);
     _log.clear();
@@ -461,7 +467,9 @@ void Server::OnContent(const httplib::Request& inRequest, httplib::Response& out
     std::string name;
     if (inPath == ContentStore::VERSION_TABLE_PATH) {
         try {
+            // Content rebuilt while the server runs is listed, and its data files feed the rules.
             _content.Rescan();
+            LoadTables();
             body = _content.VersionTableText();
             type = "application/json";
         } catch (const std::exception& e) {

@@ -150,6 +150,7 @@ public:
 
     // The request log.
     std::vector<RequestRecord> Requests() const;
+    std::vector<RequestRecord> Requests(std::size_t inFromIndex) const;  // those logged from that index on
     void ClearLog();
     // The n-th (from 1) logged request of a target, waiting at most the timeout for it.
     std::optional<RequestRecord> WaitForRequest(const std::string& inTarget, std::size_t inNth,

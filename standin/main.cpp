@@ -63,9 +63,8 @@ int main(int argc, char** argv) {
     std::size_t shown = 0;
     while (!g_stop) {
         server.WaitFor([&](const auto& log) { return log.size() > shown; }, std::chrono::milliseconds(200));
-        const auto log = server.Requests();
-        for (; shown < log.size(); ++shown) {
-            const auto& r = log[shown];
+        for (const auto& r : server.Requests(shown)) {
+            ++shown;
             std::cout << r.method << " " << r.path << " " << r.status;
             if (r.target == "ReportError") std::cout << " " << r.Field("var5").value_or("");
             std::cout << std::endl;

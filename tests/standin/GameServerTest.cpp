@@ -134,6 +134,9 @@ TEST_F(StandinTest, RequestsAreLoggedInOrderWithTheirFields) {
     EXPECT_EQ(log[0].fields[0].first, "var1");
     EXPECT_EQ(log[1].reply, "result=ok&offline=false&data=[]");
     EXPECT_EQ(log[2].status, 404);
+    ASSERT_EQ(server.Requests(2).size(), 1u);
+    EXPECT_EQ(server.Requests(2)[0].index, 2u);
+    EXPECT_TRUE(server.Requests(3).empty());
     ASSERT_TRUE(server.WaitForRequest("GetSupportHistory", 1, 10ms));
     EXPECT_FALSE(server.WaitForRequest("GetSupportHistory", 2, 20ms));
     server.ClearLog();

@@ -113,6 +113,26 @@ TEST_F(StandinRules, OpeningThePortalMovesToTheNextLevel) {
     EXPECT_EQ(Value(reply, "GEMS"), "1|2-0^0-0");
 }
 
+TEST_F(StandinRules, GiftsReachTheFriendsInboxAndGamesAreFoundBySocialId) {
+    Server& server = StartServer(Mode::Rules);
+    StartData(0, "giver");
+    StartData(0, "friend");
+    Tick(1, "[" + SessionJson(1, 0, 1, "[]", R"(["SET_FACEBOOK_ID|77"])") + "]", "friend");
+    EXPECT_EQ(Command("SendGiftRequest", {{"var4", "78"}, {"var5", "1"}}, 1, "giver").body,
+              "result=ok_fail_friendNotFound&seq=1");
+    EXPECT_EQ(Command("SendGiftRequest", {{"var4", "77"}, {"var5", "1"}}, 2, "giver").body, "result=ok&seq=2");
+    const auto friendState = server.Player("friend");
+    ASSERT_EQ(friendState->inbox.size(), 1u);
+    const InboxItem gift = InboxItem::FromText(friendState->inbox[0]);
+    EXPECT_EQ(gift.senderUid, "giver");
+    EXPECT_EQ(gift.koi.giftCount, 1u);
+    EXPECT_TRUE(server.Player("giver")->fish.empty());
+    // Another device signed in with the same social id finds the friend's game.
+    Tick(3, "[" + SessionJson(1, 0, 1, "[]", R"(["SET_FACEBOOK_ID|77"])") + "]", "giver");
+    const auto found = Value(Command("GetGamesMatchingSocialIDs", {}, 4, "giver").body, "list");
+    EXPECT_EQ(found.rfind("friend^0^100^", 0), 0u) << found;
+}
+
 TEST_F(StandinRules, DamagedRecordIsPassedOver) {
     WriteFile(_state / "player_64657669636531.json", "{ not json");
     StartServer(Mode::Rules);
