@@ -383,7 +383,7 @@ Routine Engine::StartRoutineOn(Behaviour* host, Routine routine)
         return routine;
     }
     s->started = true;
-    if (!host->gameObject()->activeInHierarchy() || host->gameObject()->_dying || host->_destroyRequested) {
+    if (!host->gameObject()->activeInHierarchy() || host->gameObject()->_dying) {
         Log::Warning("routine not started: object " + Describe(host) + " is inactive");
         s->finished = true;
         if (s->handle) {

@@ -42,7 +42,7 @@ void ContentStore::Rescan() {
             entry.size = it->file_size(ec);
             entry.modified = it->last_write_time(ec);
             // Archives come per platform; data and language files are shared.
-            entry.platformSpecific = entry.name.rfind("server_", 0) == 0;
+            entry.perPlatform = entry.name.rfind("server_", 0) == 0;
             if (found.count(entry.name))
                 throw std::runtime_error("content folder holds two files named " + entry.name);
             const auto old = _byName.find(entry.name);
@@ -100,7 +100,7 @@ std::string ContentStore::VersionTableText() const {
         nlohmann::ordered_json item;
         item["path"] = entry.path;
         item["hashValue"] = over != _digestOverrides.end() ? over->second : entry.digest;
-        (entry.platformSpecific ? platform : all)[name] = std::move(item);
+        (entry.perPlatform ? platform : all)[name] = std::move(item);
     }
     auto& version = table["clientVersions"][CLIENT_VERSION];
     version["androidPlatform"] = std::move(platform);

@@ -23,7 +23,7 @@ public:
         std::string digest;
         std::uintmax_t size = 0;
         std::filesystem::file_time_type modified;
-        bool platformSpecific = false;  // listed under "androidPlatform" rather than "allPlatforms"
+        bool perPlatform = false;  // listed under "androidPlatform" rather than "allPlatforms"
     };
 
     // An empty folder name serves no files (the table is still served).

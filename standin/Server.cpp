@@ -435,18 +435,18 @@ void Server::Deliver(const std::optional<Fault>& inFault, const std::string& inT
         outResponse.set_content(*body, inContentType.c_str());
         return;
     }
-    const std::size_t piece = f.dripBytes ? f.dripBytes : body->size();
+    const std::size_t chunk = f.dripBytes ? f.dripBytes : body->size();
     const auto interval = f.dripInterval;
     const auto stallAfter = f.stallAfter;
     auto stalled = std::make_shared<bool>(false);
     outResponse.set_content_provider(
         body->size(), inContentType.c_str(),
-        [this, body, piece, interval, stallAfter, stalled, inTarget](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        [this, body, chunk, interval, stallAfter, stalled, inTarget](std::size_t offset, std::size_t, httplib::DataSink& sink) {
             if (stallAfter && !*stalled && offset >= *stallAfter) {
                 *stalled = true;
                 if (!WaitReleased(inTarget, 60s)) return false;
             }
-            std::size_t n = std::min(piece, body->size() - offset);
+            std::size_t n = std::min(chunk, body->size() - offset);
             if (stallAfter && !*stalled && offset < *stallAfter) n = std::min(n, *stallAfter - offset);
             if (n == 0) n = std::min<std::size_t>(1, body->size() - offset);
             if (!sink.write(body->data() + offset, n)) return false;

@@ -61,7 +61,7 @@ struct Fault {
     std::optional<std::string> body;          // this body instead of the reply
     std::optional<std::string> result;        // this result, the command not processed (carries the seq)
     enum class Seq { Right, Wrong, Missing } seq = Seq::Right;  // the reply's "seq"
-    std::size_t dripBytes = 0;                // the body goes out in pieces of this size...
+    std::size_t dripBytes = 0;                // the body goes out in chunks of this size...
     std::chrono::milliseconds dripInterval{0};  // ...this far apart
     std::optional<std::size_t> stallAfter;    // the body stops after this many bytes until Release()
     int times = 1;

@@ -36,10 +36,10 @@ Pairs ParseReply(std::string_view inText) {
     const auto at = inText.find("result=");
     if (at == std::string_view::npos) throw WireError("reply without result=");
     Pairs out;
-    for (const auto& piece : Split(inText.substr(at), '&')) {
-        const auto eq = piece.find('=');
-        if (eq == std::string::npos) throw WireError("reply piece without '=': " + piece);
-        out.emplace_back(piece.substr(0, eq), piece.substr(eq + 1));
+    for (const auto& pair : Split(inText.substr(at), '&')) {
+        const auto eq = pair.find('=');
+        if (eq == std::string::npos) throw WireError("reply pair without '=': " + pair);
+        out.emplace_back(pair.substr(0, eq), pair.substr(eq + 1));
     }
     return out;
 }
@@ -87,14 +87,14 @@ std::string UrlEncode(std::string_view inText) {
 Pairs ParseForm(std::string_view inBody) {
     Pairs out;
     if (inBody.empty()) return out;
-    for (const auto& piece : Split(inBody, '&')) {
-        if (piece.empty()) continue;
-        const auto eq = piece.find('=');
+    for (const auto& field : Split(inBody, '&')) {
+        if (field.empty()) continue;
+        const auto eq = field.find('=');
         if (eq == std::string::npos) {
-            out.emplace_back(UrlDecode(piece), "");
+            out.emplace_back(UrlDecode(field), "");
         } else {
-            out.emplace_back(UrlDecode(std::string_view(piece).substr(0, eq)),
-                             UrlDecode(std::string_view(piece).substr(eq + 1)));
+            out.emplace_back(UrlDecode(std::string_view(field).substr(0, eq)),
+                             UrlDecode(std::string_view(field).substr(eq + 1)));
         }
     }
     return out;

@@ -30,7 +30,7 @@ std::optional<std::string> Find(const Pairs& inPairs, std::string_view inKey);
 std::string FormatReply(std::string_view inResult, const Pairs& inPairs);
 
 // The client's way of reading a reply, for tests: from the first "result=" on, split at every "&",
-// each piece at its first "="; a piece without "=" is an error. Nothing is URL-decoded.
+// each part at its first "="; a part without "=" is an error. Nothing is URL-decoded.
 Pairs ParseReply(std::string_view inText);
 
 // An application/x-www-form-urlencoded body ("+" is a blank, %XX an escaped byte), fields in order.
