@@ -1,0 +1,90 @@
+// One engine frame over 2,000 objects with an updating behaviour each and 500 live routines; reports the
+// time per frame and the heap allocations per steady-state frame (which must be zero).
+#include "engine/Engine.h"
+
+#include <benchmark/benchmark.h>
+
+// The replaced operators pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+struct Mover : engine::Behaviour {
+    float speed = 1.0f;
+    void Update() override
+    {
+        engine::Vector3 p = transform()->localPosition();
+        p.x += speed * engine::Time::deltaTime();
+        if (p.x > 10) p.x = 0;
+        transform()->localPosition(p);
+    }
+};
+
+engine::Routine Pulse(engine::Transform* t, int kind)
+{
+    for (;;) {
+        engine::Vector3 s = t->localScale();
+        s.y = s.y > 1.5f ? 1.0f : s.y + 0.01f;
+        t->localScale(s);
+        switch (kind % 3) {
+        case 0: co_await engine::NextFrame{}; break;
+        case 1: co_await engine::WaitForSeconds(0.05f); break;
+        default: co_await engine::WaitUntil([t] { return t->localPosition().x >= 0; }); break;
+        }
+    }
+}
+
+void EngineFrame(benchmark::State& state)
+{
+    engine::Engine engine;
+    auto* root = engine::SceneObject::Create("root");
+    std::vector<Mover*> movers;
+    for (int i = 0; i < 2000; ++i) {
+        auto* o = engine::SceneObject::Create("o", root->transform());
+        movers.push_back(o->AddComponent<Mover>());
+    }
+    for (int i = 0; i < 500; ++i) movers[static_cast<std::size_t>(i)]->StartRoutine(Pulse(movers[static_cast<std::size_t>(i)]->transform(), i));
+    for (int i = 0; i < 10; ++i) engine.Step(0.02);  // reach the steady state
+
+    long long before = gAllocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+        engine.Step(0.02);
+        ++frames;
+    }
+    long long allocations = gAllocations.load() - before;
+    state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
+    state.counters["live_routines"] = double(engine.liveRoutineCount());
+    if (allocations != 0) state.SkipWithError("the steady-state frame allocated");
+}
+BENCHMARK(EngineFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,43 @@
+#pragma once
+// Plain asset types shared by drawing parts, audio and the asset archives.
+#include "engine/Math.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct Texture {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    // RGBA, 8 bits per channel, rows bottom to top; absent when only the size is known.
+    std::optional<std::vector<std::uint8_t>> pixels;
+};
+
+struct Sprite {
+    std::string name;
+    std::shared_ptr<Texture> texture;
+    Rect rect;                     // the sprite's part of the texture, in pixels
+    Vector2 pivot{0.5f, 0.5f};     // normalised within rect: (0, 0) bottom left, (1, 1) top right
+    float pixelsPerUnit = 100.0f;
+};
+
+struct AudioClip {
+    std::string name;
+    float length = 0;  // seconds
+    // Interleaved samples in -1..1; absent when only the length is known.
+    std::optional<std::vector<float>> samples;
+    int channels = 1;
+    int frequency = 44100;
+};
+
+struct TextAsset {
+    std::string name;
+    std::string text;
+};
+
+}  // namespace engine

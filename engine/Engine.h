@@ -1,0 +1,186 @@
+#pragma once
+// The engine: one current instance (the last one constructed) that the static facades act on.
+//
+// Frame order of Step(dt): advance the clocks; sample input (hook); Start for new components; Update on
+// every active and enabled behaviour in creation order; resume due routines in start order; LateUpdate;
+// end of frame (destroys, scene operations); draw (hook).
+#include "engine/AsyncOperation.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Random.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Engine {
+public:
+    using FrameHook = std::function<void(Engine&)>;
+
+    Engine();  // becomes the current engine, with one empty loaded scene named "Main" as active scene
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Current();
+    // The current engine; throws EngineError when there is none.
+    static Engine& Required();
+    void MakeCurrent();
+
+    void Step(double dtSeconds);
+
+    Clock& clock() { return _clock; }
+    const Clock& clock() const { return _clock; }
+    RandomSource& random() { return _random; }
+
+    // Application.
+    bool isRunning() const { return _running; }
+    bool isPaused() const { return _paused; }
+    // Delivers OnApplicationPause to the awake behaviours of active objects when the state changes.
+    void SetApplicationPaused(bool paused);
+    // Delivers OnApplicationQuit once and clears the running flag.
+    void Quit();
+    std::string platform = "Linux";
+    int targetFrameRate = -1;
+    int sleepTimeout = -1;
+
+    void SetInputHook(FrameHook hook) { _inputHook = std::move(hook); }
+    void SetDrawHook(FrameHook hook) { _drawHook = std::move(hook); }
+
+    // Inspection (tests and benchmarks).
+    std::size_t liveRoutineCount() const;
+    std::size_t objectCount() const { return _objects.size(); }
+
+    // Loaded scenes in load order, then the persistent scene if it exists.
+    template <class F> void ForEachLoadedScene(F&& f) const
+    {
+        for (const auto& s : _scenes) f(*s);
+        if (_persistent) f(*_persistent);
+    }
+
+private:
+    friend class SceneObject;
+    friend class Behaviour;
+    friend class Transform;
+    friend class SceneManager;
+    friend class Templates;
+    friend void Destroy(SceneObject*);
+    friend void Destroy(Component*);
+    friend SceneObject* Instantiate(const Template&, Transform*);
+    friend void detail::SuspendNextFrame(detail::RoutineState*);
+    friend void detail::SuspendSeconds(detail::RoutineState*, float, bool);
+    friend void detail::SuspendOnRoutine(detail::RoutineState*, const std::shared_ptr<detail::RoutineState>&);
+
+    struct SceneOp {
+        bool load = true;
+        std::string name;
+        LoadSceneMode mode = LoadSceneMode::Additive;
+        std::shared_ptr<AsyncOperation> op;
+        int stage = 0;
+    };
+
+    SceneObject* NewObject(std::string name, Transform* parent, bool rect);
+    void Attach(SceneObject* o, std::unique_ptr<Component> c);
+    void RefreshTree(SceneObject* o, bool parentActive);
+    void RefreshEnabled(Behaviour* b);
+    void KillRoutinesOfInactiveHosts();
+    void KillRoutinesOf(Behaviour* b);
+    void KillRoutine(detail::RoutineState* s);
+    Routine StartRoutineOn(Behaviour* host, Routine routine);
+    void ResumeRoutine(detail::RoutineState* s);
+    bool RoutineDue(detail::RoutineState* s);
+    void RequestDestroy(SceneObject* o);
+    void RequestDestroy(Component* c);
+    void DestroyObjectNow(SceneObject* o);
+    void DestroyComponentNow(Component* c);
+    void ForgetComponent(Component* c);
+    void FreeTree(SceneObject* o);
+    void DetachFromParentOrScene(SceneObject* o);
+    void SetSceneRecursive(SceneObject* o, Scene* s);
+    void BeginBuild(Scene* target);
+    void EndBuild();
+    void RunScenePhase();
+    void ExecuteLoad(SceneOp& op);
+    void ExecuteUnload(SceneOp& op);
+    void UnloadNow(Scene* scene);
+    Scene* PersistentScene();
+    Scene* FindLoadedScene(std::string_view name) const;
+    void CompactLists();
+    template <class F> void Call(Behaviour* b, const char* what, F&& f);
+
+    Clock _clock;
+    RandomSource _random;
+    bool _running = true;
+    bool _paused = false;
+    bool _quitDelivered = false;
+    bool _inStep = false;
+    FrameHook _inputHook, _drawHook;
+
+    std::vector<std::unique_ptr<SceneObject>> _objects;
+    std::vector<Behaviour*> _behaviours;  // creation order; null once destroyed
+    bool _behavioursHaveHoles = false;
+    std::vector<Behaviour*> _startQueue;
+    std::vector<std::shared_ptr<detail::RoutineState>> _routines;  // start order
+    std::vector<Ref<SceneObject>> _destroyObjects;
+    std::vector<Ref<Component>> _destroyComponents;
+
+    std::vector<std::unique_ptr<Scene>> _scenes;
+    std::unique_ptr<Scene> _persistent;
+    Scene* _active = nullptr;
+    std::vector<SceneOp> _sceneOps;
+    std::map<std::string, SceneBuilder, std::less<>> _sceneBuilders;
+    std::map<std::string, Template, std::less<>> _templates;
+
+    int _buildDepth = 0;
+    Scene* _buildScene = nullptr;
+    std::vector<SceneObject*> _buildTouched;
+};
+
+// Application facade over the current engine.
+class Application {
+public:
+    static bool isPlaying() { return Engine::Required().isRunning(); }
+    static const std::string& platform() { return Engine::Required().platform; }
+    static int targetFrameRate() { return Engine::Required().targetFrameRate; }
+    static void targetFrameRate(int value) { Engine::Required().targetFrameRate = value; }
+    static int sleepTimeout() { return Engine::Required().sleepTimeout; }
+    static void sleepTimeout(int value) { Engine::Required().sleepTimeout = value; }
+    static void Quit() { Engine::Required().Quit(); }
+};
+
+template <class T> T* FindObjectOfType(bool includeInactive)
+{
+    T* found = nullptr;
+    Engine::Required().ForEachLoadedScene([&](const Scene& s) {
+        for (SceneObject* root : s.GetRootGameObjects()) {
+            if (found) return;
+            found = root->GetComponentInChildren<T>(includeInactive);
+        }
+    });
+    return found;
+}
+
+template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive)
+{
+    std::vector<T*> out;
+    Engine::Required().ForEachLoadedScene([&](const Scene& s) {
+        for (SceneObject* root : s.GetRootGameObjects()) {
+            auto part = root->GetComponentsInChildren<T>(includeInactive);
+            out.insert(out.end(), part.begin(), part.end());
+        }
+    });
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,182 @@
+#pragma once
+// Timed routines: C++20 coroutines resumed by the engine once a frame, or when what they wait for is done.
+//
+//   engine::Routine Blink(Image* image) {
+//       for (;;) { image->enabled(!image->enabled()); co_await engine::WaitForSeconds(0.5f); }
+//   }
+//   Routine r = behaviour->StartRoutine(Blink(image));   // runs the first step at once
+//   behaviour->StopRoutine(r);
+#include "engine/AsyncOperation.h"
+
+#include <coroutine>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+namespace engine {
+
+class Behaviour;
+
+namespace detail {
+enum class WaitKind { None, NextFrame, GameTime, RealTime, Predicate, Routine, Operation };
+
+struct RoutineState {
+    std::coroutine_handle<> handle;
+    Behaviour* host = nullptr;
+    WaitKind wait = WaitKind::None;
+    std::int64_t wakeAt = 0;
+    bool (*pred)(void*) = nullptr;
+    void* predContext = nullptr;
+    bool predWanted = true;
+    std::shared_ptr<RoutineState> awaitedRoutine;
+    std::shared_ptr<AsyncOperation> awaitedOperation;
+    const AsyncOperation* awaitedOperationRaw = nullptr;
+    int lastStepFrame = -1;
+    bool started = false;
+    bool running = false;
+    bool finished = false;
+    bool stopRequested = false;
+
+    RoutineState() = default;
+    RoutineState(const RoutineState&) = delete;
+    RoutineState& operator=(const RoutineState&) = delete;
+    ~RoutineState();
+};
+
+void SuspendNextFrame(RoutineState* s);
+void SuspendSeconds(RoutineState* s, float seconds, bool realTime);
+void SuspendOnRoutine(RoutineState* s, const std::shared_ptr<RoutineState>& target);
+void RoutineFailed(RoutineState* s);
+}  // namespace detail
+
+class Routine {
+public:
+    struct promise_type {
+        detail::RoutineState* state = nullptr;
+        Routine get_return_object()
+        {
+            auto s = std::make_shared<detail::RoutineState>();
+            s->handle = std::coroutine_handle<promise_type>::from_promise(*this);
+            state = s.get();
+            return Routine(std::move(s));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { detail::RoutineFailed(state); }
+    };
+
+    Routine() = default;
+
+    bool valid() const { return _state != nullptr; }
+    bool started() const { return _state && _state->started; }
+    // Started and not yet ended (by finishing, being stopped, failing or losing its host).
+    bool isRunning() const { return _state && _state->started && !_state->finished; }
+    bool done() const { return _state && _state->finished; }
+
+    friend bool operator==(const Routine& a, const Routine& b) { return a._state == b._state; }
+
+    // Waits until this routine has ended; a routine not started yet is first started on the awaiting
+    // routine's host.
+    auto operator co_await() const
+    {
+        struct Awaiter {
+            std::shared_ptr<detail::RoutineState> target;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<promise_type> h) { detail::SuspendOnRoutine(h.promise().state, target); }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{_state};
+    }
+
+    const std::shared_ptr<detail::RoutineState>& state() const { return _state; }
+
+private:
+    friend void detail::SuspendOnRoutine(detail::RoutineState*, const std::shared_ptr<detail::RoutineState>&);
+    explicit Routine(std::shared_ptr<detail::RoutineState> s) : _state(std::move(s)) {}
+    std::shared_ptr<detail::RoutineState> _state;
+};
+
+using RoutineHandle = std::coroutine_handle<Routine::promise_type>;
+
+// Every wait suspends for at least one frame.
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(RoutineHandle h) const { detail::SuspendNextFrame(h.promise().state); }
+    void await_resume() const noexcept {}
+};
+
+// Scaled game time; stands still while the time scale is 0. A wait of 0 or less lasts one frame.
+struct WaitForSeconds {
+    float seconds;
+    explicit WaitForSeconds(float s) : seconds(s) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(RoutineHandle h) const { detail::SuspendSeconds(h.promise().state, seconds, false); }
+    void await_resume() const noexcept {}
+};
+
+struct WaitForSecondsRealtime {
+    float seconds;
+    explicit WaitForSecondsRealtime(float s) : seconds(s) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(RoutineHandle h) const { detail::SuspendSeconds(h.promise().state, seconds, true); }
+    void await_resume() const noexcept {}
+};
+
+// Resumes on the first later frame on which the condition holds (checked once a frame).
+template <class F>
+struct WaitUntil {
+    F condition;
+    explicit WaitUntil(F f) : condition(std::move(f)) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(RoutineHandle h)
+    {
+        auto* s = h.promise().state;
+        detail::SuspendNextFrame(s);
+        s->wait = detail::WaitKind::Predicate;
+        s->pred = [](void* c) { return static_cast<bool>((*static_cast<F*>(c))()); };
+        s->predContext = &condition;
+        s->predWanted = true;
+    }
+    void await_resume() const noexcept {}
+};
+template <class F> WaitUntil(F) -> WaitUntil<F>;
+
+template <class F>
+struct WaitWhile {
+    F condition;
+    explicit WaitWhile(F f) : condition(std::move(f)) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(RoutineHandle h)
+    {
+        auto* s = h.promise().state;
+        detail::SuspendNextFrame(s);
+        s->wait = detail::WaitKind::Predicate;
+        s->pred = [](void* c) { return static_cast<bool>((*static_cast<F*>(c))()); };
+        s->predContext = &condition;
+        s->predWanted = false;
+    }
+    void await_resume() const noexcept {}
+};
+template <class F> WaitWhile(F) -> WaitWhile<F>;
+
+// Waits until an asynchronous operation is done.
+struct WaitForOperation {
+    std::shared_ptr<AsyncOperation> operation;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(RoutineHandle h) const
+    {
+        auto* s = h.promise().state;
+        detail::SuspendNextFrame(s);
+        s->wait = detail::WaitKind::Operation;
+        s->awaitedOperation = operation;
+        s->awaitedOperationRaw = operation.get();
+    }
+    void await_resume() const noexcept {}
+};
+
+inline WaitForOperation operator co_await(std::shared_ptr<AsyncOperation> op) { return {std::move(op)}; }
+template <class Op, class = std::enable_if_t<std::is_base_of_v<AsyncOperation, Op>>>
+WaitForOperation operator co_await(std::shared_ptr<Op> op) { return {std::move(op)}; }
+
+}  // namespace engine

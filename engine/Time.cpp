@@ -1,0 +1,74 @@
+#include "engine/Time.h"
+
+#include "engine/Engine.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+std::int64_t SteadyMicros()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+std::int64_t ToMicros(double seconds) { return static_cast<std::int64_t>(std::llround(seconds * 1e6)); }
+}  // namespace
+
+Clock::Clock() : _realStart(SteadyMicros()) {}
+
+void Clock::Advance(double dtSeconds)
+{
+    std::int64_t dt = dtSeconds > 0 ? ToMicros(dtSeconds) : 0;
+    _unscaledDelta = dt;
+    _unscaledTime += dt;
+    _delta = _timeScale == 1.0f ? dt : static_cast<std::int64_t>(std::llround(double(dt) * double(_timeScale)));
+    _time += _delta;
+    ++_frameCount;
+}
+
+void Clock::UseManualRealClock(bool manual)
+{
+    if (manual == _manualReal) return;
+    if (manual) _realManual = SteadyMicros() - _realStart;
+    else _realStart = SteadyMicros() - _realManual;
+    _manualReal = manual;
+}
+
+void Clock::SetRealTime(double seconds)
+{
+    UseManualRealClock(true);
+    _realManual = ToMicros(seconds);
+}
+
+void Clock::AdvanceRealTime(double seconds)
+{
+    UseManualRealClock(true);
+    _realManual += ToMicros(seconds);
+}
+
+std::int64_t Clock::realtimeMicros() const { return _manualReal ? _realManual : SteadyMicros() - _realStart; }
+
+namespace {
+Clock& C() { return Engine::Required().clock(); }
+}  // namespace
+
+float Time::time() { return static_cast<float>(double(C().timeMicros()) / 1e6); }
+float Time::deltaTime() { return static_cast<float>(double(C().deltaTimeMicros()) / 1e6); }
+float Time::unscaledTime() { return static_cast<float>(double(C().unscaledTimeMicros()) / 1e6); }
+float Time::unscaledDeltaTime() { return static_cast<float>(double(C().unscaledDeltaTimeMicros()) / 1e6); }
+double Time::timeAsDouble() { return double(C().timeMicros()) / 1e6; }
+std::int64_t Time::timeMicros() { return C().timeMicros(); }
+std::int64_t Time::deltaTimeMicros() { return C().deltaTimeMicros(); }
+std::int64_t Time::unscaledTimeMicros() { return C().unscaledTimeMicros(); }
+float Time::timeScale() { return C().timeScale(); }
+void Time::timeScale(float value) { C().timeScale(value); }
+float Time::maximumDeltaTime() { return C().maximumDeltaTime(); }
+void Time::maximumDeltaTime(float value) { C().maximumDeltaTime(value); }
+int Time::frameCount() { return C().frameCount(); }
+float Time::realtimeSinceStartup() { return static_cast<float>(double(C().realtimeMicros()) / 1e6); }
+double Time::realtimeSinceStartupAsDouble() { return double(C().realtimeMicros()) / 1e6; }
+std::int64_t Time::realtimeMicros() { return C().realtimeMicros(); }
+
+}  // namespace engine

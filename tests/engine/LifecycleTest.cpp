@@ -1,0 +1,281 @@
+#include "Recorder.h"
+
+#include "engine/Harness.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using Lines = std::vector<std::string>;
+
+TEST(Lifecycle, FirstFramesRunAwakeEnableStartThenUpdateAndLateUpdate)
+{
+    Harness h;
+    Journal j;
+    auto* o = SceneObject::Create("a");
+    AddRecorder(o, j, "a");
+    EXPECT_EQ(j.lines, (Lines{"a.Awake", "a.OnEnable"}));  // at once, not at the next frame
+    h.Step();
+    h.Step();
+    EXPECT_EQ(j.lines, (Lines{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.Update",
+                              "a.LateUpdate"}));
+}
+
+TEST(Lifecycle, UpdatesRunInCreationOrderAcrossObjects)
+{
+    Harness h;
+    Journal j;
+    auto* parent = SceneObject::Create("p");
+    auto* child = SceneObject::Create("c", parent->transform());
+    AddRecorder(child, j, "c");
+    AddRecorder(parent, j, "p");
+    AddRecorder(child, j, "c2");
+    h.Step();
+    j.Clear();
+    h.Step();
+    EXPECT_EQ(j.lines, (Lines{"c.Update", "p.Update", "c2.Update", "c.LateUpdate", "p.LateUpdate", "c2.LateUpdate"}));
+}
+
+TEST(Lifecycle, InactiveObjectDefersAwakeUntilActivated)
+{
+    Harness h;
+    Journal j;
+    auto* o = SceneObject::Create("a");
+    o->SetActive(false);
+    auto* r = o->AddComponent<Recorder>();
+    r->journal = &j;
+    h.Steps(2);
+    EXPECT_TRUE(j.lines.empty());
+    o->SetActive(true);
+    EXPECT_EQ(j.lines, (Lines{"Awake", "OnEnable"}));
+    h.Step();
+    EXPECT_EQ(j.lines[2], "Start");
+}
+
+TEST(Lifecycle, DisabledBehaviourGetsAwakeButNoStartUntilEnabled)
+{
+    Harness h;
+    Journal j;
+    auto* o = SceneObject::Create("a");
+    o->SetActive(false);
+    auto* r = o->AddComponent<Recorder>();
+    r->journal = &j;
+    r->enabled(false);
+    o->SetActive(true);
+    h.Steps(2);
+    EXPECT_EQ(j.lines, (Lines{"Awake"}));
+    r->enabled(true);
+    h.Step();
+    EXPECT_EQ(j.lines, (Lines{"Awake", "OnEnable", "Start", "Update", "LateUpdate"}));
+    j.Clear();
+    r->enabled(false);
+    r->enabled(false);
+    h.Step();
+    EXPECT_EQ(j.lines, (Lines{"OnDisable"}));
+}
+
+TEST(Lifecycle, ActivationRunsDownTheTreeAndRespectsOwnFlags)
+{
+    Harness h;
+    Journal j;
+    auto* root = SceneObject::Create("root");
+    auto* mid = SceneObject::Create("mid", root->transform());
+    auto* leaf = SceneObject::Create("leaf", mid->transform());
+    auto* off = SceneObject::Create("off", mid->transform());
+    off->SetActive(false);
+    AddRecorder(root, j, "root");
+    AddRecorder(leaf, j, "leaf");
+    AddRecorder(off, j, "off");
+    j.Clear();
+
+    root->SetActive(false);
+    EXPECT_EQ(j.lines, (Lines{"root.OnDisable", "leaf.OnDisable"}));
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    EXPECT_TRUE(leaf->activeSelf());
+    j.Clear();
+
+    mid->SetActive(false);  // under an inactive parent: nothing changes in the hierarchy
+    root->SetActive(true);
+    EXPECT_EQ(j.lines, (Lines{"root.OnEnable"}));
+    j.Clear();
+    mid->SetActive(true);
+    EXPECT_EQ(j.lines, (Lines{"leaf.OnEnable"}));  // "off" stays inactive, never awoken
+    EXPECT_FALSE(off->activeInHierarchy());
+}
+
+TEST(Lifecycle, ReparentingUnderInactiveParentDisables)
+{
+    Harness h;
+    Journal j;
+    auto* hidden = SceneObject::Create("hidden");
+    hidden->SetActive(false);
+    auto* o = SceneObject::Create("o");
+    AddRecorder(o, j, "o");
+    j.Clear();
+    o->transform()->SetParent(hidden->transform());
+    EXPECT_EQ(j.lines, (Lines{"o.OnDisable"}));
+    o->transform()->SetParent(nullptr);
+    EXPECT_EQ(j.lines, (Lines{"o.OnDisable", "o.OnEnable"}));
+}
+
+TEST(Destroy, TakesEffectAtEndOfFrameAndRefsReadGone)
+{
+    Harness h;
+    Journal j;
+    auto* o = SceneObject::Create("doomed");
+    auto* child = SceneObject::Create("child", o->transform());
+    auto* r = AddRecorder(o, j, "o");
+    AddRecorder(child, j, "child");
+    Ref<SceneObject> ref(o);
+    Ref<Recorder> childRec(child->GetComponent<Recorder>());
+    h.Step();
+    j.Clear();
+
+    Destroy(o);
+    Destroy(o);  // twice is harmless
+    EXPECT_TRUE(ref);
+    EXPECT_EQ(SceneObject::Find("doomed"), o);  // still there within the frame
+    EXPECT_EQ(r->gameObject(), o);
+    EXPECT_TRUE(j.lines.empty());
+
+    h.Step();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRec);
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_EQ(SceneObject::Find("doomed"), nullptr);
+    EXPECT_EQ(j.lines, (Lines{"o.Update", "child.Update", "o.LateUpdate", "child.LateUpdate", "o.OnDisable",
+                              "child.OnDisable", "o.OnDestroy", "child.OnDestroy"}));
+    EXPECT_EQ(h.engine().objectCount(), 0u);
+}
+
+TEST(Destroy, ComponentAloneLeavesObject)
+{
+    Harness h;
+    Journal j;
+    auto* o = SceneObject::Create("o");
+    auto* r = AddRecorder(o, j, "r");
+    Ref<Recorder> ref(r);
+    h.Step();
+    j.Clear();
+    Destroy(r);
+    EXPECT_EQ(o->GetComponent<Recorder>(), r);
+    h.Step();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(j.lines, (Lines{"r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST(Destroy, ChildAndParentBothRequestedInEitherOrder)
+{
+    for (bool childFirst : {true, false}) {
+        Harness h;
+        auto* p = SceneObject::Create("p");
+        auto* c = SceneObject::Create("c", p->transform());
+        Ref<SceneObject> rp(p), rc(c);
+        if (childFirst) { Destroy(c); Destroy(p); }
+        else { Destroy(p); Destroy(c); }
+        h.Step();
+        EXPECT_FALSE(rp);
+        EXPECT_FALSE(rc);
+        EXPECT_EQ(h.engine().objectCount(), 0u);
+    }
+}
+
+TEST(Destroy, NeverAwokenObjectGetsNoOnDestroy)
+{
+    Harness h;
+    Journal j;
+    auto* o = SceneObject::Create("o");
+    o->SetActive(false);
+    o->AddComponent<Recorder>()->journal = &j;
+    Destroy(o);
+    h.Step();
+    EXPECT_TRUE(j.lines.empty());
+}
+
+namespace {
+struct Marker : Behaviour {};
+struct SpecialMarker : Marker {};
+}  // namespace
+
+TEST(Find, ByNameAndTypeSkipInactiveUnlessAsked)
+{
+    Harness h;
+    auto* a = SceneObject::Create("a");
+    auto* b = SceneObject::Create("b", a->transform());
+    auto* c = SceneObject::Create("c", a->transform());
+    auto* m1 = b->AddComponent<Marker>();
+    auto* m2 = c->AddComponent<SpecialMarker>();
+    EXPECT_EQ(SceneObject::Find("c"), c);
+    EXPECT_EQ(FindObjectOfType<SpecialMarker>(), m2);
+    EXPECT_EQ(FindObjectOfType<Marker>(), m1);
+    EXPECT_EQ(a->GetComponentsInChildren<Marker>(), (std::vector<Marker*>{m1, m2}));
+    b->SetActive(false);
+    EXPECT_EQ(SceneObject::Find("b"), nullptr);
+    EXPECT_EQ(FindObjectOfType<Marker>(), m2);
+    EXPECT_EQ(FindObjectOfType<Marker>(true), m1);
+    EXPECT_EQ(a->GetComponentInChildren<Marker>(), m2);
+    EXPECT_EQ(a->GetComponentInChildren<Marker>(true), m1);
+    EXPECT_EQ(m2->GetComponentInParent<Transform>(), c->transform());
+}
+
+TEST(Application, PauseAndQuitReachAwakeBehaviours)
+{
+    Harness h;
+    Journal j;
+    AddRecorder(SceneObject::Create("a"), j, "a");
+    j.Clear();
+    h.engine().SetApplicationPaused(true);
+    h.engine().SetApplicationPaused(true);
+    h.engine().SetApplicationPaused(false);
+    h.engine().Quit();
+    EXPECT_EQ(j.lines, (Lines{"a.Pause(true)", "a.Pause(false)", "a.Quit"}));
+    EXPECT_FALSE(h.engine().isRunning());
+}
+
+namespace {
+struct Thrower : Behaviour {
+    int updates = 0;
+    void Update() override
+    {
+        ++updates;
+        throw std::runtime_error("boom");
+    }
+};
+}  // namespace
+
+TEST(Lifecycle, ExceptionInUpdateIsLoggedAndOthersStillRun)
+{
+    Harness h;
+    Journal j;
+    auto* t = SceneObject::Create("t")->AddComponent<Thrower>();
+    AddRecorder(SceneObject::Create("r"), j, "r");
+    h.Steps(2);
+    EXPECT_EQ(t->updates, 2);
+    EXPECT_EQ(h.log().Count(LogSeverity::Error), 2);
+    EXPECT_TRUE(h.log().Contains(LogSeverity::Error, "boom"));
+    EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "r.Update"), 2);
+}
+
+namespace {
+struct Spawner : Behaviour {
+    Journal* j = nullptr;
+    bool spawned = false;
+    void Update() override
+    {
+        if (spawned) return;
+        spawned = true;
+        AddRecorder(SceneObject::Create("late"), *j, "late");
+    }
+};
+}  // namespace
+
+TEST(Lifecycle, ComponentAddedDuringUpdateStartsOnTheNextFrame)
+{
+    Harness h;
+    Journal j;
+    SceneObject::Create("s")->AddComponent<Spawner>()->j = &j;
+    h.Step();
+    EXPECT_EQ(j.lines, (Lines{"late.Awake", "late.OnEnable"}));
+    h.Step();
+    EXPECT_EQ(j.lines, (Lines{"late.Awake", "late.OnEnable", "late.Start", "late.Update", "late.LateUpdate"}));
+}
