@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "foundation/CoroutineUtility.h"
 #include "foundation/Settings.h"
 #include "services/FacebookClass.h"
 #include "services/GameServicesClass.h"
@@ -101,7 +102,12 @@ std::string Lower(std::string inText)
 
 GameDataClass::GameDataClass() : _playerProfile(std::make_shared<UserProfileClass>()) {}
 
-GameDataClass::~GameDataClass() = default;
+GameDataClass::~GameDataClass()
+{
+    // The egg-ready call must not outlive the state it reports on.
+    if (_nextEggReadyTimer.valid())
+        CoroutineUtility::StopPreviousCoroutine(_nextEggReadyTimer);
+}
 
 std::optional<std::string> GameDataClass::SocialId(const URLVariables& inData, const std::string& inKey)
 {

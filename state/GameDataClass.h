@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Routine.h"
 #include "state/InboxClass.h"
 #include "state/ModelEvent.h"
 #include "state/RecordText.h"
@@ -184,7 +185,7 @@ private:
     int32_t _achievements = 0;
     std::optional<URLVariables> _pendingData;
     bool _firstDataLoad = true;
-    std::shared_ptr<void> _nextEggReadyTimer;
+    engine::Routine _nextEggReadyTimer;
     int32_t _nextEggIdToBeReady = -1;
     int32_t _lastSessionEnd = 0;
     int32_t _lastClientStart = 0;

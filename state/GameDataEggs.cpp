@@ -75,7 +75,7 @@ void GameDataClass::UpdateNextEggReadyTimer()
     }
     if (next)
     {
-        if (_nextEggReadyTimer)
+        if (_nextEggReadyTimer.valid())
             CoroutineUtility::StopPreviousCoroutine(_nextEggReadyTimer);
         _nextEggReadyTimer = CoroutineUtility::DelayCall(static_cast<float>(nextRemaining),
                                                          [this]() { OnNextEggReadyTimerHandler(); });
@@ -91,7 +91,8 @@ void GameDataClass::UpdateNextEggReadyTimer()
 
 void GameDataClass::OnNextEggReadyTimerHandler()
 {
-    _nextEggReadyTimer = nullptr;
+    // This very routine is ending: forget it rather than stop it.
+    _nextEggReadyTimer = engine::Routine();
     if (_nextEggIdToBeReady >= 0)
         EVENT_EGG_READY.Invoke(this);
     UpdateNextEggReadyTimer();

@@ -14,14 +14,14 @@
 
 using namespace RecordText;
 
-const std::array<KoiColour, 4> GeneticsClass::BASE_COLOURS = {{
+const std::array<engine::Color, 4> GeneticsClass::BASE_COLOURS = {{
     {0.902f, 0.902f, 0.902f, 1.0f},
     {0.949f, 0.827f, 0.208f, 1.0f},
     {0.714f, 0.153f, 0.153f, 1.0f},
     {0.067f, 0.067f, 0.067f, 1.0f},
 }};
 
-const std::array<KoiColour, 8> GeneticsClass::SPOT_COLOURS = {{
+const std::array<engine::Color, 8> GeneticsClass::SPOT_COLOURS = {{
     {1.0f, 1.0f, 1.0f, 1.0f},
     {0.769f, 0.506f, 0.0f, 1.0f},
     {0.906f, 0.271f, 0.188f, 1.0f},
@@ -236,14 +236,14 @@ void GeneticsClass::InitialiseFromSkin(int32_t inPatternIndex, int32_t inColourB
     _ascended = false;
 }
 
-const KoiColour& GeneticsClass::ColourBase() const
+const engine::Color& GeneticsClass::ColourBase() const
 {
     if (_colourBaseIndex < 0 || _colourBaseIndex >= static_cast<int32_t>(BASE_COLOURS.size()))
         throw RecordIndexError("Base colour index out of range: " + std::to_string(_colourBaseIndex));
     return BASE_COLOURS[static_cast<size_t>(_colourBaseIndex)];
 }
 
-const KoiColour& GeneticsClass::ColourSpot() const
+const engine::Color& GeneticsClass::ColourSpot() const
 {
     if (_colourSpotIndex < 0 || _colourSpotIndex >= static_cast<int32_t>(SPOT_COLOURS.size()))
         throw RecordIndexError("Spot colour index out of range: " + std::to_string(_colourSpotIndex));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Math.h"
 #include "state/GemProgressDataClass.h"
 #include "state/ModelEvent.h"
 #include "state/RecordText.h"
@@ -38,12 +39,6 @@ private:
     int32_t _value;
 };
 
-struct KoiColour
-{
-    float r, g, b, a;
-    bool operator==(const KoiColour&) const = default;
-};
-
 class GeneticsClass
 {
 public:
@@ -63,8 +58,8 @@ public:
     static constexpr int32_t eSpeed = 1;
     static constexpr int32_t eIntelligence = 2;
 
-    static const std::array<KoiColour, 4> BASE_COLOURS;
-    static const std::array<KoiColour, 8> SPOT_COLOURS;
+    static const std::array<engine::Color, 4> BASE_COLOURS;
+    static const std::array<engine::Color, 8> SPOT_COLOURS;
 
     ModelEvent EVENT_LEVEL_GAINED;
     ModelEvent EVENT_MID_LEVEL_GAINED;
@@ -90,8 +85,8 @@ public:
     int32_t ColourBaseIndex() const { return _colourBaseIndex; }
     int32_t ColourSpotIndex() const { return _colourSpotIndex; }
     // The table entries; an index outside its table throws RecordIndexError.
-    const KoiColour& ColourBase() const;
-    const KoiColour& ColourSpot() const;
+    const engine::Color& ColourBase() const;
+    const engine::Color& ColourSpot() const;
     int32_t Level() const { return _cachedLevel; }
     int32_t Xp() const { return _xp; }
     uint32_t GiftCount() const { return _giftCount; }

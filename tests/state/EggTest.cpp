@@ -1,5 +1,6 @@
 #include "StateFixture.h"
 #include "state/EggDataClass.h"
+#include "state/GeneticsClass.h"
 
 namespace
 {

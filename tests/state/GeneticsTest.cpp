@@ -6,7 +6,7 @@
 
 namespace
 {
-const char* kLevel1Gems = "1-0^1-4^0-0^0-3^0-1^0-0";
+const char* kLevel1Gems = "1-0^0-4^0-0^0-3^0-1^0-0";
 
 class GeneticsTest : public StateTest
 {
@@ -172,7 +172,8 @@ TEST_F(GeneticsTest, LevelTableAtItsBoundaries)
         EXPECT_EQ(GeneticsClass::MinXpFromLevel(level), xp) << level;
 
     // No ceiling: levels go on past 30, and the largest experience has a level.
-    EXPECT_EQ(GeneticsClass::LevelFromXp(GeneticsClass::MinXpFromLevel(31) + 1), 31);
+    EXPECT_EQ(GeneticsClass::LevelFromXp(GeneticsClass::MinXpFromLevel(31) + 100), 31);
+    EXPECT_EQ(GeneticsClass::LevelFromXp(GeneticsClass::MinXpFromLevel(45) + 1000), 45);
     EXPECT_GT(GeneticsClass::LevelFromXp(std::numeric_limits<int32_t>::max()), 300);
     EXPECT_EQ(GeneticsClass::MinXpFromLevel(100000), std::numeric_limits<int32_t>::max());
 }

@@ -1,10 +1,12 @@
 #include "StateFixture.h"
 
+#include "engine/archive/ArchiveWriter.h"
 #include "engine/Time.h"
 #include "foundation/Common.h"
 #include "services/FirebaseAnalyticsClass.h"
 #include "services/GameServicesClass.h"
 #include "shell/ui/AlertManager.h"
+#include "state/content/AssetBundleManager.h"
 #include "state/GameShopClass.h"
 
 namespace state_fixture
@@ -108,7 +110,6 @@ JSONNode KoiJson(int fid, int lastUpdate, int pattern, int base, int spot)
 
 StateTest::StateTest()
 {
-    lib::utils::Common::SetGameTimeSource([] { return engine::Time::timeAsDouble(); });
     AlertManager::DestroyAll();
     FirebaseAnalyticsClass::ClearLogged();
     FirebaseAnalyticsClass::Initialized(true);
@@ -117,6 +118,17 @@ StateTest::StateTest()
     GameShopClass::cloneCommonPrice = -1;
     GameShopClass::cloneRarePrice = -1;
     harness.SetRealTime(100.0);
+    // The server's skins archive holds every pattern's skin but that of pattern 8.
+    AssetBundles::AssetBundleManager::Initialise("2x", nullptr);
+    engine::archive::ArchiveWriter skins("server_qxskins.2x");
+    for (int pattern = 0; pattern < 12; ++pattern)
+    {
+        if (pattern != 8)
+            skins.Add("skin" + std::string(pattern < 10 ? "0" : "") + std::to_string(pattern),
+                      engine::archive::TextData{"skin"});
+    }
+    const auto bytes = skins.Bytes();
+    AssetBundles::AssetBundleManager::RegisterLoadedAssetBundle(engine::archive::AssetArchive::FromBytes(bytes));
     game = std::make_unique<GameClass>();
     game->SetPondData(state_fixture::PondData());
     game->SetGemsData(state_fixture::GemsData());

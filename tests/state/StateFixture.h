@@ -1,5 +1,6 @@
 #pragma once
 // A game root with small hand-written data files, on the headless engine with its manual clock.
+// The server's skins archive holds the skin of every pattern but 8.
 
 #include <gtest/gtest.h>
 
