@@ -383,7 +383,7 @@ Routine Engine::StartRoutineOn(Behaviour* host, Routine routine)
         return routine;
     }
     s->started = true;
-    if (!host->gameObject()->activeInHierarchy() || host->gameObject()->_dying || host->_destroyRequested) {
+    if (!host->gameObject()->activeInHierarchy() || host->gameObject()->_dying) {
         Log::Warning("routine not started: object " + Describe(host) + " is inactive");
         s->finished = true;
         if (s->handle) {
@@ -480,6 +480,13 @@ Engine::Engine()
 
 Engine::~Engine()
 {
+    // Tear down like an unload of every scene, so that OnDisable and OnDestroy run (components clear
+    // their static instances there); the facades point at this engine meanwhile.
+    Engine* previous = gCurrent;
+    gCurrent = this;
+    _sceneOps.clear();
+    for (auto& s : _scenes) UnloadRoots(s.get());
+    if (_persistent) UnloadRoots(_persistent.get());
     for (auto& s : _routines) KillRoutine(s.get());
     _routines.clear();
     for (auto& o : _objects) {
@@ -487,7 +494,14 @@ Engine::~Engine()
         for (auto& c : o->_components) c->life()->alive = false;
     }
     _objects.clear();
-    if (gCurrent == this) gCurrent = nullptr;
+    gCurrent = previous == this ? nullptr : previous;
+}
+
+void Engine::UnloadRoots(Scene* scene)
+{
+    // Objects made by an OnDestroy during teardown are freed without calls below.
+    for (std::size_t guard = _objects.size() + 1; !scene->_roots.empty() && guard > 0; --guard)
+        DestroyObjectNow(scene->_roots.back());
 }
 
 Engine* Engine::Current() { return gCurrent; }
@@ -678,6 +692,11 @@ void Engine::DestroyObjectNow(SceneObject* o)
                     b->_destroyRequested = true;
                     Call(b, "OnDestroy", [&] { b->OnDestroy(); });
                 }
+    });
+    // Routine frames go before any object of the tree, since their locals may point into it.
+    ForTree(o, [&](SceneObject* n) {
+        for (auto& c : n->_components)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) KillRoutinesOf(b);
     });
     DetachFromParentOrScene(o);
     o->_transform->_parent = nullptr;

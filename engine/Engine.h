@@ -114,6 +114,7 @@ private:
     void ExecuteLoad(SceneOp& op);
     void ExecuteUnload(SceneOp& op);
     void UnloadNow(Scene* scene);
+    void UnloadRoots(Scene* scene);
     Scene* PersistentScene();
     Scene* FindLoadedScene(std::string_view name) const;
     void CompactLists();

@@ -165,14 +165,6 @@ std::string Loc::T(std::string_view inEnglish, std::string_view inStringIdOverri
   return _T(inEnglish, inStringIdOverride, inArgs, nullptr);
 }
 
-std::string Loc::T(std::string_view inEnglish, std::string_view inStringIdOverride, const std::string& inArg) {
-  return T(inEnglish, inStringIdOverride, std::vector<std::string>{inArg});
-}
-
-std::string Loc::T(std::string_view inEnglish, std::string_view inStringIdOverride, const char* inArg) {
-  return T(inEnglish, inStringIdOverride, std::vector<std::string>{std::string(inArg ? inArg : "")});
-}
-
 std::string Loc::TU(std::string_view inEnglish, std::string_view inStringIdOverride,
                     const std::vector<std::string>& inArgs) {
   return ToUpperInvariant(T(inEnglish, inStringIdOverride, inArgs));

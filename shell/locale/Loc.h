@@ -1,6 +1,7 @@
 #pragma once
 // Text lookup in the player's language. Every text is written in English at its call site with a text
 // id; the other languages come from the built-in start-up table, then from the downloaded language file.
+#include <concepts>
 #include <map>
 #include <string>
 #include <string_view>
@@ -36,8 +37,12 @@ class Loc {
   // translation is missing; the English text itself in English.
   static std::string T(std::string_view inEnglish, std::string_view inStringIdOverride = {},
                        const std::vector<std::string>& inArgs = {});
-  static std::string T(std::string_view inEnglish, std::string_view inStringIdOverride, const std::string& inArg);
-  static std::string T(std::string_view inEnglish, std::string_view inStringIdOverride, const char* inArg);
+  // One argument; a braced list of arguments goes to the form above.
+  template <class Text>
+    requires std::convertible_to<const Text&, std::string_view>
+  static std::string T(std::string_view inEnglish, std::string_view inStringIdOverride, const Text& inArg) {
+    return T(inEnglish, inStringIdOverride, std::vector<std::string>{std::string(std::string_view(inArg))});
+  }
   // T, upper-cased.
   static std::string TU(std::string_view inEnglish, std::string_view inStringIdOverride = {},
                         const std::vector<std::string>& inArgs = {});

@@ -7,10 +7,12 @@
 #include <sstream>
 
 #include "ContentFixture.h"
+#include "foundation/BVJson.h"
 
 using namespace content_test;
 using nlohmann::ordered_json;
 using engine::archive::SpriteData;
+using lib::utils::BVJson;
 
 namespace {
 
@@ -46,13 +48,13 @@ TEST_F(DataFiles, PondDataHoldsEveryKeyTheGameReads) {
                           "firstCollectorsSkinIndex", "patternNames", "patternIncubationHours",
                           "patternIncubationMaxHours", "patternIncubationIncrementHours", "maxTimesFishCanBeGifted",
                           "maxLevelFishCanBeGifted", "collectorsKoi", "rewards", "dailyLogin", "prey"})
-    EXPECT_TRUE(pond.contains(key)) << key;
+    EXPECT_TRUE(BVJson::ContainsKeyExpected(pond, key)) << key;
   EXPECT_TRUE(pond["allowSnow"].is_boolean());
   EXPECT_GE(pond["highQualityInterval"].get<int>(), 20000);
   EXPECT_GE(pond["normalQualityInterval"].get<int>(), pond["highQualityInterval"].get<int>());
 
   const int patterns = pond["numberOfSkinPatterns"];
-  EXPECT_EQ(pond["patternNames"].size(), static_cast<std::size_t>(patterns));
+  EXPECT_EQ(BVJson::AsStringArray(pond["patternNames"]).size(), static_cast<std::size_t>(patterns));
   EXPECT_EQ(pond["patternIncubationHours"].size(), static_cast<std::size_t>(patterns));
   const int firstCollectors = pond["firstCollectorsSkinIndex"];
   EXPECT_GT(firstCollectors, 0);
@@ -78,7 +80,7 @@ TEST_F(DataFiles, PreyRecordsNameKnownKindsWithTheirFigures) {
     for (const char* key : {"energy", "targeting_fish", "targeting_hiding_plant", "targeting_stinging_plant",
                             "distance_detect", "distance_fatal", "speed_normal", "speed_fast", "speed_fastest",
                             "acceleration", "turn_cooldown", "turn_rate", "edible"})
-      EXPECT_TRUE(p.contains(key)) << name << " " << key;
+      EXPECT_TRUE(BVJson::ContainsKeyExpected(p, key)) << name << " " << key;
     EXPECT_LE(p["speed_normal"].get<float>(), p["speed_fast"].get<float>()) << name;
     EXPECT_LE(p["speed_fast"].get<float>(), p["speed_fastest"].get<float>()) << name;
     if (name == "Sticky") {
@@ -105,7 +107,7 @@ TEST_F(DataFiles, EveryLevelIsACraftableRecipeEndingInItsPortal) {
         const auto& in = row[side];
         EXPECT_GT(in["count"].get<int>(), 0);
         ASSERT_FALSE(in["id"].empty());
-        for (int id : in["id"]) {
+        for (int id : BVJson::AsIntArray(in["id"])) {
           if (in["type"] == "prey") {
             EXPECT_TRUE(preyIds.count(id)) << "prey " << id << " has no record";
           } else {
@@ -141,9 +143,10 @@ TEST_F(DataFiles, EveryItemTheShopRulesNameHasAPrice) {
                          "BA3", "BA4"}) {
     const ordered_json* item = Item(id);
     ASSERT_NE(item, nullptr) << id;
-    for (const char* key : {"price", "label", "category", "shop", "live"}) EXPECT_TRUE(item->contains(key)) << id;
+    for (const char* key : {"price", "label", "category", "shop", "live"})
+      EXPECT_TRUE(BVJson::ContainsKeyExpected(*item, key)) << id;
     if (std::string(id) != "SLT") {
-      EXPECT_GT((*item)["price"].get<int>(), 0) << id;
+      EXPECT_GT(BVJson::AsInt((*item)["price"]), 0) << id;  // read as the shop reads it
     }
   }
   // Slot prices: a text of whole numbers joined by ",".
@@ -157,15 +160,15 @@ TEST_F(DataFiles, EveryItemTheShopRulesNameHasAPrice) {
   EXPECT_GE(count, 2);
   // The boost shop and the random-koi shop need live shop rows.
   for (const char* id : {"BS1", "BS4", "BA1", "BA4", "NKO", "NRK", "CKO", "CRK"}) {
-    EXPECT_EQ((*Item(id))["shop"], 1) << id;
-    EXPECT_EQ((*Item(id))["live"], 1) << id;
+    EXPECT_EQ(BVJson::AsInt((*Item(id))["shop"]), 1) << id;
+    EXPECT_EQ(BVJson::AsInt((*Item(id))["live"]), 1) << id;
   }
   EXPECT_EQ((*Item("BS2"))["category"], "s_boost");
   EXPECT_EQ((*Item("BA2"))["category"], "a_boost");
   for (const char* key : {"Hatch_intervalSeconds", "Hatch_costPerInterval", "freeBSP_duration", "freeBAG_duration",
                           "rewardedVideoInterval", "InterstitialTimeIntervals", "MaxAdContentRating", "ChildSafeAds",
                           "DragonPointsNeededToSeeInterstitials", "pearls_18_27"})
-    EXPECT_TRUE(items.contains(key)) << key;
+    EXPECT_TRUE(BVJson::ContainsKeyExpected(items, key)) << key;
   EXPECT_GT(items["Hatch_intervalSeconds"].get<int>(), 0);
 }
 

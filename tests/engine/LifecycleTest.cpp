@@ -9,8 +9,8 @@ using Lines = std::vector<std::string>;
 
 TEST(Lifecycle, FirstFramesRunAwakeEnableStartThenUpdateAndLateUpdate)
 {
-    Harness h;
     Journal j;
+    Harness h;
     auto* o = SceneObject::Create("a");
     AddRecorder(o, j, "a");
     EXPECT_EQ(j.lines, (Lines{"a.Awake", "a.OnEnable"}));  // at once, not at the next frame
@@ -22,8 +22,8 @@ TEST(Lifecycle, FirstFramesRunAwakeEnableStartThenUpdateAndLateUpdate)
 
 TEST(Lifecycle, UpdatesRunInCreationOrderAcrossObjects)
 {
-    Harness h;
     Journal j;
+    Harness h;
     auto* parent = SceneObject::Create("p");
     auto* child = SceneObject::Create("c", parent->transform());
     AddRecorder(child, j, "c");
@@ -37,8 +37,8 @@ TEST(Lifecycle, UpdatesRunInCreationOrderAcrossObjects)
 
 TEST(Lifecycle, InactiveObjectDefersAwakeUntilActivated)
 {
-    Harness h;
     Journal j;
+    Harness h;
     auto* o = SceneObject::Create("a");
     o->SetActive(false);
     auto* r = o->AddComponent<Recorder>();
@@ -53,8 +53,8 @@ TEST(Lifecycle, InactiveObjectDefersAwakeUntilActivated)
 
 TEST(Lifecycle, DisabledBehaviourGetsAwakeButNoStartUntilEnabled)
 {
-    Harness h;
     Journal j;
+    Harness h;
     auto* o = SceneObject::Create("a");
     o->SetActive(false);
     auto* r = o->AddComponent<Recorder>();
@@ -75,8 +75,8 @@ TEST(Lifecycle, DisabledBehaviourGetsAwakeButNoStartUntilEnabled)
 
 TEST(Lifecycle, ActivationRunsDownTheTreeAndRespectsOwnFlags)
 {
-    Harness h;
     Journal j;
+    Harness h;
     auto* root = SceneObject::Create("root");
     auto* mid = SceneObject::Create("mid", root->transform());
     auto* leaf = SceneObject::Create("leaf", mid->transform());
@@ -104,8 +104,8 @@ TEST(Lifecycle, ActivationRunsDownTheTreeAndRespectsOwnFlags)
 
 TEST(Lifecycle, ReparentingUnderInactiveParentDisables)
 {
-    Harness h;
     Journal j;
+    Harness h;
     auto* hidden = SceneObject::Create("hidden");
     hidden->SetActive(false);
     auto* o = SceneObject::Create("o");
@@ -119,8 +119,8 @@ TEST(Lifecycle, ReparentingUnderInactiveParentDisables)
 
 TEST(Destroy, TakesEffectAtEndOfFrameAndRefsReadGone)
 {
-    Harness h;
     Journal j;
+    Harness h;
     auto* o = SceneObject::Create("doomed");
     auto* child = SceneObject::Create("child", o->transform());
     auto* r = AddRecorder(o, j, "o");
@@ -149,8 +149,8 @@ TEST(Destroy, TakesEffectAtEndOfFrameAndRefsReadGone)
 
 TEST(Destroy, ComponentAloneLeavesObject)
 {
-    Harness h;
     Journal j;
+    Harness h;
     auto* o = SceneObject::Create("o");
     auto* r = AddRecorder(o, j, "r");
     Ref<Recorder> ref(r);
@@ -182,8 +182,8 @@ TEST(Destroy, ChildAndParentBothRequestedInEitherOrder)
 
 TEST(Destroy, NeverAwokenObjectGetsNoOnDestroy)
 {
-    Harness h;
     Journal j;
+    Harness h;
     auto* o = SceneObject::Create("o");
     o->SetActive(false);
     o->AddComponent<Recorder>()->journal = &j;
@@ -220,8 +220,8 @@ TEST(Find, ByNameAndTypeSkipInactiveUnlessAsked)
 
 TEST(Application, PauseAndQuitReachAwakeBehaviours)
 {
-    Harness h;
     Journal j;
+    Harness h;
     AddRecorder(SceneObject::Create("a"), j, "a");
     j.Clear();
     h.engine().SetApplicationPaused(true);
@@ -245,8 +245,8 @@ struct Thrower : Behaviour {
 
 TEST(Lifecycle, ExceptionInUpdateIsLoggedAndOthersStillRun)
 {
-    Harness h;
     Journal j;
+    Harness h;
     auto* t = SceneObject::Create("t")->AddComponent<Thrower>();
     AddRecorder(SceneObject::Create("r"), j, "r");
     h.Steps(2);
@@ -271,11 +271,29 @@ struct Spawner : Behaviour {
 
 TEST(Lifecycle, ComponentAddedDuringUpdateStartsOnTheNextFrame)
 {
-    Harness h;
     Journal j;
+    Harness h;
     SceneObject::Create("s")->AddComponent<Spawner>()->j = &j;
     h.Step();
     EXPECT_EQ(j.lines, (Lines{"late.Awake", "late.OnEnable"}));
     h.Step();
     EXPECT_EQ(j.lines, (Lines{"late.Awake", "late.OnEnable", "late.Start", "late.Update", "late.LateUpdate"}));
+}
+
+TEST(Lifecycle, EngineTeardownDisablesAndDestroysEverything)
+{
+    Journal j;
+    {
+        Harness h;
+        auto* kept = SceneObject::Create("kept");
+        SceneManager::KeepAcrossSceneLoads(kept);
+        AddRecorder(kept, j, "kept");
+        AddRecorder(SceneObject::Create("plain"), j, "plain");
+        auto* never = SceneObject::Create("never");
+        never->SetActive(false);
+        AddRecorder(never, j, "never");
+        j.Clear();
+    }
+    EXPECT_EQ(j.lines, (Lines{"plain.OnDisable", "plain.OnDestroy", "kept.OnDisable", "kept.OnDestroy"}));
+    EXPECT_EQ(Engine::Current(), nullptr);
 }

@@ -31,8 +31,8 @@ Host* MakeHost(const char* name = "host") { return SceneObject::Create(name)->Ad
 
 TEST(Routine, FirstStepRunsInsideStartThenOncePerFrameInStartOrder)
 {
-    Harness h;
     Journal j;
+    Harness h;
     auto* host = MakeHost();
     host->StartRoutine(Ticker(j, "a", 2));
     host->StartRoutine(Ticker(j, "b", 1));
@@ -56,8 +56,8 @@ struct StartsInUpdate : Behaviour {
 
 TEST(Routine, StartedDuringFrameDoesNotResumeAgainInThatFrame)
 {
-    Harness h;
     Journal j;
+    Harness h;
     auto* s = SceneObject::Create("s")->AddComponent<StartsInUpdate>();
     s->j = &j;
     h.Step();
@@ -71,8 +71,8 @@ TEST(Routine, GameTimeWaitsOnExactTwentyMillisecondFrames)
     struct Case { float seconds; int wakeFrame; };
     // Started at frame 0 (time 0): a wait of s seconds ends on the first frame whose time reaches s.
     for (Case c : {Case{0.1f, 5}, Case{0.02f, 1}, Case{0.03f, 2}, Case{1.0f, 50}, Case{0.0f, 1}, Case{-1.0f, 1}}) {
-        Harness h;
         Journal j;
+        Harness h;
         MakeHost()->StartRoutine(WaitThen(j, c.seconds, false));
         EXPECT_TRUE(j.lines.empty()) << c.seconds;  // never at once, also for waits of 0 or less
         h.StepUntil([&] { return !j.lines.empty(); }, 100);
@@ -82,8 +82,8 @@ TEST(Routine, GameTimeWaitsOnExactTwentyMillisecondFrames)
 
 TEST(Routine, TimeScaleZeroHoldsGameTimeWaitsButNotRealTimeWaits)
 {
-    Harness h;
     Journal game, real;
+    Harness h;
     auto* host = MakeHost();
     host->StartRoutine(WaitThen(game, 0.05f, false));
     host->StartRoutine(WaitThen(real, 0.05f, true));
@@ -101,8 +101,8 @@ TEST(Routine, TimeScaleZeroHoldsGameTimeWaitsButNotRealTimeWaits)
 
 TEST(Routine, RealTimeWaitFollowsOnlyTheRealClock)
 {
-    Harness h;
     Journal j;
+    Harness h;
     MakeHost()->StartRoutine(WaitThen(j, 1.0f, true));
     h.Steps(100);
     EXPECT_TRUE(j.lines.empty());
@@ -113,8 +113,8 @@ TEST(Routine, RealTimeWaitFollowsOnlyTheRealClock)
 
 TEST(Routine, StopFromOutsideFromInsideAndAfterEnd)
 {
-    Harness h;
     Journal j;
+    Harness h;
     auto* host = MakeHost();
     Routine r = host->StartRoutine(Ticker(j, "a", 5));
     h.Step();
@@ -148,8 +148,8 @@ TEST(Routine, DiesWithHostDeactivationOrDestructionButNotWhenComponentDisabled)
     for (Case c : {Case{Action::DisableComponent, true}, Case{Action::DeactivateObject, false},
                    Case{Action::DeactivateParent, false}, Case{Action::DestroyObject, false},
                    Case{Action::DestroyComponent, false}}) {
-        Harness h;
         Journal j;
+        Harness h;
         auto* parent = SceneObject::Create("parent");
         auto* o = SceneObject::Create("o", parent->transform());
         auto* host = o->AddComponent<Host>();
@@ -176,8 +176,8 @@ TEST(Routine, DiesWithHostDeactivationOrDestructionButNotWhenComponentDisabled)
 
 TEST(Routine, NotStartedOnInactiveObjectWarns)
 {
-    Harness h;
     Journal j;
+    Harness h;
     auto* host = MakeHost();
     host->gameObject()->SetActive(false);
     Routine r = host->StartRoutine(Ticker(j, "t", 3));
@@ -191,8 +191,8 @@ TEST(Routine, NotStartedOnInactiveObjectWarns)
 
 TEST(Routine, ExceptionEndsOnlyItsRoutineAndIsLogged)
 {
-    Harness h;
     Journal j;
+    Harness h;
     auto* host = MakeHost();
     auto failing = [&](bool atOnce) -> Routine {
         if (atOnce) throw std::runtime_error("first step failed");
@@ -213,8 +213,8 @@ TEST(Routine, ExceptionEndsOnlyItsRoutineAndIsLogged)
 
 TEST(Routine, WaitUntilWhileRoutineAndOperation)
 {
-    Harness h;
     Journal j;
+    Harness h;
     auto* host = MakeHost();
     int counter = 0;
     auto op = std::make_shared<AsyncOperation>();
@@ -255,8 +255,8 @@ TEST(Routine, UnstartedRoutineIsReleasedWithoutRunning)
 
 TEST(Routine, ResumesBetweenUpdateAndLateUpdate)
 {
-    Harness h;
     Journal j;
+    Harness h;
     auto* r = AddRecorder(SceneObject::Create("r"), j, "r");
     h.Step();
     auto steps = [&]() -> Routine {
@@ -273,8 +273,8 @@ TEST(Routine, ResumesBetweenUpdateAndLateUpdate)
 
 TEST(Routine, StopAllRoutinesEndsOnlyThatHostsRoutines)
 {
-    Harness h;
     Journal j;
+    Harness h;
     auto* a = MakeHost("a");
     auto* b = MakeHost("b");
     Routine ra1 = a->StartRoutine(Ticker(j, "a", 10));

@@ -31,8 +31,8 @@ void RegisterLevel(Journal& j)
 
 TEST(Scenes, LoadCompletesOverFramesAndAwakesAfterBuild)
 {
-    Harness h;
     Journal j;
+    Harness h;
     RegisterLevel(j);
     auto op = SceneManager::LoadSceneAsync("Level");
     ASSERT_TRUE(op);
@@ -59,8 +59,8 @@ TEST(Scenes, LoadCompletesOverFramesAndAwakesAfterBuild)
 
 TEST(Scenes, UnloadDestroysItsObjectsButNotSurvivors)
 {
-    Harness h;
     Journal j;
+    Harness h;
     RegisterLevel(j);
     h.StepUntil([op = SceneManager::LoadSceneAsync("Level")] { return op->isDone(); }, 5);
     SceneManager::SetActiveScene(SceneManager::GetSceneByName("Level"));
@@ -88,8 +88,8 @@ TEST(Scenes, UnloadDestroysItsObjectsButNotSurvivors)
 
 TEST(Scenes, SingleLoadReplacesScenesAndKeepsPersistentObjects)
 {
-    Harness h;
     Journal j;
+    Harness h;
     RegisterLevel(j);
     auto* old = SceneObject::Create("Old");
     auto* kept = SceneObject::Create("Kept");
@@ -106,8 +106,8 @@ TEST(Scenes, SingleLoadReplacesScenesAndKeepsPersistentObjects)
 
 TEST(Scenes, RoutineOnSurvivorOutlivesSceneChangeAndCanAwaitTheLoad)
 {
-    Harness h;
     Journal j;
+    Harness h;
     RegisterLevel(j);
     auto* host = SceneObject::Create("Host")->AddComponent<Recorder>();
     SceneManager::KeepAcrossSceneLoads(host->gameObject());
@@ -123,8 +123,8 @@ TEST(Scenes, RoutineOnSurvivorOutlivesSceneChangeAndCanAwaitTheLoad)
 
 TEST(Scenes, MoveRootToAnotherSceneAndErrors)
 {
-    Harness h;
     Journal j;
+    Harness h;
     RegisterLevel(j);
     EXPECT_EQ(SceneManager::LoadSceneAsync("Nowhere"), nullptr);
     EXPECT_EQ(SceneManager::UnloadSceneAsync("Main"), nullptr);  // the last loaded scene stays
@@ -141,8 +141,8 @@ TEST(Scenes, MoveRootToAnotherSceneAndErrors)
 
 TEST(Templates, InstantiateBuildsWiredTreeUnderParent)
 {
-    Harness h;
     Journal j;
+    Harness h;
     Templates::Register({"Badge", [&j](Transform* parent) {
                              auto* root = SceneObject::CreateUI("Badge", parent);
                              auto* icon = SceneObject::CreateUI("Icon", root->transform());

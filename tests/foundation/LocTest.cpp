@@ -97,6 +97,8 @@ TEST_F(LocTest, LookupTurnsBackslashNIntoLineBreaksAndFillsArguments) {
   Loc::StoreOfflineTranslations({{"IDS_GIFT", "Da {0:friend}\\nper te"}, {"IDS_EMPTY", ""}});
   EXPECT_EQ(Loc::T("From x\nfor you", "IDS_GIFT", "Leo"), "Da Leo\nper te");
   EXPECT_EQ(Loc::T("From x", "IDS_GIFT"), "Da {0:friend}\nper te");
+  EXPECT_EQ(Loc::T("From x", "IDS_GIFT", {"Ada", "unused"}), "Da Ada\nper te");
+  EXPECT_EQ(Loc::T("From x", "IDS_GIFT", std::string("Bo")), "Da Bo\nper te");
   EXPECT_EQ(Loc::T("Nothing", "IDS_EMPTY"), "");
   EXPECT_EQ(Loc::TU("From x", "IDS_GIFT", {"Leo"}), "DA LEO\nPER TE");
   EXPECT_EQ(Loc::GrabTranslation({{"IDS_A", "a{0:n}"}}, "IDS_A", {"1"}), "a1");

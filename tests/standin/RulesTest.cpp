@@ -1,0 +1,143 @@
+#include <nlohmann/json.hpp>
+
+#include "StandinFixture.h"
+
+namespace standin::test {
+namespace {
+
+std::string Value(const std::string& inReply, const std::string& inKey) {
+    return Find(ParseReply(inReply), inKey).value_or("<none>");
+}
+
+class StandinRules : public StandinTest {
+protected:
+    void SetUp() override {
+        StandinTest::SetUp();
+        WriteFile(_content / "data/PondData.json", R"({"prey":[{"id":3,"xp":5},{"id":4,"xp":1}],"numberOfSkinPatterns":2})");
+        WriteFile(_content / "data/ItemData.json",
+                  R"({"items":[{"id":"SLT","price":"10,20,30"},{"id":"NKO","price":15},{"id":"BS2","price":4}]})");
+        WriteFile(_content / "data/GemsData.json",
+                  R"({"1":[{"first":{"type":"prey","id":[3,4],"count":2},"result":{"type":"gem","id":[4]}},)"
+                  R"({"first":{"type":"gem","id":[4]},"second":{"type":"prey","id":[1],"count":1},"result":{"type":"portal","id":[1]}}],)"
+                  R"("2":[{"first":{"type":"prey","id":[7],"count":3},"result":{"type":"portal","id":[2]}}]})");
+    }
+    std::vector<Koi> FishList(const std::string& inStartData) {
+        std::vector<Koi> out;
+        for (const auto& j : nlohmann::json::parse(Value(inStartData, "fishList"))) {
+            Koi koi;
+            koi.fid = j["fid"];
+            koi.xp = j["xp"];
+            koi.gems = j["gems"];
+            koi.pattern = j["skin"];
+            out.push_back(koi);
+        }
+        return out;
+    }
+};
+
+TEST_F(StandinRules, NewPlayerGetsTwoSlotsAndOneFreshKoi) {
+    StartServer(Mode::Rules);
+    const auto start = StartData(0).body;
+    EXPECT_EQ(Value(start, "result"), "ok_newUser");
+    EXPECT_EQ(Value(start, "fishSlots"), "2");
+    EXPECT_EQ(Value(start, "collection"), "[\"0~1\"]");
+    const auto fish = FishList(start);
+    ASSERT_EQ(fish.size(), 1u);
+    EXPECT_EQ(fish[0].fid, 1);
+    EXPECT_EQ(fish[0].xp, 0);
+    // One choice per ingredient of the first portal level's recipes.
+    EXPECT_EQ(Split(fish[0].gems, '^').size(), 4u);
+    EXPECT_EQ(Split(fish[0].gems, '^')[0], "1-0");
+    EXPECT_EQ(Value(StartData(1).body, "result"), "ok");
+}
+
+TEST_F(StandinRules, PlayIsKeptAcrossRestarts) {
+    Server& first = StartServer(Mode::Rules);
+    const std::string startText = Value(StartData(0).body, "fishList");
+    const auto koi = nlohmann::json::parse(startText)[0];
+    const std::string fish = "1~0~0~0~" + koi["maxVelocity"].get<std::string>() + "~" +
+                             koi["agilityBonus"].get<std::string>() + "~0^0^0~" + koi["intelligence"].get<std::string>() +
+                             "~0~100~0~0~" + koi["gems"].get<std::string>() + "~0";
+    const auto session = SessionJson(1700, 0, 5000, R"([{"Count":2,"Type":3},{"Count":3,"Type":9}])",
+                                     R"(["BUY|SLT","BUY|BS2","MATE|1","BUY|NKO|1"])", fish);
+    const auto reply = Tick(1, "[" + session + "]").body;
+    EXPECT_EQ(Value(reply, "sessions"), "1700^0");
+    const auto mate = Split(Value(reply, "MATE"), '|');
+    ASSERT_EQ(mate.size(), 5u);
+    EXPECT_EQ(mate[0], "1");
+    EXPECT_EQ(mate[2], "1");
+    EXPECT_EQ(Koi::FromText(mate[3]).fid, 1);
+    const auto inbox = Value(reply, "inboxData");
+    const InboxItem bought = InboxItem::FromText(inbox);
+    EXPECT_EQ(bought.koi.pattern, 1);
+    EXPECT_EQ(bought.senderUid, "");
+    // Applied once: the same session again changes nothing.
+    Tick(2, "[" + session + "]");
+    first.Stop();
+    EXPECT_FALSE(std::filesystem::exists(_state / "player_64657669636531.json.tmp"));
+    ASSERT_TRUE(std::filesystem::exists(_state / "player_64657669636531.json"));
+
+    Server& second = StartServer(Mode::Rules);
+    const auto again = StartData(0).body;
+    EXPECT_EQ(Value(again, "result"), "ok");
+    EXPECT_EQ(Value(again, "seqReset"), "3");  // the numbers go on where they stopped
+    EXPECT_EQ(Value(again, "fishSlots"), "3");
+    EXPECT_EQ(Value(again, "pc"), std::to_string(100 - 30 - 4 - 15));
+    EXPECT_EQ(Value(again, "boostS"), "3");
+    EXPECT_EQ(FishList(again)[0].xp, 2 * 5 + 3 * 1);  // prey without a table entry count one point
+    const auto eggs = nlohmann::json::parse(Value(again, "eggs"));
+    ASSERT_EQ(eggs.size(), 1u);
+    EXPECT_EQ(eggs[0]["egid"], 1);
+    EXPECT_EQ(Value(again, "inboxData"), inbox);
+
+    // Hatching gives a koi, claiming the bought koi gives another; then the slots are full.
+    const auto later = Tick(4, "[" + SessionJson(1800, 0, 10, "[]", R"(["HATCH|1"])") + "]").body;
+    const auto hatched = Split(Value(later, "EGG"), '|');
+    ASSERT_EQ(hatched.size(), 2u);
+    EXPECT_EQ(hatched[0], "1");
+    EXPECT_EQ(Koi::FromText(hatched[1]).fid, 2);
+    const auto claim = Tick(5, "[" + SessionJson(1800, 10, 20, "[]", "[\"CLAIM_INBOX_ITEM|" + inbox + "\"]") + "]").body;
+    EXPECT_EQ(Value(claim, "CLAIM_FISH").rfind("SLOTS|3~1~", 0), 0u) << claim;
+    EXPECT_EQ(Value(claim, "inboxData"), "");
+    const auto full = Tick(6, "[" + SessionJson(1800, 20, 30, "[]", "[\"CLAIM_INBOX_ITEM|" + inbox + "\"]") + "]").body;
+    EXPECT_EQ(Value(full, "CLAIM_FISH"), "failed");
+    EXPECT_EQ(second.Player("device1")->fish.size(), 3u);
+}
+
+TEST_F(StandinRules, OpeningThePortalMovesToTheNextLevel) {
+    StartServer(Mode::Rules);
+    StartData(0);
+    const auto reply = Tick(1, "[" + SessionJson(1, 0, 10, "[]", R"(["OPEN_PORTAL"])",
+                                                 "1~0~0~0~0^10^0~0^10^0~0^0^0~0^10^0~0~100~0~0~1-1^0-2^0-1^0-0~0") + "]")
+                           .body;
+    EXPECT_EQ(Value(reply, "GEMS"), "1|2-0^0-0");
+}
+
+TEST_F(StandinRules, GiftsReachTheFriendsInboxAndGamesAreFoundBySocialId) {
+    Server& server = StartServer(Mode::Rules);
+    StartData(0, "giver");
+    StartData(0, "friend");
+    Tick(1, "[" + SessionJson(1, 0, 1, "[]", R"(["SET_FACEBOOK_ID|77"])") + "]", "friend");
+    EXPECT_EQ(Command("SendGiftRequest", {{"var4", "78"}, {"var5", "1"}}, 1, "giver").body,
+              "result=ok_fail_friendNotFound&seq=1");
+    EXPECT_EQ(Command("SendGiftRequest", {{"var4", "77"}, {"var5", "1"}}, 2, "giver").body, "result=ok&seq=2");
+    const auto friendState = server.Player("friend");
+    ASSERT_EQ(friendState->inbox.size(), 1u);
+    const InboxItem gift = InboxItem::FromText(friendState->inbox[0]);
+    EXPECT_EQ(gift.senderUid, "giver");
+    EXPECT_EQ(gift.koi.giftCount, 1u);
+    EXPECT_TRUE(server.Player("giver")->fish.empty());
+    // Another device signed in with the same social id finds the friend's game.
+    Tick(3, "[" + SessionJson(1, 0, 1, "[]", R"(["SET_FACEBOOK_ID|77"])") + "]", "giver");
+    const auto found = Value(Command("GetGamesMatchingSocialIDs", {}, 4, "giver").body, "list");
+    EXPECT_EQ(found.rfind("friend^0^100^", 0), 0u) << found;
+}
+
+TEST_F(StandinRules, DamagedRecordIsPassedOver) {
+    WriteFile(_state / "player_64657669636531.json", "{ not json");
+    StartServer(Mode::Rules);
+    EXPECT_EQ(Value(StartData(0).body, "result"), "ok_newUser");
+}
+
+}  // namespace
+}  // namespace standin::test
