@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Math.h"
+
 namespace lib::utils {
 
 // A version text with a part that is not a decimal number.
@@ -83,6 +85,9 @@ class Common {
 
   // Writes one numbered line when a switch is on and the channel is active in this build.
   static void OutputAppendText(std::string_view inValue, std::uint32_t inLogChannel);
+  // Shows the message in an on-screen overlay (red unless a colour is given) and error-logs it; outside
+  // play it only error-logs it.
+  static void LogError(std::string_view inMsg, std::optional<engine::Color> inColor = std::nullopt);
   // Does nothing; kept for its call sites.
   static void Assert(bool inIsAssertTrue, std::string_view inMsg) {
     (void)inIsAssertTrue;
