@@ -6,17 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "state/server/ServerInterfaceClass.h"
+
 class GeneticsClass;
 
 class PondSessionClass
 {
 public:
-    // Matches ServerInterfaceClass.DeliveryType: Normal 0, Guaranteed 1.
-    enum class DeliveryType : int32_t
-    {
-        Normal = 0,
-        Guaranteed = 1,
-    };
+    using DeliveryType = ServerInterfaceClass::DeliveryType;
 
     explicit PondSessionClass(GeneticsClass* inGenetics);
 
