@@ -2,6 +2,7 @@
 
 #include "engine/archive/ArchiveWriter.h"
 #include "engine/Time.h"
+#include "foundation/CoroutineUtility.h"
 #include "foundation/Common.h"
 #include "services/FirebaseAnalyticsClass.h"
 #include "services/GameServicesClass.h"
@@ -119,7 +120,8 @@ StateTest::StateTest()
     GameShopClass::cloneRarePrice = -1;
     harness.SetRealTime(100.0);
     // The server's skins archive holds every pattern's skin but that of pattern 8.
-    AssetBundles::AssetBundleManager::Initialise("2x", nullptr);
+    AssetBundles::AssetBundleManager::Reset();
+    CoroutineUtility::StartCoroutineImmediate(AssetBundles::AssetBundleManager::Initialise("2x", nullptr));
     engine::archive::ArchiveWriter skins("server_qxskins.2x");
     for (int pattern = 0; pattern < 12; ++pattern)
     {
@@ -127,8 +129,9 @@ StateTest::StateTest()
             skins.Add("skin" + std::string(pattern < 10 ? "0" : "") + std::to_string(pattern),
                       engine::archive::TextData{"skin"});
     }
-    const auto bytes = skins.Bytes();
-    AssetBundles::AssetBundleManager::RegisterLoadedAssetBundle(engine::archive::AssetArchive::FromBytes(bytes));
+    AssetBundles::AssetBundleManager::OnServerAssetBundleLoaded("server_qxskins.2x", skins.Bytes(),
+                                                                WWWCacheLoader::FileLoadOutcome::SUCCESS, "");
+    harness.StepUntil([] { return AssetBundles::AssetBundleManager::IsAssetBundleLoaded("server_qxskins.2x"); }, 20);
     game = std::make_unique<GameClass>();
     game->SetPondData(state_fixture::PondData());
     game->SetGemsData(state_fixture::GemsData());
@@ -139,6 +142,7 @@ StateTest::StateTest()
 StateTest::~StateTest()
 {
     game.reset();
+    AssetBundles::AssetBundleManager::Reset();
     AlertManager::DestroyAll();
     FirebaseAnalyticsClass::Initialized(false);
     FirebaseAnalyticsClass::ClearLogged();
