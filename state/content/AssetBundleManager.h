@@ -1,0 +1,159 @@
+#pragma once
+// The registry of loaded asset archives: packaged archives from the package's asset folder, server
+// archives from the content cache, typed look-ups by archive and asset name in the device's variant.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Routine.h"
+#include "engine/archive/AssetBundle.h"
+#include "foundation/Delegates.h"
+#include "state/content/WWWCacheLoader.h"
+
+namespace engine {
+class Image;
+class SpriteRenderer;
+}  // namespace engine
+
+namespace AssetBundles {
+
+using AssetBundle = engine::archive::AssetBundle;
+
+// (archive or none, error text or none)
+using OnAssetBundleLoadedHandler =
+    std::function<void(std::shared_ptr<AssetBundle> inAssetBundle, const std::optional<std::string>& inError)>;
+// (progress)
+using ABBuildSpriteDictionaryEventHandler = std::function<void(float inProgress)>;
+
+// A multicast event of progress handlers, removable by token.
+class ABBuildSpriteDictionaryEvent {
+ public:
+  int Add(ABBuildSpriteDictionaryEventHandler inHandler);
+  void Remove(int inToken);
+  void Invoke(float inProgress);
+  bool HasListeners() const { return !_handlers.empty(); }
+  void Clear() { _handlers.clear(); }
+
+ private:
+  std::vector<std::pair<int, ABBuildSpriteDictionaryEventHandler>> _handlers;
+  int _lastToken = 0;
+};
+
+class AssetBundleManager {
+ public:
+  using OnServerAssetBundleLoadedHandler =
+      std::function<void(const std::string& inFileName, std::shared_ptr<AssetBundle> inAssetBundle,
+                         WWWCacheLoader::FileLoadOutcome inOutcome, const std::string& inError)>;
+
+  static constexpr const char* ASSET_BUNDLE_PATH = "AssetBundles";
+
+  // Timed routines: the caller runs them on a host of its own and may wait for them.
+  static engine::Routine Initialise(std::string inVariant, lib::utils::HandleErrorDelegate inHandleError);
+  static engine::Routine LoadManifest();
+  static engine::Routine LoadMultipleAssetBundles(std::vector<std::string> inAssetBundleNames);
+  static engine::Routine LoadAssetBundle(std::string inAssetBundleName, OnAssetBundleLoadedHandler OnComplete = {});
+
+  // Asks the content cache for a server archive; a second request while the first is pending is dropped.
+  static void LoadServerAssetBundle(const std::string& inAssetBundleName, int32_t inMaxAttempts,
+                                    OnServerAssetBundleLoadedHandler inOnServerABLoaded);
+  // The content cache's answer; starts the delivery routine at once.
+  static void OnServerAssetBundleLoaded(const std::string& inFileName,
+                                        const std::optional<std::vector<std::uint8_t>>& inBytes,
+                                        WWWCacheLoader::FileLoadOutcome inOutcome, const std::string& inMessage);
+
+  static void UnloadAssetBundle(const std::string& inAssetBundleName, bool inUnloadAllLoadedObjects);
+
+  static std::shared_ptr<AssetBundle> GetLoadedAssetBundle(const std::string& name);
+  static bool IsAssetBundleLoaded(const std::string& name);
+  static bool IsAssetBundleVariantLoaded(const std::string& inBaseName);
+  static bool DoesAssetBundleContainAsset(const std::string& name, const std::string& inAssetName);
+  static bool DoesAssetBundleVariantContainAsset(const std::string& inBaseName, const std::string& inAssetName);
+
+  template <class T>
+  static std::shared_ptr<T> LoadAsset(const std::string& inAssetBundleName, const std::string& inAssetName,
+                                      bool inAllowNull = false) {
+    (void)inAllowNull;  // has no effect: a missing asset is none either way
+    auto bundle = GetLoadedAssetBundle(inAssetBundleName);
+    return bundle ? bundle->LoadAsset<T>(inAssetName) : nullptr;
+  }
+  template <class T>
+  static std::shared_ptr<T> LoadAssetVariant(const std::string& inBaseName, const std::string& inAssetName,
+                                             bool inAllowNull = false) {
+    return LoadAsset<T>(VariantName(inBaseName), inAssetName, inAllowNull);
+  }
+
+  static std::shared_ptr<engine::Sprite> LoadSprite(const std::string& inBaseName, const std::string& inSpriteName,
+                                                    bool inAllowNull = false);
+  static std::shared_ptr<engine::Sprite> LoadSprite(const std::shared_ptr<AssetBundle>& inAssetBundle,
+                                                    const std::string& inSpriteName);
+  static void LoadSpriteVariantIntoImage(const std::string& inBaseName, const std::string& inSpriteName,
+                                         engine::Image* inImage);
+  static void LoadSpriteIntoImage(const std::shared_ptr<AssetBundle>& inAssetBundle, const std::string& inSpriteName,
+                                  engine::Image* inImage);
+  static void LoadSpriteIntoSpriteRenderer(const std::shared_ptr<AssetBundle>& inAssetBundle,
+                                           const std::string& inSpriteName, engine::SpriteRenderer* inRenderer);
+
+  template <class T>
+  static engine::Routine LoadAllAssetAsync(std::string inAssetBundleName, bool inAllowNull,
+                                           std::function<void(std::vector<std::shared_ptr<T>>)> inOnComplete) {
+    (void)inAllowNull;
+    auto bundle = GetLoadedAssetBundle(inAssetBundleName);
+    if (!bundle) {
+      if (inOnComplete) inOnComplete({});
+      co_return;
+    }
+    auto request = bundle->LoadAllAssetsAsync<T>();
+    while (!request->Step()) co_await engine::NextFrame{};
+    if (inOnComplete) inOnComplete(request->allAssets());
+  }
+
+  static engine::Routine BuildSpriteDictionaryFromBundle(std::string inBundleWithSprites);
+  static bool FinishedBuildingSpriteDictionary() { return _finishedBuildingSpriteDictionary; }
+  static std::shared_ptr<engine::Sprite> LoadSpriteFromSpritesheet(const std::string& inAssetBundleName,
+                                                                   const std::string& inSpriteSheetName,
+                                                                   const std::string& inSpriteName,
+                                                                   bool inAllowNull = false);
+
+  static bool Using1x() { return _activeVariant && *_activeVariant == "1x"; }
+  static const std::optional<std::string>& ActiveVariant() { return _activeVariant; }
+
+  // Where a packaged archive is read from: the runtime root, the platform folder, "/", the name.
+  static std::string GetVariantLoadPath(const std::string& inName);
+  // The package's asset folder with a trailing "/", then "AssetBundles/".
+  static std::string GetRuntimeStreamingAssetsPath();
+  // The platform's archive folder name ("Android" here).
+  static std::string GetPlatformFolderForAssetBundles();
+
+  static ABBuildSpriteDictionaryEvent BuildSpriteDictionaryEvent;
+
+  // Forgets every archive and all state (a new run, or a test).
+  static void Reset();
+
+ private:
+  // base + ".1x" for the 1x variant, else base + ".2x".
+  static std::string VariantName(const std::string& inBaseName);
+  static void ReportError(const std::string& inMessage, bool inSilent);
+  // Registers a loaded archive under its own name; false when that name is taken already.
+  static bool Register(const std::shared_ptr<AssetBundle>& inAssetBundle);
+  // Reads and loads one packaged archive; none and the error text when it fails.
+  static std::shared_ptr<AssetBundle> ReadPackaged(const std::string& inName, std::string& outError);
+  static engine::Routine DeliverServerAssetBundle(std::string inFileName,
+                                                  std::optional<std::vector<std::uint8_t>> inBytes,
+                                                  WWWCacheLoader::FileLoadOutcome inOutcome, std::string inMessage);
+
+  static inline lib::utils::HandleErrorDelegate _handleErrorFunction;
+  static inline std::optional<std::string> _activeVariant;
+  static inline std::map<std::string, std::shared_ptr<AssetBundle>> _loadedAssetBundles;
+  static inline std::map<std::string, OnServerAssetBundleLoadedHandler> _serverAssetBundleCallbacks;
+  static inline std::optional<std::string> _bundleWithSprites;
+  static inline std::optional<std::map<std::string, std::shared_ptr<engine::Sprite>>> _spriteDictionary;
+  static inline bool _finishedBuildingSpriteDictionary = false;
+};
+
+}  // namespace AssetBundles
