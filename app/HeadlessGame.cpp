@@ -10,10 +10,14 @@
 #include "foundation/Settings.h"
 #include "foundation/VersionClass.h"
 #include "platform/Services.h"
+#include "pond/PlayerFishClass.h"
 #include "pond/PondClass.h"
+#include "pond/TreasureManagerClass.h"
+#include "shell/ui/AlertManager.h"
+#include "state/content/AssetBundleManager.h"
 #include "shell/GameClass.h"
 #include "state/GameDataClass.h"
-#include "state/GameShopClass.h"
+#include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
 #include "state/content/WWWCacheLoader.h"
 #include "state/server/ServerInterfaceClass.h"
@@ -32,6 +36,12 @@ constexpr float PROBE_RETRY_SECONDS = 2.0f;
 constexpr const char* PLATFORM = "Android";
 } // namespace
 
+const std::vector<std::string>& HeadlessGame::ServerArchiveNames()
+{
+    static const std::vector<std::string> names = {"server_qxshop", "server_qxskins"};
+    return names;
+}
+
 const std::vector<std::string>& HeadlessGame::DataFileNames()
 {
     static const std::vector<std::string> names = {"PondData.json", "GemsData.json", "ItemData.json",
@@ -39,8 +49,11 @@ const std::vector<std::string>& HeadlessGame::DataFileNames()
     return names;
 }
 
+HeadlessGame::HeadlessGame() = default;
+
 HeadlessGame::~HeadlessGame()
 {
+    _treasure.reset();
     _pond.reset();
     _ownedGame.reset();
 }
@@ -90,6 +103,13 @@ void HeadlessGame::Begin(Config inConfig)
     // The game root switches tracing off when it is made; this run is about what it prints.
     Common::allowTrace = true;
     _errorsSeen = Game()->ReportedErrors().size();
+
+    if (!_registryStarted)
+    {
+        // The archive registry of the package, in the variant of a run without a screen.
+        _registryStarted = true;
+        StartRoutine(AssetBundles::AssetBundleManager::Initialise(VARIANT, &GameClass::HandleError));
+    }
 
     // The player is this device: its id is made once and kept in the settings store.
     const std::string deviceId = platform::Services::DeviceInfo().DeviceId();
@@ -168,7 +188,36 @@ void HeadlessGame::OnServerConnectResponse(URLLoader* inLoader)
     Log("version table read: " +
         std::to_string(WWWCacheLoader::CacheTable() ? WWWCacheLoader::CacheTable()->size() : 0) +
         " files listed for this client");
+    LoadServerArchives();
     LoadDataFiles();
+}
+
+void HeadlessGame::LoadServerArchives()
+{
+    // The koi skins are needed by every koi the pond shows: that archive is fetched without limit.
+    _archivesPending = 0;
+    for (const std::string& base : ServerArchiveNames())
+    {
+        const std::string name = base + "." + VARIANT;
+        if (AssetBundles::AssetBundleManager::IsAssetBundleLoaded(name))
+            continue;
+        ++_archivesPending;
+        AssetBundles::AssetBundleManager::LoadServerAssetBundle(
+            name, base == "server_qxskins" ? -1 : 2,
+            [this](const std::string& inFileName, std::shared_ptr<AssetBundles::AssetBundle> inBundle,
+                   WWWCacheLoader::FileLoadOutcome inOutcome, const std::string& inError) {
+                --_archivesPending;
+                if (inOutcome == WWWCacheLoader::FileLoadOutcome::WARNING)
+                    GameClass::HandleError(inError, true);
+                if (inBundle)
+                {
+                    ++_archivesLoaded;
+                    Log("server archive " + inFileName + " loaded");
+                }
+                else
+                    GameClass::HandleError("Server asset bundle " + inFileName + " failed to load: " + inError, true);
+            });
+    }
 }
 
 void HeadlessGame::LoadDataFiles()
@@ -177,6 +226,8 @@ void HeadlessGame::LoadDataFiles()
     _dataFilesLoaded.clear();
     for (const std::string& name : DataFileNames())
     {
+        // A file whose cached copy matches its digest arrives inside the call.
+        _inLoadCall = true;
         WWWCacheLoader::LoadFromCacheOrDownload(
             name,
             [this](const std::string& inFilename, const std::optional<WWWCacheLoader::Bytes>& inBytes,
@@ -186,6 +237,7 @@ void HeadlessGame::LoadDataFiles()
                            inOutcome == WWWCacheLoader::FileLoadOutcome::WARNING);
             },
             DATA_FILE_ATTEMPTS, DATA_FILE_SECONDS);
+        _inLoadCall = false;
         if (_phase == Phase::Failed)
             return;
     }
@@ -219,7 +271,8 @@ void HeadlessGame::OnDataFile(const std::string& inFilename, bool inUsable, cons
     else
         Game()->SetGameServicesData(std::move(data));
     _dataFilesLoaded.push_back(inFilename);
-    Log("data file " + inFilename + " loaded (" + std::to_string(inBytes->size()) + " bytes" +
+    Log("data file " + inFilename + (_inLoadCall ? " taken from the cache (" : " downloaded (") +
+        std::to_string(inBytes->size()) + " bytes" +
         (inWarning ? ", with a digest warning" : "") + ")");
     if (_dataFilesLoaded.size() == DataFileNames().size())
         RequestStartData();
@@ -242,6 +295,9 @@ void HeadlessGame::OnStartData(const URLVariables& inData)
         return;
     Game()->ProcessGameStartData(inData);
     _startDataPending = true;
+    const auto result = inData.getSingleValue("result", false);
+    Log(std::string("game start data received for a ") +
+        (result && *result == "ok_newUser" ? "new player" : "returning player"));
 }
 
 void HeadlessGame::LoadPlayer()
@@ -255,18 +311,42 @@ void HeadlessGame::LoadPlayer()
     {
         // A start data reply that cannot be loaded is broken server data: a loud error resets the game.
         GameClass::HandleError(std::string("[catch GameDataClass::LoadPendingData] Error ") + e.what(), false);
+        _loadFailed = true;
         return;
     }
     ++_playerLoads;
+    _loaded = true;
     GameDataClass* data = Game()->GameData();
     Game()->SetCommunicationsTickIntervalFromPondData();
-    if (!_pond)
-        _pond = std::make_unique<PondClass>();
     Log("player loaded: " + std::to_string(data->PremiumCurrency()) + " pearls, " +
         std::to_string(data->DragonPoints()) + " dragon points, " +
         std::to_string(data->FishList() ? data->FishList()->size() : 0) + " koi, " +
-        std::to_string(data->EggList() ? data->EggList()->size() : 0) + " eggs");
+        std::to_string(data->EggList() ? data->EggList()->size() : 0) + " eggs, tick every " +
+        std::to_string(static_cast<int>(Game()->CommunicationsTickInterval())) + " s");
+    StartGame();
+    _nextTickAt = engine::Time::time() + _config.tickSpacing;
     _phase = Phase::Playing;
+}
+
+void HeadlessGame::StartGame()
+{
+    GameDataClass* data = Game()->GameData();
+    data->UpdateCurrentFishIfNone();
+    if (!_pond)
+        _pond = std::make_unique<PondClass>();
+    if (!_treasure)
+        _treasure = std::make_unique<TreasureManagerClass>();
+    _pond->Paused(false);
+    if (const auto& koi = data->CurrentPondFish())
+    {
+        _pond->Fish(std::make_unique<PlayerFishClass>(koi));
+        // The pond starts the player koi's session when it becomes active.
+        if (!koi->Session() || koi->Session()->IsCompleted())
+            koi->StartNewSession();
+        Log("playing koi " + std::to_string(koi->Fid()) + " at level " + std::to_string(koi->Level()));
+    }
+    else
+        _pond->Fish(nullptr);
 }
 
 void HeadlessGame::SendTick()
@@ -308,13 +388,18 @@ void HeadlessGame::PlayFrame()
             return;
         _awaitedSessions.clear();
         ++_ticksAcknowledged;
+        _nextTickAt = engine::Time::time() + _config.tickSpacing;
         Log("tick " + std::to_string(_ticksAcknowledged) + " acknowledged: " +
             std::to_string(data->PremiumCurrency()) + " pearls, " +
             std::to_string(data->FishList() ? data->FishList()->size() : 0) + " koi, " +
             std::to_string(data->EggList() ? data->EggList()->size() : 0) + " eggs");
     }
     if (_ticksSent < _config.ticks)
-        return SendTick();
+    {
+        if (engine::Time::time() >= _nextTickAt)
+            SendTick();
+        return;
+    }
     if (_ticksAcknowledged >= _config.ticks && Server()->QueuedMessagesCount() == 0)
     {
         _phase = Phase::Done;
@@ -322,26 +407,37 @@ void HeadlessGame::PlayFrame()
     }
 }
 
-void HeadlessGame::WatchErrors()
+void HeadlessGame::WatchAlertsAndResets()
 {
     const auto& errors = Game()->ReportedErrors();
-    bool loud = false;
     for (; _errorsSeen < errors.size(); ++_errorsSeen)
+        ++(errors[_errorsSeen].silent ? _silentErrors : _loudErrors);
+
+    // Nobody is there to read an alert: it is logged and its first button pressed.
+    for (AlertClass* alert : AlertManager::OpenAlerts())
     {
-        if (errors[_errorsSeen].silent)
-            ++_silentErrors;
+        Log("alert: " + alert->Message());
+        if (alert->Buttons().empty())
+            alert->Close();
         else
-        {
-            ++_loudErrors;
-            loud = true;
-        }
+            alert->ButtonClicked(0);
     }
-    if (!loud || _phase == Phase::Done || _phase == Phase::Failed)
+
+    // A reset (a loud error, or the server's order) clears the player's state; the game is then
+    // refreshed: the start data is fetched again, as the reset alert's button does.
+    const bool reset = _loadFailed || (_loaded && !Game()->GameData()->SessionQueue());
+    if (!reset || _refreshAt >= 0 || Finished())
         return;
-    // The game has been reset behind the error alert; its button fetches the game start data again.
+    _loaded = false;
+    _loadFailed = false;
+    if (_pond)
+        _pond->Fish(nullptr);
     if (_refreshes >= _config.maxRefreshes)
-        return Fail("the game was reset " + std::to_string(_loudErrors) + " times: " + errors.back().message);
-    Log("the game was reset after an error; refreshing it");
+        return Fail("the game was reset " + std::to_string(_refreshes + 1) + " times" +
+                    (errors.empty() ? std::string() : ", last error: " + errors.back().message));
+    Log("the game was reset; refreshing it");
+    // The tick in flight went with the reset.
+    _ticksSent = _ticksAcknowledged;
     _phase = Phase::AwaitingStartData;
     _startDataPending = false;
     _awaitedSessions.clear();
@@ -361,7 +457,7 @@ void HeadlessGame::Update()
         return;
     platform::Services::Http().Pump();
     Game()->FrameUpdate();
-    WatchErrors();
+    WatchAlertsAndResets();
     if (Finished())
         return;
     const float now = engine::Time::time();
@@ -373,7 +469,7 @@ void HeadlessGame::Update()
         ++_refreshes;
         RequestStartData();
     }
-    if (_phase == Phase::AwaitingStartData && _startDataPending && _refreshAt < 0)
+    if (_phase == Phase::AwaitingStartData && _startDataPending && _archivesPending == 0 && _refreshAt < 0)
         LoadPlayer();
     if (_phase == Phase::Playing)
         PlayFrame();

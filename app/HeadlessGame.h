@@ -15,6 +15,7 @@
 
 class GameClass;
 class PondClass;
+class TreasureManagerClass;
 class ServerInterfaceClass;
 class URLLoader;
 class URLVariables;
@@ -44,11 +45,18 @@ public:
         int maxRefreshes = 3;
         // Seconds between a reset and the refresh that follows it.
         float refreshDelay = 1.0f;
+        // Seconds of play before the first tick and between an acknowledged tick and the next.
+        float tickSpacing = 1.0f;
     };
 
     // The four data files, in the order they are requested.
     static const std::vector<std::string>& DataFileNames();
+    // The server asset archives (base names; the device's variant is added).
+    static const std::vector<std::string>& ServerArchiveNames();
+    // The archive variant of a headless run.
+    static constexpr const char* VARIANT = "1x";
 
+    HeadlessGame();
     ~HeadlessGame() override;
 
     // Makes the game root (when there is none) and starts the probe.
@@ -66,6 +74,7 @@ public:
     // Progress, for the log and for tests.
     int ProbesStarted() const { return _probes; }
     int DataFilesLoaded() const { return static_cast<int>(_dataFilesLoaded.size()); }
+    int ServerArchivesLoaded() const { return _archivesLoaded; }
     int StartDataRequests() const { return _startDataRequests; }
     int PlayerLoads() const { return _playerLoads; }
     int TicksSent() const { return _ticksSent; }
@@ -85,6 +94,7 @@ private:
     void OnServerConnectResponse(URLLoader* inLoader);
     void ProbeFailed(const std::string& inWhy);
     void LoadDataFiles();
+    void LoadServerArchives();
     void OnDataFile(const std::string& inFilename, bool inUsable, const std::vector<uint8_t>* inBytes,
                     const std::string& inMessage, bool inWarning);
     void RequestStartData();
@@ -92,7 +102,8 @@ private:
     void LoadPlayer();
     void PlayFrame();
     void SendTick();
-    void WatchErrors();
+    void StartGame();
+    void WatchAlertsAndResets();
     void Fail(const std::string& inMessage);
     void Log(const std::string& inText) const;
 
@@ -100,16 +111,26 @@ private:
     Phase _phase = Phase::Idle;
     std::string _failure;
     std::unique_ptr<GameClass> _ownedGame;
+    // Until the pond exists, a bare pond holds the current koi as the player koi, so that the game
+    // counts as started and the tick's reply finds a koi to apply partners and treasure to.
     std::unique_ptr<PondClass> _pond;
+    std::unique_ptr<TreasureManagerClass> _treasure;
     // Game time at which the next probe or refresh starts; negative: none pending.
     float _probeAt = -1;
     float _refreshAt = -1;
+    float _nextTickAt = 0;
     bool _startDataPending = false;
     bool _listening = false;
     std::vector<std::string> _dataFilesLoaded;
+    int _archivesPending = 0;
+    int _archivesLoaded = 0;
+    bool _registryStarted = false;
     std::optional<int> _cacheExpiryInDays;
     std::vector<std::string> _awaitedSessions;
     size_t _errorsSeen = 0;
+    bool _loaded = false;
+    bool _loadFailed = false;
+    bool _inLoadCall = false;
 
     int _probes = 0;
     int _startDataRequests = 0;
