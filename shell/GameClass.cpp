@@ -1,0 +1,160 @@
+#include "shell/GameClass.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "engine/Time.h"
+#include "foundation/Common.h"
+#include "pond/PondClass.h"
+#include "services/FirebaseAnalyticsClass.h"
+#include "shell/locale/Loc.h"
+#include "shell/ui/AlertManager.h"
+#include "state/FishNamesClass.h"
+#include "state/GameDataClass.h"
+#include "state/GeneticsClass.h"
+#include "state/server/URLVariables.h"
+
+using lib::utils::Common;
+
+const std::array<std::string, 5> GameClass::BoundarySounds = {
+    "Ondu_SFX_Boundary_1", "Ondu_SFX_Boundary_2", "Ondu_SFX_Boundary_3", "Ondu_SFX_Boundary_4",
+    "Ondu_SFX_Boundary_5"};
+const std::array<std::string, 6> GameClass::CraftingSounds = {"Ondu_SFX_Craft_1", "Ondu_SFX_Craft_2",
+                                                              "Ondu_SFX_Craft_3", "Ondu_SFX_Craft_4",
+                                                              "Ondu_SFX_Craft_5", "Ondu_SFX_Craft_6"};
+
+GameClass::GameClass()
+{
+    Obj = this;
+    _gameStartTime = Common::getTimer();
+    Common::allowTrace = false;
+    Common::allowDebug = false;
+    _gameData = std::make_unique<GameDataClass>();
+}
+
+GameClass::~GameClass()
+{
+    _gameData.reset();
+    if (Obj == this)
+        Obj = nullptr;
+}
+
+void GameClass::HandleError(const std::string& inMessage, bool inSilent)
+{
+    if (!Obj)
+        return;
+    Common::OutputAppendText("\n " + inMessage, Common::LOG_GAME_ERROR);
+    Obj->_reportedErrors.push_back({inMessage, inSilent});
+    FirebaseAnalyticsClass::LogCustomEvent(inSilent ? "exception_silent" : "exception_hard",
+                                           {"error_message", inMessage, "id", "-1"});
+    if (inSilent)
+        return;
+    PrepareForGameReset();
+    AlertManager::ShowAlertOk(
+        lib::locale::Loc::T("We've encountered an error. We're going to fix it as soon as possible, but in the "
+                            "meantime, click 'ok' to refresh your game and take you back to the last saved state.",
+                            "IDS_CRASH_BODY"),
+        std::nullopt, AlertClass::Type::ALERT_ERROR, nullptr, nullptr, true);
+}
+
+void GameClass::PrepareForGameReset()
+{
+    if (!Obj)
+        return;
+    if (PondClass::Obj)
+        PondClass::Obj->Paused(true);
+    Obj->CommunicationsPauseTicking();
+    Obj->_gameData->ClearAllData(false);
+}
+
+void GameClass::SetPondData(JSONNode inData)
+{
+    _pondData = std::move(inData);
+    if (const JSONNode* names = RecordText::Child(&*_pondData, "patternNames"))
+        FishNamesClass::Initialize(*names);
+}
+
+void GameClass::SetItemData(JSONNode inData)
+{
+    _itemData = std::move(inData);
+    _slotPriceList.reset();
+    const JSONNode* items = RecordText::Child(&*_itemData, "items");
+    for (size_t i = RecordText::Count(items); i-- > 0;)
+    {
+        const JSONNode* row = RecordText::At(items, i);
+        if (RecordText::TextAt(row, "id") == "SLT")
+        {
+            _slotPriceList = RecordText::Split(RecordText::TextAt(row, "price"), ',');
+            break;
+        }
+    }
+}
+
+const JSONNode* GameClass::GetItemDataPearls() const
+{
+    return RecordText::Child(ItemData(), "pearls_18_27");
+}
+
+void GameClass::ProcessGameStartData(const URLVariables& inData)
+{
+    _realTimeAtStartup = engine::Time::realtimeSinceStartupAsDouble();
+    int32_t serverTime = 0;
+    if (!inData.tryGetSingleIntValue("t", serverTime))
+    {
+        HandleError("ProcessGameStartData() did not receive a single time value 't'.", true);
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        serverTime = RecordText::ClampToInt32(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+    }
+    _serverTimeAtGameStart = serverTime;
+    _gameData->PendingData(inData);
+    std::optional<std::string> result;
+    inData.tryGetSingleValue("result", result);
+    _isNewUser = result && *result == "ok_newUser";
+    Common::OutputAppendText("complete cSTEP 5f", Common::LOG_GAME_START);
+}
+
+float GameClass::ElapsedTimeInSecondsSinceGameStart() const
+{
+    return static_cast<float>(engine::Time::realtimeSinceStartupAsDouble() - _realTimeAtStartup);
+}
+
+int32_t GameClass::ServerTimeNow() const
+{
+    const double elapsed = engine::Time::realtimeSinceStartupAsDouble() - _realTimeAtStartup;
+    return RecordText::ClampToInt32(int64_t{_serverTimeAtGameStart} + static_cast<int64_t>(std::nearbyint(elapsed)));
+}
+
+void GameClass::AnalyticsTrackFTUE(const std::string& inAction, float inValue)
+{
+    FirebaseAnalyticsClass::LogCustomFTUE("ftue_" + inAction, inValue);
+}
+
+void GameClass::UpdateLocalNotifications()
+{
+    ++_localNotificationUpdates;
+}
+
+void GameClass::CommunicationsTickHandler()
+{
+    ++_communicationsTicksRequested;
+}
+
+void GameClass::CommunicationsPauseTicking()
+{
+    if (!_communicationsTickEnabled)
+        return;
+    _communicationsTickEnabled = false;
+    if (const auto& koi = _gameData->CurrentPondFish())
+        koi->StopSession();
+    else
+        _gameData->CloseLatestSession();
+}
+
+void GameClass::CommunicationsResumeTicking()
+{
+    if (_communicationsTickEnabled)
+        return;
+    if (const auto& koi = _gameData->CurrentPondFish(); koi && PondClass::Obj)
+        koi->StartNewSession();
+    _communicationsTickEnabled = true;
+}

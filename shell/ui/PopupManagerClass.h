@@ -1,0 +1,29 @@
+#pragma once
+// The registry of popups by type.
+
+#include <vector>
+
+#include "shell/ui/PopupBaseClass.h"
+
+class PopupManagerClass
+{
+public:
+    static void RegisterPopup(PopupBaseClass* inPopup) { _popups.push_back(inPopup); }
+    static void UnregisterPopup(PopupBaseClass* inPopup)
+    {
+        std::erase(_popups, inPopup);
+    }
+
+    template <class T> static T* GetPopup()
+    {
+        for (PopupBaseClass* popup : _popups)
+        {
+            if (auto* typed = dynamic_cast<T*>(popup))
+                return typed;
+        }
+        return nullptr;
+    }
+
+private:
+    static inline std::vector<PopupBaseClass*> _popups;
+};

@@ -1,0 +1,100 @@
+#include "StateFixture.h"
+#include "pond/PondClass.h"
+#include "popups/infopanels/InfoPanelNewAchievementClass.h"
+#include "services/FirebaseAnalyticsClass.h"
+#include "shell/ui/AlertManager.h"
+#include "shell/ui/PrefabInstantiator.h"
+#include "state/GeneticsClass.h"
+#include "state/PondSessionClass.h"
+
+namespace
+{
+class GameRootTest : public StateTest
+{
+};
+
+TEST_F(GameRootTest, SilentAndLoudErrors)
+{
+    URLVariables reply = MinimalReply(70);
+    reply.AddField("fishList", JSONNode::array({state_fixture::KoiJson(4, 10)}).dump());
+    Start(reply);
+    PondClass pond;
+
+    GameClass::HandleError("quiet", true);
+    EXPECT_EQ(Data().PremiumCurrency(), 70);
+    EXPECT_FALSE(pond.Paused());
+    EXPECT_EQ(AlertManager::TopAlert(), nullptr);
+
+    GameClass::HandleError("loud", false);
+    EXPECT_TRUE(pond.Paused());
+    EXPECT_EQ(Data().PremiumCurrency(), 0);
+    EXPECT_EQ(Data().FishList(), nullptr);
+    ASSERT_NE(AlertManager::TopAlert(), nullptr);
+    EXPECT_EQ(AlertManager::TopAlert()->AlertType(), AlertClass::Type::ALERT_ERROR);
+    EXPECT_FALSE(AlertManager::TopAlert()->Title().has_value());
+    ASSERT_EQ(game->ReportedErrors().size(), 2u);
+    EXPECT_EQ(game->ReportedErrors()[1].message, "loud");
+    std::vector<std::string> events;
+    for (const auto& event : FirebaseAnalyticsClass::Logged())
+        events.push_back(event.name);
+    EXPECT_EQ(events, (std::vector<std::string>{"exception_silent", "exception_hard"}));
+
+    game.reset();
+    GameClass::HandleError("nobody listens", false); // no game root: nothing happens
+}
+
+TEST_F(GameRootTest, KoiSessionsAndServerTime)
+{
+    Start(MinimalReply());
+    EXPECT_EQ(game->ServerTimeNow(), 1000000);
+    harness.AdvanceRealTime(2.5);
+    EXPECT_EQ(game->ServerTimeNow(), 1000002);
+    harness.AdvanceRealTime(1.0);
+    EXPECT_EQ(game->ServerTimeNow(), 1000004);
+    EXPECT_FLOAT_EQ(game->ElapsedTimeInSecondsSinceGameStart(), 3.5f);
+
+    auto koi = GeneticsClass::MakeFromString("6~1~0~1~0^10^0~0^10^0~0^0^0~0^10^0~0~100~0~5~3-2~0");
+    koi->StartNewSession();
+    ASSERT_NE(koi->Session(), nullptr);
+    EXPECT_EQ(koi->Session()->StartTimeInMilliseconds(), 3500);
+    EXPECT_EQ(koi->Session()->FishDataAtStartOfSession(), koi->ToFullString());
+    EXPECT_EQ(koi->LastClientUpdate(), 1000003u);
+    EXPECT_EQ(Data().SessionQueue()->size(), 1u);
+
+    harness.AdvanceRealTime(10.0);
+    koi->StopSession();
+    EXPECT_TRUE(koi->Session()->IsCompleted());
+    EXPECT_EQ(koi->Session()->EndTimeInMilliseconds(), 13500);
+    EXPECT_EQ(koi->LastClientUpdate(), 1000013u);
+
+    // A new session stops the old one first; a koi with a negative id gets none.
+    koi->StartNewSession();
+    EXPECT_EQ(Data().SessionQueue()->size(), 2u);
+    auto stranger = GeneticsClass::MakeFromString("-1~1~0~1~0^10^0~0^10^0~0^0^0~0^10^0~0~100~0~5~3-2~0");
+    stranger->StartNewSession();
+    EXPECT_EQ(stranger->Session(), nullptr);
+    EXPECT_EQ(Data().SessionQueue()->size(), 2u);
+    EXPECT_TRUE(Data().SessionQueue()->back()->IsCompleted());
+}
+
+class PanelFactory : public PrefabInstantiator
+{
+public:
+    engine::SceneObject* MakeInfoPanel() override { return engine::SceneObject::Create("InfoPanel"); }
+};
+
+TEST_F(GameRootTest, NewAchievementPanels)
+{
+    Start(MinimalReply());
+    PanelFactory factory;
+    PrefabInstantiator::Obj = &factory;
+    Data().AddNewlyUnlockedAchievements(4, false);
+    PrefabInstantiator::Obj = nullptr;
+    auto* panel = engine::SceneObject::Find("InfoPanel");
+    ASSERT_NE(panel, nullptr);
+    auto* achievement = panel->GetComponent<InfoPanelNewAchievementClass>();
+    ASSERT_NE(achievement, nullptr);
+    EXPECT_EQ(achievement->AchievementIndex(), 2);
+    EXPECT_EQ(achievement->AchievementData()["displayName"], "Third");
+}
+} // namespace
