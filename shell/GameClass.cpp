@@ -7,11 +7,13 @@
 #include "foundation/Common.h"
 #include "pond/PondClass.h"
 #include "services/FirebaseAnalyticsClass.h"
+#include "services/UserProfileClass.h"
 #include "shell/locale/Loc.h"
 #include "shell/ui/AlertManager.h"
 #include "state/FishNamesClass.h"
 #include "state/GameDataClass.h"
 #include "state/GeneticsClass.h"
+#include "state/server/ServerInterfaceClass.h"
 #include "state/server/URLVariables.h"
 
 using lib::utils::Common;
@@ -30,10 +32,14 @@ GameClass::GameClass()
     Common::allowTrace = false;
     Common::allowDebug = false;
     _gameData = std::make_unique<GameDataClass>();
+    _serverPhp = std::make_unique<ServerInterfaceClass>(
+        &GameClass::HandleError,
+        [](const std::string& inText, uint32_t inChannel) { Common::OutputAppendText(inText, inChannel); });
 }
 
 GameClass::~GameClass()
 {
+    _serverPhp.reset();
     _gameData.reset();
     if (Obj == this)
         Obj = nullptr;
@@ -45,6 +51,14 @@ void GameClass::HandleError(const std::string& inMessage, bool inSilent)
         return;
     Common::OutputAppendText("\n " + inMessage, Common::LOG_GAME_ERROR);
     Obj->_reportedErrors.push_back({inMessage, inSilent});
+    if (Obj->_serverPhp && Obj->_liveReportErrorCount <= 9)
+    {
+        Obj->_liveReportErrorCount += 1;
+        const auto& profile = Obj->_gameData ? Obj->_gameData->PlayerProfile() : nullptr;
+        Obj->_serverPhp->ReportErrorRequest(profile ? profile->_name : std::string(), inMessage, "",
+                                            inSilent ? ServerInterfaceClass::TRACE_LEVEL_WARNING
+                                                     : ServerInterfaceClass::TRACE_LEVEL_ERROR);
+    }
     FirebaseAnalyticsClass::LogCustomEvent(inSilent ? "exception_silent" : "exception_hard",
                                            {"error_message", inMessage, "id", "-1"});
     if (inSilent)
@@ -65,6 +79,32 @@ void GameClass::PrepareForGameReset()
         PondClass::Obj->Paused(true);
     Obj->CommunicationsPauseTicking();
     Obj->_gameData->ClearAllData(false);
+    if (Obj->_serverPhp)
+        Obj->_serverPhp->ResetServerMessageQueue();
+}
+
+// ---- Game-server client ----
+
+void GameClass::ServerResettingClient()
+{
+    if (!Obj)
+        return;
+    PrepareForGameReset();
+    AlertManager::ShowAlertOk(
+        lib::locale::Loc::T("New data is available and your game is being updated. Press 'OK' to continue.",
+                            "IDS_SERVER_RESET_BODY"),
+        std::nullopt, AlertClass::Type::ALERT_INFO, nullptr, nullptr, true);
+}
+
+void GameClass::ShowClientNeedsToBeUpdated()
+{
+    AlertManager::ShowAlertOk(
+        lib::locale::Loc::T("Please download the newest version from the Google Play Store.",
+                            "IDS_NEW_VERSION_ANDROID_GOOGLE_PLAY"),
+        lib::locale::Loc::T("New version available", "IDS_NEW_VERSION_TITLE"), AlertClass::Type::ALERT_STOP, nullptr,
+        nullptr, true);
+    if (PondClass::Obj)
+        PondClass::Obj->Paused(true);
 }
 
 void GameClass::SetPondData(JSONNode inData)

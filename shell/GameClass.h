@@ -13,6 +13,8 @@
 #include "state/RecordText.h"
 
 class GameDataClass;
+class PondClass;
+class ServerInterfaceClass;
 class URLVariables;
 
 class GameClass
@@ -80,7 +82,29 @@ public:
     void CommunicationsResumeTicking();
     bool CommunicationsTickEnabled() const { return _communicationsTickEnabled; }
 
+    // ---- Game-server client ----
+    // The one server client, made with the root; it reports through HandleError.
+    ServerInterfaceClass* ServerPhp() const { return _serverPhp.get(); }
+    // The network reachability of the last once-a-second check, which the connection state reads.
+    bool InternetReachable() const { return _internetReachable; }
+    void InternetReachable(bool inValue) { _internetReachable = inValue; }
+    // The pond the root took over at the game start; until then only the start data leaves the queue.
+    bool IsPondCreated() const { return _screenPond != nullptr; }
+    void ScreenPond(PondClass* inPond) { _screenPond = inPond; }
+    // Error reports sent since the last start or refresh (at most 10 go out).
+    int32_t LiveReportErrorCount() const { return _liveReportErrorCount; }
+    void ResetLiveReportErrorCount() { _liveReportErrorCount = 0; }
+    // The server ordered a reset: the game is reset behind an information alert.
+    static void ServerResettingClient();
+    // The server refuses this client's version: a stop alert and the pond paused.
+    void ShowClientNeedsToBeUpdated();
+
 private:
+    std::unique_ptr<ServerInterfaceClass> _serverPhp;
+    bool _internetReachable = false;
+    PondClass* _screenPond = nullptr;
+    int32_t _liveReportErrorCount = 0;
+
     std::vector<ReportedError> _reportedErrors;
     std::unique_ptr<GameDataClass> _gameData;
     std::optional<JSONNode> _pondData;
