@@ -369,6 +369,14 @@ void HeadlessGame::SendTick()
         for (size_t i = before; i < sent->size(); ++i)
             _awaitedSessions.push_back((*sent)[i]->SessionId());
     ++_ticksSent;
+    if (_awaitedSessions.empty())
+    {
+        // Nothing was queued: there is nothing to acknowledge.
+        ++_ticksAcknowledged;
+        _nextTickAt = engine::Time::time() + _config.tickSpacing;
+        Log("tick " + std::to_string(_ticksSent) + " had no session to send");
+        return;
+    }
     Log("tick " + std::to_string(_ticksSent) + " sent with " + std::to_string(_awaitedSessions.size()) +
         " session(s)");
 }
@@ -417,6 +425,12 @@ void HeadlessGame::WatchAlertsAndResets()
     for (AlertClass* alert : AlertManager::OpenAlerts())
     {
         Log("alert: " + alert->Message());
+        // A stop alert ends the game (the server refuses this client's version).
+        if (alert->AlertType() == AlertClass::Type::ALERT_STOP)
+        {
+            alert->Close();
+            return Fail(alert->Message());
+        }
         if (alert->Buttons().empty())
             alert->Close();
         else
