@@ -55,6 +55,8 @@ int main(int argc, char** argv)
         HeadlessGame::Config config;
         config.ticks = options->ticks;
         game->Begin(config);
+        // The device id that identifies the player was just made: keep it even if the run breaks off.
+        platform::Services::Settings().Save();
 
         using Clock = std::chrono::steady_clock;
         const auto frame = std::chrono::duration<double>(1.0 / options->frameRate);
