@@ -12,6 +12,7 @@
 #include "state/FishNamesClass.h"
 #include "state/GameDataClass.h"
 #include "state/GeneticsClass.h"
+#include "state/server/ServerInterfaceClass.h"
 #include "state/server/URLVariables.h"
 
 using lib::utils::Common;
@@ -30,6 +31,14 @@ GameClass::GameClass()
     Common::allowTrace = false;
     Common::allowDebug = false;
     _gameData = std::make_unique<GameDataClass>();
+    _communicationsTickLast = engine::Time::time();
+    ServerInterfaceClass::GameRootLinks links = ServerInterfaceClass::DefaultGameRootLinks();
+    links.IsPondCreated = [this]() { return IsPondCreated(); };
+    links.InternetReachable = [this]() { return _internetReachable; };
+    _serverPhp = std::make_unique<ServerInterfaceClass>(
+        &GameClass::HandleError,
+        [](const std::string& inText, uint32_t inChannel) { Common::OutputAppendText(inText, inChannel); }, links);
+    SetupServerEventListeners();
 }
 
 GameClass::~GameClass()
@@ -65,6 +74,7 @@ void GameClass::PrepareForGameReset()
         PondClass::Obj->Paused(true);
     Obj->CommunicationsPauseTicking();
     Obj->_gameData->ClearAllData(false);
+    Obj->_serverPhp->ResetServerMessageQueue();
 }
 
 void GameClass::SetPondData(JSONNode inData)
@@ -132,29 +142,4 @@ void GameClass::AnalyticsTrackFTUE(const std::string& inAction, float inValue)
 void GameClass::UpdateLocalNotifications()
 {
     ++_localNotificationUpdates;
-}
-
-void GameClass::CommunicationsTickHandler()
-{
-    ++_communicationsTicksRequested;
-}
-
-void GameClass::CommunicationsPauseTicking()
-{
-    if (!_communicationsTickEnabled)
-        return;
-    _communicationsTickEnabled = false;
-    if (const auto& koi = _gameData->CurrentPondFish())
-        koi->StopSession();
-    else
-        _gameData->CloseLatestSession();
-}
-
-void GameClass::CommunicationsResumeTicking()
-{
-    if (_communicationsTickEnabled)
-        return;
-    if (const auto& koi = _gameData->CurrentPondFish(); koi && PondClass::Obj)
-        koi->StartNewSession();
-    _communicationsTickEnabled = true;
 }
