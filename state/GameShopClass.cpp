@@ -12,6 +12,7 @@
 #include "state/EggDataClass.h"
 #include "state/GameDataClass.h"
 #include "state/PondSessionClass.h"
+#include "state/content/AssetBundleManager.h"
 
 using namespace RecordText;
 
@@ -110,7 +111,7 @@ void GameShopClass::AskBuyFishSlot()
     std::vector<ButtonSpecifier> buttons;
     buttons.emplace_back(Loc::T("No", "IDS_NO"), nullptr, true, nullptr);
     buttons.emplace_back(std::to_string(NextFishSlotPrice()), []() { YesBuySlotButtonTriggeredHandler(); }, false,
-                         nullptr);
+                         AssetBundles::AssetBundleManager::LoadSprite("qxassets", "pearl", true));
     AlertManager::ShowAlert(Loc::T("You have no more free slots in the koi list. Would you like to unlock one?",
                                    "IDS_NO_MORE_FISH_SLOTS_MESSAGE"),
                             Loc::T("Stop", "IDS_NO_MORE_FISH_SLOTS_TITLE"), AlertClass::Type::ALERT_WARNING,

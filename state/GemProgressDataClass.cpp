@@ -66,8 +66,8 @@ void GemProgressDataClass::LoadData()
     if (!gems)
         throw RecordParseError("GemsData is not available");
 
-    const std::vector<std::string> pieces = Split(*_gemProgressDataToLoad, SEPARATOR_2);
-    const std::vector<std::string> head = Split(pieces[0], SEPARATOR_1);
+    const std::vector<std::string> parts = Split(*_gemProgressDataToLoad, SEPARATOR_2);
+    const std::vector<std::string> head = Split(parts[0], SEPARATOR_1);
     if (head.size() < 2)
         throw RecordParseError("Malformed gem progress text: " + *_gemProgressDataToLoad);
     const int32_t level = ParseInt32(head[0]);
@@ -93,11 +93,11 @@ void GemProgressDataClass::LoadData()
             ingredients.push_back({r, false});
     }
 
-    for (size_t j = 1; j < pieces.size(); ++j)
+    for (size_t j = 1; j < parts.size(); ++j)
     {
-        const std::vector<std::string> pair = Split(pieces[j], SEPARATOR_1);
+        const std::vector<std::string> pair = Split(parts[j], SEPARATOR_1);
         if (pair.size() < 2)
-            throw RecordParseError("Malformed gem progress pair: " + pieces[j]);
+            throw RecordParseError("Malformed gem progress pair: " + parts[j]);
         const int32_t index = ParseInt32(pair[0]);
         const int32_t count = ParseInt32(pair[1]);
         if (j - 1 >= ingredients.size())

@@ -28,7 +28,7 @@ public:
 
 namespace RecordText
 {
-// Splits at every separator; empty pieces count ("" gives one empty piece).
+// Splits at every separator; empty parts count ("" gives one empty part).
 std::vector<std::string> Split(const std::string& inText, char inSeparator);
 
 // Whole decimal text with an optional sign, nothing else; throws RecordParseError otherwise.

@@ -69,7 +69,7 @@ class ArchiveLoadOperation {
   explicit ArchiveLoadOperation(std::vector<std::uint8_t> inBytes,
                                 std::size_t inBytesPerStep = kDefaultBytesPerStep);
 
-  // Does the next piece of work; true once done (successfully or not).
+  // Does the next share of the work; true once done (successfully or not).
   bool Step();
   // Runs every remaining step.
   void Finish();

@@ -15,15 +15,15 @@ class ButtonSpecifier
 {
 public:
     ButtonSpecifier(std::string inLabel, lib::utils::BasicCallback inHandler, bool inBackKeyDefault,
-                    const engine::Sprite* inIcon)
-        : Label(std::move(inLabel)), Handler(std::move(inHandler)), BackKeyDefault(inBackKeyDefault), Icon(inIcon)
+                    std::shared_ptr<engine::Sprite> inIcon)
+        : Label(std::move(inLabel)), Handler(std::move(inHandler)), BackKeyDefault(inBackKeyDefault), Icon(std::move(inIcon))
     {
     }
 
     std::string Label;
     lib::utils::BasicCallback Handler;
     bool BackKeyDefault;
-    const engine::Sprite* Icon;
+    std::shared_ptr<engine::Sprite> Icon;
 };
 
 class AlertClass

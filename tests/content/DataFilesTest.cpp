@@ -183,9 +183,17 @@ TEST_F(DataFiles, PearlShopHasARewardedVideoEntryAndWellFormedOffers) {
       }
       if (!product.contains("validity_either")) continue;
       const auto& validity = product["validity_either"];
+      const std::regex date(R"([0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2})");
+      if (validity.contains("before_date")) {
+        EXPECT_TRUE(std::regex_match(validity["before_date"].get<std::string>(), date));
+      }
       if (validity.contains("between_dates")) {
         const std::string dates = validity["between_dates"];
-        EXPECT_EQ(std::count(dates.begin(), dates.end(), '-'), 1) << "two dates joined by one '-'";
+        auto dash = dates.find('-');
+        ASSERT_NE(dash, std::string::npos);
+        EXPECT_EQ(dates.find('-', dash + 1), std::string::npos) << "two dates joined by one '-'";
+        EXPECT_TRUE(std::regex_match(dates.substr(0, dash), date)) << dates;
+        EXPECT_TRUE(std::regex_match(dates.substr(dash + 1), date)) << dates;
       }
     }
   }

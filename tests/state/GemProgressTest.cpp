@@ -25,7 +25,7 @@ TEST_F(GemProgressTest, TextRoundTrips)
     EXPECT_TRUE(opened.PortalOpened());
     EXPECT_EQ(opened.ItemIDForRow(0, true), 0);
 
-    // A piece beyond the last ingredient is ignored and not written back.
+    // A pair beyond the last ingredient is ignored and not written back.
     EXPECT_EQ(GemProgressDataClass("3-0^0-1^0-9").ToString(), "3-0^0-1");
 }
 

@@ -1,4 +1,5 @@
 #include "StateFixture.h"
+#include "engine/archive/ArchiveWriter.h"
 #include "popups/PopupGetPearlsClass.h"
 #include "services/FirebaseAnalyticsClass.h"
 #include "shell/ui/AlertManager.h"
@@ -7,6 +8,7 @@
 #include "state/GameShopClass.h"
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
+#include "state/content/AssetBundleManager.h"
 
 namespace
 {
@@ -141,6 +143,11 @@ TEST_F(ShopTest, SlotsAndHatchNow)
     // With every slot taken, hatching at once asks for a slot first.
     Data().AddFishToSlots(GeneticsClass::MakeFromString("1~0~0~1~0^10^0~0^10^0~0^0^0~0^10^0~0~100~0~0~3-2~0"));
     Data().AddFishToSlots(GeneticsClass::MakeFromString("2~0~0~1~0^10^0~0^10^0~0^0^0~0^10^0~0~100~0~0~3-2~0"));
+    engine::archive::ArchiveWriter assets("qxassets.2x");
+    assets.Add("pearl", engine::archive::SpriteData{});
+    AssetBundles::AssetBundleManager::OnServerAssetBundleLoaded("qxassets.2x", assets.Bytes(),
+                                                                WWWCacheLoader::FileLoadOutcome::SUCCESS, "");
+    harness.StepUntil([] { return AssetBundles::AssetBundleManager::IsAssetBundleLoaded("qxassets.2x"); }, 20);
     auto egg = EggWithSecondsLeft(4, 3600);
     EXPECT_FALSE(GameShopClass::BuyHatchNow(*egg));
     AlertClass* ask = AlertManager::TopAlert();
@@ -152,6 +159,8 @@ TEST_F(ShopTest, SlotsAndHatchNow)
     EXPECT_EQ(ask->Buttons()[0].Label, "No");
     EXPECT_TRUE(ask->Buttons()[0].BackKeyDefault);
     EXPECT_EQ(ask->Buttons()[1].Label, "200");
+    EXPECT_NE(ask->Buttons()[1].Icon, nullptr);
+    EXPECT_EQ(ask->Buttons()[0].Icon, nullptr);
     ask->ButtonClicked(1);
     EXPECT_EQ(Data().FishSlotCount(), 3);
     EXPECT_EQ(Data().PremiumCurrency(), 200);
