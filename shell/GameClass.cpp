@@ -7,6 +7,7 @@
 #include "foundation/Common.h"
 #include "pond/PondClass.h"
 #include "services/FirebaseAnalyticsClass.h"
+#include "services/UserProfileClass.h"
 #include "shell/locale/Loc.h"
 #include "shell/ui/AlertManager.h"
 #include "state/FishNamesClass.h"
@@ -31,18 +32,16 @@ GameClass::GameClass()
     Common::allowTrace = false;
     Common::allowDebug = false;
     _gameData = std::make_unique<GameDataClass>();
-    _communicationsTickLast = engine::Time::time();
-    ServerInterfaceClass::GameRootLinks links = ServerInterfaceClass::DefaultGameRootLinks();
-    links.IsPondCreated = [this]() { return IsPondCreated(); };
-    links.InternetReachable = [this]() { return _internetReachable; };
     _serverPhp = std::make_unique<ServerInterfaceClass>(
         &GameClass::HandleError,
-        [](const std::string& inText, uint32_t inChannel) { Common::OutputAppendText(inText, inChannel); }, links);
+        [](const std::string& inText, uint32_t inChannel) { Common::OutputAppendText(inText, inChannel); });
+    _communicationsTickLast = engine::Time::time();
     SetupServerEventListeners();
 }
 
 GameClass::~GameClass()
 {
+    _serverPhp.reset();
     _gameData.reset();
     if (Obj == this)
         Obj = nullptr;
@@ -54,6 +53,14 @@ void GameClass::HandleError(const std::string& inMessage, bool inSilent)
         return;
     Common::OutputAppendText("\n " + inMessage, Common::LOG_GAME_ERROR);
     Obj->_reportedErrors.push_back({inMessage, inSilent});
+    if (Obj->_serverPhp && Obj->_liveReportErrorCount <= 9)
+    {
+        Obj->_liveReportErrorCount += 1;
+        const auto& profile = Obj->_gameData ? Obj->_gameData->PlayerProfile() : nullptr;
+        Obj->_serverPhp->ReportErrorRequest(profile ? profile->_name : std::string(), inMessage, "",
+                                            inSilent ? ServerInterfaceClass::TRACE_LEVEL_WARNING
+                                                     : ServerInterfaceClass::TRACE_LEVEL_ERROR);
+    }
     FirebaseAnalyticsClass::LogCustomEvent(inSilent ? "exception_silent" : "exception_hard",
                                            {"error_message", inMessage, "id", "-1"});
     if (inSilent)
@@ -74,7 +81,32 @@ void GameClass::PrepareForGameReset()
         PondClass::Obj->Paused(true);
     Obj->CommunicationsPauseTicking();
     Obj->_gameData->ClearAllData(false);
-    Obj->_serverPhp->ResetServerMessageQueue();
+    if (Obj->_serverPhp)
+        Obj->_serverPhp->ResetServerMessageQueue();
+}
+
+// ---- Game-server client ----
+
+void GameClass::ServerResettingClient()
+{
+    if (!Obj)
+        return;
+    PrepareForGameReset();
+    AlertManager::ShowAlertOk(
+        lib::locale::Loc::T("New data is available and your game is being updated. Press 'OK' to continue.",
+                            "IDS_SERVER_RESET_BODY"),
+        std::nullopt, AlertClass::Type::ALERT_INFO, nullptr, nullptr, true);
+}
+
+void GameClass::ShowClientNeedsToBeUpdated()
+{
+    AlertManager::ShowAlertOk(
+        lib::locale::Loc::T("Please download the newest version from the Google Play Store.",
+                            "IDS_NEW_VERSION_ANDROID_GOOGLE_PLAY"),
+        lib::locale::Loc::T("New version available", "IDS_NEW_VERSION_TITLE"), AlertClass::Type::ALERT_STOP, nullptr,
+        nullptr, true);
+    if (PondClass::Obj)
+        PondClass::Obj->Paused(true);
 }
 
 void GameClass::SetPondData(JSONNode inData)
@@ -143,3 +175,4 @@ void GameClass::UpdateLocalNotifications()
 {
     ++_localNotificationUpdates;
 }
+

@@ -104,7 +104,6 @@ public:
     void DisplayFishCollectionEvent(int32_t inCollectionEventType, int32_t inPatternIndex, int32_t inColourSpot,
                                     int32_t inColourBase);
     void ProcessNewlyUnlockedAchievements(int32_t inNewlyUnlockedAchievements);
-    bool IsPondCreated() const;
     // The server games that match the player's social ids; a non-empty list asks to restore.
     void SetGameListAndShowRestoreGamePopup(const std::string& inGameList);
     const std::string& RestorableGameList() const { return _restorableGameList; }
@@ -115,10 +114,29 @@ public:
     void GameStartupStep(int32_t inStep) { _gameStartupStep = inStep; }
     void PrepareToStartGame1() { _gameStartupStep = 8; }
 
-    // The game-server client, made with the root.
+    // ---- Game-server client ----
+    // The one server client, made with the root; it reports through HandleError.
     ServerInterfaceClass* ServerPhp() const { return _serverPhp.get(); }
+    // The network reachability of the last once-a-second check, which the connection state reads.
+    bool InternetReachable() const { return _internetReachable; }
+    void InternetReachable(bool inValue) { _internetReachable = inValue; }
+    // The pond the root took over at the game start; until then only the start data leaves the queue.
+    bool IsPondCreated() const { return _screenPond != nullptr; }
+    void ScreenPond(PondClass* inPond) { _screenPond = inPond; }
+    // Error reports sent since the last start or refresh (at most 10 go out).
+    int32_t LiveReportErrorCount() const { return _liveReportErrorCount; }
+    void ResetLiveReportErrorCount() { _liveReportErrorCount = 0; }
+    // The server ordered a reset: the game is reset behind an information alert.
+    static void ServerResettingClient();
+    // The server refuses this client's version: a stop alert and the pond paused.
+    void ShowClientNeedsToBeUpdated();
 
 private:
+    std::unique_ptr<ServerInterfaceClass> _serverPhp;
+    bool _internetReachable = false;
+    PondClass* _screenPond = nullptr;
+    int32_t _liveReportErrorCount = 0;
+
     std::vector<ReportedError> _reportedErrors;
     std::unique_ptr<GameDataClass> _gameData;
     std::optional<JSONNode> _pondData;
@@ -138,12 +156,10 @@ private:
     // The last session that passed the tick's time check.
     int32_t _lastClientStart = 0;
     int32_t _lastSessionEnd = 0;
-    bool _internetReachable = false;
     float _lastInternetReachabilityCheck = 0.0f;
     static constexpr float REACHABILITY_CHECK_INTERVAL = 1.0f;
     int32_t _gameStartupStep = 0;
     std::string _restorableGameList;
-    std::unique_ptr<ServerInterfaceClass> _serverPhp;
     // A koi the server placed in the slots, with its collection event.
     void AddKoiFromServer(const std::shared_ptr<GeneticsClass>& inGenetics);
     int32_t _communicationsTicksRequested = 0;

@@ -57,16 +57,11 @@ bool TryParseWhole(const std::string& inText, int32_t& outValue)
 }
 } // namespace
 
-bool GameClass::IsPondCreated() const
-{
-    return PondClass::Obj != nullptr;
-}
-
 void GameClass::CommunicationsTick_CompleteHandler(ServerInterfaceClass* /*sender*/, const ServerResponseEventArgs& e)
 {
     const URLVariables& data = e.data;
     GameDataClass* gameData = _gameData.get();
-    PondClass* pond = PondClass::Obj;
+    PondClass* pond = _screenPond;
 
     // 1. Other results are the server client's.
     const URLVariables::Values* result = data.getValues("result", false);
@@ -297,7 +292,7 @@ void GameClass::DisplayFishCollectionEvent(int32_t inCollectionEventType, int32_
             recent.push_back(completed);
         return;
     }
-    if (PondClass::Obj && ScreenPondClass::Obj && PrefabInstantiator::Obj)
+    if (_screenPond && ScreenPondClass::Obj && PrefabInstantiator::Obj)
     {
         if (engine::SceneObject* panel = PrefabInstantiator::Obj->MakeInfoPanel())
             panel->AddComponent<InfoPanelCollectionAlertClass>()->Initialise(inCollectionEventType, inPatternIndex,
@@ -322,7 +317,7 @@ void GameClass::ProcessInboxData(const std::string& inInboxData)
         const auto item = inbox.ItemAt(i);
         if (item && !item->SenderUid().empty() && item->SenderUid() != "BVG")
         {
-            if (PondClass::Obj && ScreenPondClass::Obj)
+            if (_screenPond && ScreenPondClass::Obj)
                 ScreenPondClass::Obj->InfoPanelController().InitialiseUniqueInfoPanel<InfoPanelNewGiftClass>(3.0f);
             break;
         }
@@ -336,7 +331,7 @@ void GameClass::ProcessInboxData(const std::string& inInboxData)
 
 void GameClass::SpurnPartnerFor(int32_t inTriggerFid)
 {
-    PondClass* pond = PondClass::Obj;
+    PondClass* pond = _screenPond;
     if (inTriggerFid == 0 && pond && pond->Fid0NeverSpurnedOrMated())
         AnalyticsTrackFTUE("fid0_SpurnOrMate", static_cast<float>(ServerTimeNow() - _gameData->UserCreatedTime()));
     if (pond)
@@ -392,7 +387,7 @@ void GameClass::ProcessEggHatchAction(const std::string& eggHatchAction, PondCla
     }
     const std::shared_ptr<GeneticsClass> koi = GeneticsClass::MakeFromString(parts[1]);
     const int32_t code = AddNewFishToSlots(koi);
-    PondClass* pond = PondClass::Obj;
+    PondClass* pond = _screenPond;
     if (code != 0 && pond && pond->Egg())
         pond->Egg()->EggCollectionEventType(code);
     if (pond && pond->PondActive() && pond->Egg() && pond->Egg()->Mode() == EggClass::EggMode::HATCH_TO_FISH)

@@ -3,15 +3,19 @@
 
 #include "foundation/VersionClass.h"
 #include "platform/Services.h"
+#include "shell/GameClass.h"
 #include "shell/locale/Loc.h"
 
 ServerInterfaceClass::GameRootLinks ServerInterfaceClass::DefaultGameRootLinks()
 {
     GameRootLinks links;
-    links.IsPondCreated = []() { return false; };
-    links.InternetReachable = []() { return false; };
-    links.ServerResettingClient = []() {};
-    links.ShowClientNeedsToBeUpdated = []() {};
+    links.IsPondCreated = []() { return GameClass::Obj && GameClass::Obj->IsPondCreated(); };
+    links.InternetReachable = []() { return GameClass::Obj && GameClass::Obj->InternetReachable(); };
+    links.ServerResettingClient = []() { GameClass::ServerResettingClient(); };
+    links.ShowClientNeedsToBeUpdated = []() {
+        if (GameClass::Obj)
+            GameClass::Obj->ShowClientNeedsToBeUpdated();
+    };
     links.InReleaseMode = []() { return true; };
     links.DeviceString = []() {
         platform::Device& device = platform::Services::DeviceInfo();

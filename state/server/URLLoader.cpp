@@ -16,10 +16,11 @@ namespace
 engine::Ref<engine::SceneObject> g_host;
 
 // A download that receives no byte for this long counts as stalled.
-constexpr float STALL_SECONDS = 5.0f;
+constexpr double STALL_SECONDS = 5.0;
 
 float gameNow() { return engine::Time::time(); }
-float realNow() { return engine::Time::realtimeSinceStartup(); }
+// Real time in double precision: stall gaps are measured late in long runs too.
+double realNow() { return engine::Time::realtimeSinceStartupAsDouble(); }
 } // namespace
 
 engine::SceneObject* URLLoader::Obj()
@@ -88,7 +89,7 @@ engine::Routine URLLoader::WaitForRequest()
         StartAttempt();
         const float attemptStopTime = gameNow() + _secondsPerAttemptTimeout;
         uint64_t lastDownloadedBytes = 0;
-        float lastDownloadedBytesTime = realNow();
+        double lastDownloadedBytesTime = realNow();
 
         while (!_www->IsDone())
         {

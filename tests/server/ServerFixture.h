@@ -15,7 +15,8 @@ class ServerFixture : public ::testing::Test
 protected:
     ServerFixture()
     {
-        engine.clock().UseManualRealClock(true);
+        // Real time starts at 0 with the game time, so both clocks read the same in every frame.
+        engine.clock().SetRealTime(0);
         http = std::make_shared<platform::FakeHttpTransport>();
         http->SetClock([]() { return engine::Time::realtimeSinceStartupAsDouble(); });
         platform::Services::UseHttp(http);

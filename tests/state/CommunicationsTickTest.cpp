@@ -109,6 +109,7 @@ TEST_F(CommunicationsTickTest, TickGrid)
         const double base = engine::Time::timeAsDouble();
         StartPlaying(row.paying, row.pondKeys);
         PondClass pond;
+        game->ScreenPond(&pond);
         if (row.fishInPond)
             pond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
         if (row.startAt > 0)
@@ -145,6 +146,7 @@ TEST_F(CommunicationsTickTest, TickGrid)
             }
         }
         EXPECT_TRUE(Errors(false).empty());
+        game->ScreenPond(nullptr);
     }
 }
 
@@ -171,6 +173,7 @@ TEST_F(CommunicationsTickTest, TickSendsTheQueueAndStartsANewSession)
 {
     StartPlaying(false, JSONNode::object());
     PondClass pond;
+    game->ScreenPond(&pond);
     pond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
     game->SetCommunicationsTickIntervalFromPondData();
     const auto koi = Data().CurrentPondFish();
@@ -265,6 +268,7 @@ TEST_F(CommunicationsTickTest, PauseFlushSendsAtOnce)
 {
     StartPlaying(false, JSONNode::object());
     PondClass pond;
+    game->ScreenPond(&pond);
     pond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
     game->SetCommunicationsTickIntervalFromPondData();
     Data().CurrentPondFish()->StartNewSession();

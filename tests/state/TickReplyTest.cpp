@@ -71,6 +71,7 @@ protected:
         game->SetCommunicationsTickIntervalFromPondData();
         pond = std::make_unique<PondClass>();
         pond->Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+        game->ScreenPond(pond.get());
         navigator.Navigator().RegisterScreen(&screenPond);
         navigator.Navigator().RegisterScreen(&screenSlots);
         navigator.Navigator().RegisterScreen(&screenInbox);
@@ -230,6 +231,7 @@ TEST_F(TickReplyTest, Partner)
         SCOPED_TRACE(c.name);
         pond = std::make_unique<PondClass>();
         pond->Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+        game->ScreenPond(pond.get());
         screenPond.InfoPanelController().RemoveUniqueInfoPanel<InfoPanelEggsListFullClass>();
         if (c.pondState == Pond::Koi1WithPartner)
         {
@@ -255,6 +257,7 @@ TEST_F(TickReplyTest, Partner)
 TEST_F(TickReplyTest, PartnerWithoutAPondIsRefused)
 {
     // Without a pond nothing is sent, so the reply is handed to the handler as the client would.
+    game->ScreenPond(nullptr);
     pond.reset();
     ServerResponseEventArgs reply{"ServerResponseCommunicationsTick",
                                   URLVariables(std::string("result=ok&partner=") + KoiText(9) + "|1")};
