@@ -35,6 +35,8 @@ GameClass::GameClass()
     _serverPhp = std::make_unique<ServerInterfaceClass>(
         &GameClass::HandleError,
         [](const std::string& inText, uint32_t inChannel) { Common::OutputAppendText(inText, inChannel); });
+    _communicationsTickLast = engine::Time::time();
+    SetupServerEventListeners();
 }
 
 GameClass::~GameClass()
@@ -174,27 +176,3 @@ void GameClass::UpdateLocalNotifications()
     ++_localNotificationUpdates;
 }
 
-void GameClass::CommunicationsTickHandler()
-{
-    ++_communicationsTicksRequested;
-}
-
-void GameClass::CommunicationsPauseTicking()
-{
-    if (!_communicationsTickEnabled)
-        return;
-    _communicationsTickEnabled = false;
-    if (const auto& koi = _gameData->CurrentPondFish())
-        koi->StopSession();
-    else
-        _gameData->CloseLatestSession();
-}
-
-void GameClass::CommunicationsResumeTicking()
-{
-    if (_communicationsTickEnabled)
-        return;
-    if (const auto& koi = _gameData->CurrentPondFish(); koi && PondClass::Obj)
-        koi->StartNewSession();
-    _communicationsTickEnabled = true;
-}

@@ -13,9 +13,11 @@
 #include "state/RecordText.h"
 
 class GameDataClass;
+class GeneticsClass;
 class PondClass;
 class ServerInterfaceClass;
 class URLVariables;
+struct ServerResponseEventArgs;
 
 class GameClass
 {
@@ -74,13 +76,43 @@ public:
     void UpdateLocalNotifications();
     int32_t LocalNotificationUpdates() const { return _localNotificationUpdates; }
 
-    // The communications tick runs the queued sessions to the server; until the tick is in place
-    // a request only counts.
+    // ---- communications tick (sessions to the server) and its reply
+    // Once a frame: the timed tick, the last start-up step when due, the server client's queue,
+    // the pond and the reachability probe.
+    void FrameUpdate();
+    // Closes the running session, sends the queued sessions and starts a new session.
     void CommunicationsTickHandler();
     int32_t CommunicationsTicksRequested() const { return _communicationsTicksRequested; }
     void CommunicationsPauseTicking();
     void CommunicationsResumeTicking();
+    void CommunicationsStartTicking(int32_t millisecondsBetweenTicks);
+    // The interval of the pond data for this player (paying or not); ticking enabled.
+    void SetCommunicationsTickIntervalFromPondData();
+    // The flush on pause and quit, at most once per 10 seconds.
+    void CommunicationsTickCheck();
     bool CommunicationsTickEnabled() const { return _communicationsTickEnabled; }
+    float CommunicationsTickInterval() const { return _communicationsTickInterval; }
+    float CommunicationsTickLast() const { return _communicationsTickLast; }
+    void SetupServerEventListeners();
+    void CommunicationsTick_CompleteHandler(ServerInterfaceClass* sender, const ServerResponseEventArgs& e);
+    void UpdateServerFriendsData_CompleteHandler(ServerInterfaceClass* sender, const ServerResponseEventArgs& e);
+    void ProcessInboxData(const std::string& inInboxData);
+    void SpurnPartnerFor(int32_t inTriggerFid);
+    void ProcessMateAction(const std::string& mateAction, PondClass* PondScreen);
+    void ProcessEggHatchAction(const std::string& eggHatchAction, PondClass* PondScreen);
+    int32_t AddNewFishToSlots(const std::shared_ptr<GeneticsClass>& inGenetics);
+    void DisplayFishCollectionEvent(int32_t inCollectionEventType, int32_t inPatternIndex, int32_t inColourSpot,
+                                    int32_t inColourBase);
+    void ProcessNewlyUnlockedAchievements(int32_t inNewlyUnlockedAchievements);
+    // The server games that match the player's social ids; a non-empty list asks to restore.
+    void SetGameListAndShowRestoreGamePopup(const std::string& inGameList);
+    const std::string& RestorableGameList() const { return _restorableGameList; }
+    void FlagNewSupportMessages(bool inValue);
+
+    // Start-up step counter; on step 7 the frame update hands over to PrepareToStartGame1.
+    int32_t GameStartupStep() const { return _gameStartupStep; }
+    void GameStartupStep(int32_t inStep) { _gameStartupStep = inStep; }
+    void PrepareToStartGame1() { _gameStartupStep = 8; }
 
     // ---- Game-server client ----
     // The one server client, made with the root; it reports through HandleError.
@@ -117,6 +149,19 @@ private:
     int32_t _gameStartTime = -1;
     bool _isNewUser = false;
     bool _communicationsTickEnabled = false;
+    // No timed tick before the player's state sets the interval.
+    float _communicationsTickInterval = 90000.0f;
+    float _communicationsTickLast = 0.0f;
+    float _lastExitOrPauseTriggered = 0.0f;
+    // The last session that passed the tick's time check.
+    int32_t _lastClientStart = 0;
+    int32_t _lastSessionEnd = 0;
+    float _lastInternetReachabilityCheck = 0.0f;
+    static constexpr float REACHABILITY_CHECK_INTERVAL = 1.0f;
+    int32_t _gameStartupStep = 0;
+    std::string _restorableGameList;
+    // A koi the server placed in the slots, with its collection event.
+    void AddKoiFromServer(const std::shared_ptr<GeneticsClass>& inGenetics);
     int32_t _communicationsTicksRequested = 0;
     int32_t _localNotificationUpdates = 0;
 };

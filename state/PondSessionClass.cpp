@@ -1,10 +1,19 @@
 #include "state/PondSessionClass.h"
 
 #include <cmath>
+#include <cstdio>
 
+#include <nlohmann/json.hpp>
+
+#include "foundation/Common.h"
+#include "pond/PondClass.h"
+#include "screens/ScreenPondClass.h"
 #include "shell/GameClass.h"
+#include "state/GemProgressDataClass.h"
 #include "state/GeneticsClass.h"
 #include "state/RecordText.h"
+
+using lib::utils::Common;
 
 PondSessionClass::PondSessionClass(GeneticsClass* inGenetics) : _genetics(inGenetics)
 {
@@ -50,12 +59,166 @@ void PondSessionClass::AddAction(const std::string& inAction)
     _actions.push_back(inAction);
 }
 
+void PondSessionClass::OpenTreasure(int32_t inFid, int32_t inSeed, int32_t inTreasureType)
+{
+    if (_openActionIndex != -1)
+    {
+        GameClass::HandleError("Shouldn't have more than one OPEN_TREASURE action in the same session **ever**", false);
+        return;
+    }
+    const int32_t now = GameClass::Obj ? GameClass::Obj->ServerTimeNow() : 0;
+    _actions.push_back("OPEN_TREASURE|" + std::to_string(inFid) + "^" + std::to_string(inSeed) + "^" +
+                       std::to_string(inTreasureType) + "^" + std::to_string(now));
+    _openActionIndex = static_cast<int32_t>(_actions.size()) - 1;
+}
+
+void PondSessionClass::Eat(int32_t inType)
+{
+    bool found = false;
+    for (FoodClass& food : _food)
+    {
+        if (food.Type == inType)
+        {
+            ++food.Count;
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        _food.push_back(FoodClass{inType, 1});
+
+    if (!_countTowardsPortal || !_genetics || !_genetics->Gems())
+        return;
+    bool firstInRow = false;
+    int32_t rowIndex = -1;
+    int32_t accumulated = -1;
+    _genetics->Gems()->OnPreyEaten(inType, firstInRow, rowIndex, accumulated);
+    if (accumulated >= 0 && PondClass::Obj && ScreenPondClass::Obj)
+        ScreenPondClass::Obj->Header().UpdatePreyHint(inType, accumulated, rowIndex, firstInRow, true);
+}
+
 void PondSessionClass::Stop()
 {
     _end = NowInMilliseconds();
+    if (_genetics)
+        Common::OutputAppendText("\n Closing Session: starting Xp = " + std::to_string(_startingXp) +
+                                     ", ending Xp = " + std::to_string(_genetics->Xp()),
+                                 Common::LOG_GAME_DATA);
+    else
+        Common::OutputAppendText("\n Closing Session: with no Genetics, and " + std::to_string(_actions.size()) +
+                                     " actions.",
+                                 Common::LOG_GAME_DATA);
+    if (_food.empty())
+        return;
+    Common::OutputAppendText("\n " + std::to_string(_clientStartTime) + "|" + std::to_string(_start) + "|" +
+                                 std::to_string(_end) + "|" + std::to_string(_food.size()),
+                             Common::LOG_GAME_DATA);
+    for (const FoodClass& food : _food)
+        Common::OutputAppendText("\n " + std::to_string(food.Type) + " x" + std::to_string(food.Count),
+                                 Common::LOG_GAME_DATA);
+    Common::OutputAppendText("\n " + _fishDataAtStartOfSession, Common::LOG_GAME_DATA);
 }
 
 std::string PondSessionClass::SessionId() const
 {
     return std::to_string(_clientStartTime) + "^" + std::to_string(_start);
+}
+
+std::string PondSessionClass::EscapeJSONText(const std::string& inText)
+{
+    std::string out;
+    out.reserve(inText.size());
+    for (const char c : inText)
+    {
+        switch (c)
+        {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+            {
+                char buffer[8];
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+                out += buffer;
+            }
+            else
+            {
+                out += c;
+            }
+        }
+    }
+    return out;
+}
+
+std::string PondSessionClass::FoodClass::toJSON(const std::vector<FoodClass>& data)
+{
+    std::string out = "[";
+    for (size_t i = 0; i < data.size(); ++i)
+    {
+        if (i > 0)
+            out += ",";
+        out += "{\"Count\":" + std::to_string(data[i].Count) + ",\"Type\":" + std::to_string(data[i].Type) + "}";
+    }
+    return out + "]";
+}
+
+std::string PondSessionClass::toJSON()
+{
+    std::string actions = "[";
+    for (size_t i = 0; i < _actions.size(); ++i)
+    {
+        if (i > 0)
+            actions += ",";
+        actions += "\"" + EscapeJSONText(_actions[i]) + "\"";
+    }
+    actions += "]";
+    const uint32_t agility = _genetics ? _genetics->GetBoostSeconds(GeneticsClass::eAgility) : 0;
+    const uint32_t speed = _genetics ? _genetics->GetBoostSeconds(GeneticsClass::eSpeed) : 0;
+    return "{\"class PondSessionClass\":{\"clientStart\":" + std::to_string(_clientStartTime) +
+           ",\"start\":" + std::to_string(_start) + ",\"end\":" + std::to_string(_end) +
+           ",\"food\":" + FoodClass::toJSON(_food) + ",\"actions\":" + actions + ",\"fish\":\"" +
+           EscapeJSONText(_fishDataAtStartOfSession) + "\",\"countTowardsPortal\":" +
+           (_countTowardsPortal ? "true" : "false") + ",\"aBoost\":" + std::to_string(agility) +
+           ",\"sBoost\":" + std::to_string(speed) + "}}";
+}
+
+std::string PondSessionClass::toJSON(const std::vector<std::shared_ptr<PondSessionClass>>& data)
+{
+    std::string out = "[";
+    for (size_t i = 0; i < data.size(); ++i)
+    {
+        if (i > 0)
+            out += ",";
+        out += data[i]->toJSON();
+    }
+    return out + "]";
+}
+
+std::shared_ptr<PondSessionClass> PondSessionClass::fromJSON(const std::string& s)
+{
+    // Broken text throws (nlohmann's parse and type errors); nothing in the game reads sessions back.
+    const auto parsed = nlohmann::ordered_json::parse(s);
+    const auto& fields = parsed.contains("class PondSessionClass") ? parsed.at("class PondSessionClass") : parsed;
+    auto session = std::make_shared<PondSessionClass>(nullptr);
+    session->_clientStartTime = fields.value("clientStart", 0);
+    session->_start = fields.value("start", 0);
+    session->_end = fields.value("end", 0);
+    session->_fishDataAtStartOfSession = fields.value("fish", std::string());
+    session->_countTowardsPortal = fields.value("countTowardsPortal", false);
+    if (fields.contains("food"))
+        for (const auto& food : fields.at("food"))
+            session->_food.push_back(FoodClass{food.value("Type", 0), food.value("Count", 0)});
+    if (fields.contains("actions"))
+        for (const auto& action : fields.at("actions"))
+        {
+            session->_actions.push_back(action.get<std::string>());
+            if (session->_actions.back().rfind("OPEN_TREASURE|", 0) == 0 && session->_openActionIndex == -1)
+                session->_openActionIndex = static_cast<int32_t>(session->_actions.size()) - 1;
+        }
+    return session;
 }

@@ -1,33 +1,57 @@
 #pragma once
-// One stretch of play of one koi (or of none): its times and the action strings for the server.
-// The record keeps what the player state needs; its JSON form and food counts come with the tick.
+// One stretch of play of one koi (or of none): its times, the prey it ate, the koi's text at the
+// start and the action strings for the server, with the JSON form the communications tick sends.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/ModelClass.h"
 #include "state/server/ServerInterfaceClass.h"
 
 class GeneticsClass;
 
-class PondSessionClass
+class PondSessionClass : public lib::utils::ModelClass<PondSessionClass>
 {
 public:
     using DeliveryType = ServerInterfaceClass::DeliveryType;
+
+    class FoodClass
+    {
+    public:
+        int32_t Type = 0;
+        int32_t Count = 0;
+
+        // "[" + {"Count":n,"Type":t} joined by "," + "]".
+        static std::string toJSON(const std::vector<FoodClass>& data);
+    };
 
     explicit PondSessionClass(GeneticsClass* inGenetics);
 
     // Appends an action; a repeated "CRAFT|" of the same row folds into "CRAFT|<row>^<n>".
     void AddAction(const std::string& inAction);
+    // The session's one treasure opening; a second is a loud error and adds nothing.
+    void OpenTreasure(int32_t inFid, int32_t inSeed, int32_t inTreasureType);
+    void Eat(int32_t inType);
     void Stop();
 
+    std::string toJSON() override;
+    static std::string toJSON(const std::vector<std::shared_ptr<PondSessionClass>>& data);
+    std::shared_ptr<PondSessionClass> fromJSON(const std::string& s) override;
+
     int32_t clientStart() const { return _clientStartTime; }
+    int32_t SVR_start() const { return _start; }
+    void SVR_start(int32_t inStart) { _start = inStart; }
     int32_t StartTimeInMilliseconds() const { return _start; }
     int32_t EndTimeInMilliseconds() const { return _end; }
     std::string SessionId() const;
     bool IsCompleted() const { return _end != 0; }
+    bool IsEmpty() const { return _food.empty(); }
     bool IsActionless() const { return _actions.empty(); }
     const std::vector<std::string>& Actions() const { return _actions; }
+    const std::vector<FoodClass>& Food() const { return _food; }
+    int32_t OpenActionIndex() const { return _openActionIndex; }
     GeneticsClass* Genetics() const { return _genetics; }
     const std::string& FishDataAtStartOfSession() const { return _fishDataAtStartOfSession; }
     bool CountTowardsPortal() const { return _countTowardsPortal; }
@@ -36,6 +60,8 @@ public:
 
     // Milliseconds since the game start data arrived, rounded half to even.
     static int32_t NowInMilliseconds();
+    // A text as the inside of a JSON string: quotes, backslashes and control characters escaped.
+    static std::string EscapeJSONText(const std::string& inText);
 
 private:
     int32_t _clientStartTime = 0;
@@ -45,6 +71,7 @@ private:
     GeneticsClass* _genetics = nullptr;
     int32_t _startingXp = 0;
     std::vector<std::string> _actions;
+    std::vector<FoodClass> _food;
     int32_t _openActionIndex = -1;
     bool _countTowardsPortal = false;
     DeliveryType _deliveryType = DeliveryType::Normal;

@@ -43,11 +43,11 @@ URLVariables::URLVariables(const std::optional<std::string>& source)
     while (true)
     {
         size_t amp = text.find('&', start);
-        std::string piece = text.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
-        size_t eq = piece.find('=');
+        std::string pair = text.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+        size_t eq = pair.find('=');
         if (eq == std::string::npos)
-            throw URLVariablesException("URLVariables: no \"=\" in the piece \"" + piece + "\"");
-        AddField(piece.substr(0, eq), piece.substr(eq + 1));
+            throw URLVariablesException("URLVariables: no \"=\" in the pair \"" + pair + "\"");
+        AddField(pair.substr(0, eq), pair.substr(eq + 1));
         if (amp == std::string::npos)
             break;
         start = amp + 1;

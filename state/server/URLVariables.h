@@ -26,7 +26,7 @@ public:
     using Entry = std::pair<std::string, Values>;
 
     URLVariables() = default;
-    // Parses a reply text of pairs "key=value" joined by "&"; a piece without "=" throws.
+    // Parses a reply text of pairs "key=value" joined by "&"; a pair without "=" throws.
     explicit URLVariables(const std::optional<std::string>& source);
 
     std::vector<Entry> data;

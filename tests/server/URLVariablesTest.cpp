@@ -4,7 +4,7 @@
 
 namespace
 {
-TEST(URLVariables, ParsesPiecesAtTheFirstEqualsSignWithoutDecoding)
+TEST(URLVariables, ParsesPairsAtTheFirstEqualsSignWithoutDecoding)
 {
     URLVariables v(std::string("result=ok&seq=12&x=a=b&p=%20+&k="));
     ASSERT_EQ(v.data.size(), 5u);
@@ -19,7 +19,7 @@ TEST(URLVariables, ParsesPiecesAtTheFirstEqualsSignWithoutDecoding)
     EXPECT_EQ(v.seq(), 12u);
 }
 
-TEST(URLVariables, PieceWithoutEqualsSignFails)
+TEST(URLVariables, PairWithoutEqualsSignFails)
 {
     for (const char* text : {"result=ok&", "", "result", "a=1&&b=2", "&a=1"})
         EXPECT_THROW(URLVariables(std::string(text)), URLVariablesException) << text;

@@ -27,6 +27,9 @@ protected:
         FirebaseAnalyticsClass::ClearLogged();
     }
 
+    // A purchase ticks at once: its session is the newest one handed to the server.
+    std::shared_ptr<PondSessionClass> LastSent() { return Data().SentSessionQueue()->back(); }
+
     std::shared_ptr<EggDataClass> EggWithSecondsLeft(int inEgid, int inRemaining)
     {
         const std::string koi = "1~0~0~1~0^10^0~0^10^0~0^0^0~0^10^0~0~100~0~0~3-2~0";
@@ -69,7 +72,8 @@ TEST_F(ShopTest, EachPurchaseActionDeliveryAndPearls)
         EXPECT_TRUE(GameShopClass::BuyItem(c.id, c.extra, c.price, 3, c.delivery));
         EXPECT_EQ(Data().PremiumCurrency(), 100 - c.price);
         EXPECT_EQ(pearlEvents, 1);
-        auto session = Data().CurrentSession();
+        ASSERT_EQ(Data().SentSessionQueue()->size(), 1u);
+        auto session = LastSent();
         EXPECT_EQ(session->Actions(), std::vector<std::string>{c.action});
         EXPECT_EQ(session->deliveryType(), c.delivery);
         EXPECT_EQ(game->CommunicationsTicksRequested(), 1);
@@ -112,11 +116,15 @@ TEST_F(ShopTest, GuaranteedDeliveryIsNeverDowngraded)
 {
     Restart(500);
     GameShopClass::BuyItem("BS1", std::nullopt, 5, -1, Delivery::Normal);
-    EXPECT_EQ(Data().CurrentSession()->deliveryType(), Delivery::Normal);
-    GameShopClass::BuyItem("NKO", "|2", 5, -1, Delivery::Guaranteed);
+    EXPECT_EQ(LastSent()->deliveryType(), Delivery::Normal);
+    // A session that already must not be lost keeps its guarantee through a normal purchase.
+    auto session = Data().CurrentSession();
+    session->AddAction("HATCH|4");
+    session->deliveryType(Delivery::Guaranteed);
     GameShopClass::BuyItem("BA1", std::nullopt, 5, -1, Delivery::Normal);
-    EXPECT_EQ(Data().CurrentSession()->deliveryType(), Delivery::Guaranteed);
-    EXPECT_EQ(Data().CurrentSession()->Actions(), (std::vector<std::string>{"BUY|BS1", "BUY|NKO|2", "BUY|BA1"}));
+    EXPECT_EQ(LastSent(), session);
+    EXPECT_EQ(session->deliveryType(), Delivery::Guaranteed);
+    EXPECT_EQ(session->Actions(), (std::vector<std::string>{"HATCH|4", "BUY|BA1"}));
 }
 
 TEST_F(ShopTest, SlotsAndHatchNow)
@@ -159,8 +167,8 @@ TEST_F(ShopTest, SlotsAndHatchNow)
 
     EXPECT_TRUE(GameShopClass::BuyHatchNow(*egg));
     EXPECT_EQ(Data().PremiumCurrency(), 196);
-    EXPECT_EQ(Data().CurrentSession()->Actions().back(), "BUY|HCH|4|4");
-    EXPECT_EQ(Data().CurrentSession()->deliveryType(), Delivery::Guaranteed);
+    EXPECT_EQ(LastSent()->Actions().back(), "BUY|HCH|4|4");
+    EXPECT_EQ(LastSent()->deliveryType(), Delivery::Guaranteed);
 
     // A hatch-now price the item data cannot give stops the purchase.
     JSONNode items = state_fixture::ItemData();

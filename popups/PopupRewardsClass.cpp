@@ -1,0 +1,27 @@
+#include "popups/PopupRewardsClass.h"
+
+#include <memory>
+#include <string>
+
+#include "shell/GameClass.h"
+#include "shell/ui/PopupManagerClass.h"
+#include "state/DataRewardClass.h"
+#include "state/GameDataClass.h"
+
+void PopupRewardsClass::ShowPopupRewardsForCollectionCompletion(bool inDragon, int32_t inPatternIndex, bool inIsRare)
+{
+    if (!GameClass::Obj || !GameClass::Obj->GameData())
+        return;
+    DataRewardClass reward;
+    const std::string index = std::to_string(inPatternIndex);
+    reward.Type = std::string(inDragon ? "dragon" : "pattern") + (inIsRare ? "Rare" : "Common") +
+                  (index.size() < 2 ? "0" + index : index);
+    reward.PatternIndex = inPatternIndex;
+    reward.IsRare = inIsRare;
+    GameClass::Obj->GameData()->Context = std::make_shared<DataRewardClass>(reward);
+    // The dragon collection's own popup is not part of this build; the pattern reward shows here.
+    if (inDragon)
+        return;
+    if (auto* popup = PopupManagerClass::GetPopup<PopupRewardsClass>())
+        popup->Show(0.401f);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The rewards popup: shows the reward in GameDataClass::Context.
+
+#include <cstdint>
+
+#include "shell/ui/PopupBaseClass.h"
+
+class PopupRewardsClass : public PopupBaseClass
+{
+public:
+    // The reward of a completed half of a pattern (or of a dragon collection) goes into the context
+    // and the popup shows it, when the popup exists.
+    static void ShowPopupRewardsForCollectionCompletion(bool inDragon, int32_t inPatternIndex, bool inIsRare);
+};

@@ -1,0 +1,8 @@
+#pragma once
+// The info panel that tells that no mate comes while the egg list is full.
+
+#include "shell/ui/InfoPanelClass.h"
+
+class InfoPanelEggsListFullClass : public InfoPanelClass
+{
+};

@@ -1,0 +1,29 @@
+#pragma once
+// The screen "Pond": the controls over the pond, with its header and its info panels.
+
+#include "screens/ScreenPondHeaderClass.h"
+#include "shell/ui/InfoPanelControllerClass.h"
+#include "shell/ui/ScreenPanelBaseClass.h"
+
+class ScreenPondClass : public ScreenPanelBaseClass
+{
+public:
+    static inline ScreenPondClass* Obj = nullptr;
+
+    ScreenPondClass() { Obj = this; }
+    ~ScreenPondClass() override
+    {
+        if (Obj == this)
+            Obj = nullptr;
+    }
+    ScreenPondClass(const ScreenPondClass&) = delete;
+    ScreenPondClass& operator=(const ScreenPondClass&) = delete;
+
+    std::string ScreenName() const override { return "Pond"; }
+    InfoPanelControllerClass& InfoPanelController() { return _infoPanelController; }
+    ScreenPondHeaderClass& Header() { return _header; }
+
+private:
+    InfoPanelControllerClass _infoPanelController;
+    ScreenPondHeaderClass _header;
+};

@@ -1,0 +1,298 @@
+// The communications tick on the manual clock: when it runs, what it sends and how it pauses and
+// resumes the recording of the current koi's session.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TickFixture.h"
+#include "foundation/Common.h"
+#include "pond/PlayerFishClass.h"
+#include "pond/PondClass.h"
+#include "state/GameShopClass.h"
+
+namespace
+{
+class CommunicationsTickTest : public TickTest
+{
+protected:
+    void StartPlaying(bool inPaying, const JSONNode& inPondKeys)
+    {
+        JSONNode pondData = state_fixture::PondData();
+        for (const auto& [key, value] : inPondKeys.items())
+            pondData[key] = value;
+        game->SetPondData(pondData);
+        URLVariables reply = MinimalReply(100, 4);
+        reply.AddField("flags", inPaying ? "64" : "0");
+        JSONNode fish = JSONNode::array({state_fixture::KoiJson(1, 10)});
+        reply.AddField("fishList", fish.dump());
+        reply.AddField("currentFishID", "1");
+        Start(reply);
+    }
+    std::optional<bool> NewestTickIsGuaranteed() const
+    {
+        const auto& messages = game->ServerPhp()->OutgoingMessageQueue().Messages();
+        for (auto it = messages.rbegin(); it != messages.rend(); ++it)
+            if (it->CorePhpName() == "CommunicationsTick")
+                return it->Priority();
+        return std::nullopt;
+    }
+};
+
+TEST_F(CommunicationsTickTest, TickGrid)
+{
+    enum class Ev
+    {
+        Frame,     // a frame ending at the time
+        Buy,       // a purchase, which ticks at once
+        Pause,     // the application goes to the background
+        Guarantee, // the koi's session must not be lost; a new session follows it
+        GiveFish,  // the pond gets its player koi
+    };
+    enum class Kind
+    {
+        Any,
+        Normal,
+        Guaranteed
+    };
+    struct Step
+    {
+        double at;
+        Ev ev;
+        int ticks;
+        Kind newest = Kind::Any;
+    };
+    struct Row
+    {
+        const char* name;
+        bool paying;
+        JSONNode pondKeys;
+        double startAt;
+        bool fishInPond;
+        std::vector<Step> steps;
+    };
+    const std::vector<Row> rows = {
+        {"normal interval, 90 s by default", false, JSONNode::object(), 0, true,
+         {{89.5, Ev::Frame, 0}, {90, Ev::Frame, 1}, {179.5, Ev::Frame, 1}, {180, Ev::Frame, 2}}},
+        {"normal interval from the pond data", false, {{"normalQualityInterval", 60000}, {"highQualityInterval", 10000}}, 0,
+         true, {{59.5, Ev::Frame, 0}, {60, Ev::Frame, 1}, {120, Ev::Frame, 2}}},
+        {"paying player, 30 s by default", true, JSONNode::object(), 0, true,
+         {{29.5, Ev::Frame, 0}, {30, Ev::Frame, 1}, {59.5, Ev::Frame, 1}, {60, Ev::Frame, 2}}},
+        {"paying player, interval from the pond data", true, {{"highQualityInterval", 45000}}, 0, true,
+         {{44.5, Ev::Frame, 0}, {45, Ev::Frame, 1}, {90, Ev::Frame, 2}}},
+        {"never below 20 s once a tick ran", false, {{"normalQualityInterval", 5000}}, 0, true,
+         {{5, Ev::Frame, 1}, {10, Ev::Frame, 1}, {24.5, Ev::Frame, 1}, {25, Ev::Frame, 2}, {45, Ev::Frame, 3}}},
+        {"missed intervals are skipped", false, JSONNode::object(), 100, true,
+         {{400, Ev::Frame, 1}, {460, Ev::Frame, 1}, {489.5, Ev::Frame, 1}, {490, Ev::Frame, 2}}},
+        {"no koi in the pond: the grid moves on", false, JSONNode::object(), 100, false,
+         {{400, Ev::Frame, 0}, {401, Ev::GiveFish, 0}, {459.5, Ev::Frame, 0}, {460, Ev::Frame, 1}}},
+        {"urgent action ticks at once and restarts the period", false, JSONNode::object(), 0, true,
+         {{10, Ev::Frame, 0}, {10, Ev::Buy, 1, Kind::Normal}, {99.5, Ev::Frame, 1}, {100, Ev::Frame, 2}}},
+        {"pause flushes at most once per 10 s", false, JSONNode::object(), 0, true,
+         {{5, Ev::Pause, 1}, {10, Ev::Pause, 1}, {14.5, Ev::Pause, 1}, {15, Ev::Pause, 2}, {20, Ev::Pause, 2}}},
+        {"guaranteed when any queued session asks", false, JSONNode::object(), 0, true,
+         {{30, Ev::Guarantee, 0}, {90, Ev::Frame, 1, Kind::Guaranteed}, {180, Ev::Frame, 2, Kind::Normal}}},
+    };
+
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        // A new game root for each row, its time origin at a whole second.
+        FrameAt(std::ceil(engine::Time::timeAsDouble()) + 1);
+        game.reset();
+        game = std::make_unique<GameClass>();
+        game->SetItemData(state_fixture::ItemData());
+        game->ServerPhp()->SetPlayerInfo(std::string("ndev1"), std::string("dev1"), "Android");
+        const double base = engine::Time::timeAsDouble();
+        StartPlaying(row.paying, row.pondKeys);
+        PondClass pond;
+        game->ScreenPond(&pond);
+        if (row.fishInPond)
+            pond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+        if (row.startAt > 0)
+            FrameAt(base + row.startAt);
+        game->SetCommunicationsTickIntervalFromPondData();
+        // Ticks before the state was loaded only ran on the constructor's long interval.
+        const int before = game->CommunicationsTicksRequested();
+        ASSERT_EQ(before, 0);
+        for (const Step& step : row.steps)
+        {
+            const double at = base + step.at;
+            if (at > engine::Time::timeAsDouble())
+                FrameAt(at);
+            switch (step.ev)
+            {
+            case Ev::Frame: break;
+            case Ev::Buy:
+                ASSERT_TRUE(GameShopClass::BuyItem("BS1", std::nullopt, 10, -1, GameShopClass::DeliveryType::Normal));
+                break;
+            case Ev::Pause:
+                game->CommunicationsPauseTicking();
+                game->CommunicationsTickCheck();
+                break;
+            case Ev::Guarantee:
+                Data().CurrentSession()->deliveryType(PondSessionClass::DeliveryType::Guaranteed);
+                Data().CurrentPondFish()->StartNewSession();
+                break;
+            case Ev::GiveFish: pond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish())); break;
+            }
+            EXPECT_EQ(game->CommunicationsTicksRequested(), step.ticks) << "at " << step.at;
+            if (step.newest != Kind::Any)
+            {
+                EXPECT_EQ(NewestTickIsGuaranteed(), step.newest == Kind::Guaranteed) << "at " << step.at;
+            }
+        }
+        EXPECT_TRUE(Errors(false).empty());
+        game->ScreenPond(nullptr);
+    }
+}
+
+TEST_F(CommunicationsTickTest, NoTimedTickBeforeTheStateIsLoaded)
+{
+    EXPECT_EQ(game->CommunicationsTickInterval(), 90000.0f);
+    FrameAt(3600);
+    EXPECT_EQ(game->CommunicationsTicksRequested(), 0);
+    EXPECT_FALSE(game->CommunicationsTickEnabled());
+}
+
+TEST_F(CommunicationsTickTest, MissedTicksWithoutKoiLandOnTheGrid)
+{
+    StartPlaying(false, JSONNode::object());
+    PondClass pond;
+    const double base = engine::Time::timeAsDouble();
+    FrameAt(base + 100);
+    game->SetCommunicationsTickIntervalFromPondData();
+    FrameAt(base + 400);
+    EXPECT_FLOAT_EQ(game->CommunicationsTickLast(), static_cast<float>(base + 370));
+}
+
+TEST_F(CommunicationsTickTest, TickSendsTheQueueAndStartsANewSession)
+{
+    StartPlaying(false, JSONNode::object());
+    PondClass pond;
+    game->ScreenPond(&pond);
+    pond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+    game->SetCommunicationsTickIntervalFromPondData();
+    const auto koi = Data().CurrentPondFish();
+    koi->StartNewSession();
+    const auto first = koi->Session();
+    harness.AdvanceRealTime(2.0);
+    first->AddAction("CRAFT|0");
+    Data().SessionQueue()->front()->Eat(3);
+
+    game->CommunicationsTickHandler();
+    // Everything queued moved to the sent queue; a new session runs for the koi.
+    ASSERT_EQ(Data().SentSessionQueue()->size(), 1u);
+    EXPECT_EQ(Data().SentSessionQueue()->front(), first);
+    EXPECT_TRUE(first->IsCompleted());
+    ASSERT_EQ(Data().SessionQueue()->size(), 1u);
+    EXPECT_EQ(Data().SessionQueue()->front(), koi->Session());
+    EXPECT_FALSE(koi->Session()->IsCompleted());
+    EXPECT_TRUE(game->CommunicationsTickEnabled());
+
+    Frame(1.5);
+    const auto sent = TickRequests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Field(*sent[0], "var4"), "[" + first->toJSON() + "]");
+    EXPECT_EQ(Field(*sent[0], "var1"), "dev1");
+    EXPECT_EQ(Field(*sent[0], "var5"), "live");
+    EXPECT_EQ(Field(*sent[0], "ctc"),
+              std::to_string(lib::utils::Common::Abs(lib::utils::Common::GetServerHash("dev1")) -
+                             first->StartTimeInMilliseconds()));
+}
+
+TEST_F(CommunicationsTickTest, EmptyQueueSendsNothingAndStillResumes)
+{
+    StartPlaying(false, JSONNode::object());
+    game->CommunicationsTickHandler();
+    EXPECT_EQ(game->CommunicationsTicksRequested(), 1);
+    EXPECT_EQ(game->ServerPhp()->QueuedMessagesCount(), 0);
+    EXPECT_TRUE(game->CommunicationsTickEnabled());
+    // Without a pond no session starts for the koi.
+    EXPECT_TRUE(Data().SessionQueue()->empty());
+
+    PondClass pond;
+    pond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+    game->CommunicationsPauseTicking();
+    game->CommunicationsTickHandler();
+    ASSERT_EQ(Data().SessionQueue()->size(), 1u);
+    EXPECT_EQ(Data().SessionQueue()->front(), Data().CurrentPondFish()->Session());
+}
+
+TEST_F(CommunicationsTickTest, ActionWhilePausedNeverRaisesTheTimeError)
+{
+    // During a restore, in the background or during sign-in an action opens a koi-less session
+    // that is still running when the tick comes.
+    StartPlaying(false, JSONNode::object());
+    game->SetCommunicationsTickIntervalFromPondData();
+    game->CommunicationsPauseTicking();
+    harness.AdvanceRealTime(3.0);
+    Data().CurrentSession()->AddAction("SET_GPG_ID|g1");
+    harness.AdvanceRealTime(2.0);
+    game->CommunicationsTickHandler();
+    EXPECT_TRUE(Errors(false).empty());
+    ASSERT_EQ(Data().SentSessionQueue()->size(), 1u);
+    const auto& sent = Data().SentSessionQueue()->front();
+    EXPECT_EQ(sent->StartTimeInMilliseconds(), 3000);
+    EXPECT_EQ(sent->EndTimeInMilliseconds(), 5000);
+    EXPECT_EQ(game->ServerPhp()->QueuedMessagesCount(), 1);
+}
+
+TEST_F(CommunicationsTickTest, SessionTimeErrorSendsNothing)
+{
+    StartPlaying(false, JSONNode::object());
+    game->SetCommunicationsTickIntervalFromPondData();
+    harness.AdvanceRealTime(5.0);
+    Data().CurrentSession()->AddAction("BUY|SLT");
+    harness.AdvanceRealTime(1.0);
+    game->CommunicationsTickHandler();
+    ASSERT_TRUE(Errors(false).empty());
+    // A session that claims to start before the last sent one ended.
+    harness.AdvanceRealTime(1.0);
+    Data().CurrentSession()->SVR_start(4000);
+    game->CommunicationsTickHandler();
+    ASSERT_EQ(Errors(false).size(), 1u);
+    EXPECT_EQ(Errors(false)[0],
+              "[CommunicationsTickHandler] Session time error.session.clientStart: 1000000, _lastClientStart: 1000000, "
+              "session.StartTimeInMilliseconds: 4000, _lastSessionEnd: 6000, session.EndTimeInMilliseconds: 7000, "
+              "session.StartTimeInMilliseconds: 4000");
+    // The loud error emptied the delivery queue; a tick that went on would have queued after it.
+    EXPECT_EQ(game->ServerPhp()->QueuedMessagesCount(), 0);
+    EXPECT_FALSE(game->CommunicationsTickEnabled());
+}
+
+TEST_F(CommunicationsTickTest, PauseFlushSendsAtOnce)
+{
+    StartPlaying(false, JSONNode::object());
+    PondClass pond;
+    game->ScreenPond(&pond);
+    pond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+    game->SetCommunicationsTickIntervalFromPondData();
+    Data().CurrentPondFish()->StartNewSession();
+    FrameAt(engine::Time::timeAsDouble() + 12);
+    // The last reply is not a second old: without the flush the queue would wait.
+    game->CommunicationsPauseTicking();
+    game->CommunicationsTickCheck();
+    http->Pump();
+    EXPECT_EQ(TickRequests().size(), 1u);
+    // A flushed pause leaves a new session running; resuming on return does nothing more.
+    ASSERT_NE(Data().CurrentPondFish()->Session(), nullptr);
+    EXPECT_FALSE(Data().CurrentPondFish()->Session()->IsCompleted());
+}
+
+TEST_F(CommunicationsTickTest, ReachabilityChangesReachTheServerClient)
+{
+    StartPlaying(false, JSONNode::object());
+    device->networkReachable = true;
+    FrameAt(engine::Time::timeAsDouble() + 1.5);
+    EXPECT_EQ(game->ServerPhp()->ConnectionState(), ServerInterfaceClass::Communications::On);
+    device->networkReachable = false;
+    FrameAt(engine::Time::timeAsDouble() + 0.5);
+    EXPECT_EQ(game->ServerPhp()->ConnectionState(), ServerInterfaceClass::Communications::On);
+    FrameAt(engine::Time::timeAsDouble() + 1.0);
+    EXPECT_EQ(game->ServerPhp()->ConnectionState(), ServerInterfaceClass::Communications::Off);
+}
+} // namespace
