@@ -53,6 +53,8 @@ HeadlessGame::HeadlessGame() = default;
 
 HeadlessGame::~HeadlessGame()
 {
+    if (GameClass::Obj && _pond)
+        GameClass::Obj->ScreenPond(nullptr);
     _treasure.reset();
     _pond.reset();
     _ownedGame.reset();
@@ -334,6 +336,8 @@ void HeadlessGame::StartGame()
     data->UpdateCurrentFishIfNone();
     if (!_pond)
         _pond = std::make_unique<PondClass>();
+    // The game root takes the pond over when the game starts; from then on every queued command goes.
+    Game()->ScreenPond(_pond.get());
     if (!_treasure)
         _treasure = std::make_unique<TreasureManagerClass>();
     _pond->Paused(false);
