@@ -3,6 +3,7 @@
 // the game server (see HeadlessGame).
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +17,15 @@
 #include "platform/Folders.h"
 #include "platform/Services.h"
 #include "state/server/ServerInterfaceClass.h"
+
+namespace
+{
+volatile std::sig_atomic_t g_interrupted = 0;
+void OnSignal(int)
+{
+    g_interrupted = 1;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -63,7 +73,10 @@ int main(int argc, char** argv)
         const auto start = Clock::now();
         const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options->seconds));
         auto next = start;
-        while (!game->Finished() && Clock::now() < end)
+        // An interrupt ends the run between two frames, so that the settings are still saved.
+        std::signal(SIGINT, OnSignal);
+        std::signal(SIGTERM, OnSignal);
+        while (!game->Finished() && Clock::now() < end && !g_interrupted)
         {
             engine.Step(frame.count());
             next += std::chrono::duration_cast<Clock::duration>(frame);
@@ -73,7 +86,12 @@ int main(int argc, char** argv)
             std::this_thread::sleep_until(next);
         }
 
-        if (game->CurrentPhase() == HeadlessGame::Phase::Done)
+        if (g_interrupted && !game->Finished())
+        {
+            std::cerr << "kelpo: interrupted while " << HeadlessGame::PhaseName(game->CurrentPhase()) << "\n";
+            status = 130;
+        }
+        else if (game->CurrentPhase() == HeadlessGame::Phase::Done)
             std::cout << "kelpo: connected, loaded the player and ran " << game->TicksAcknowledged()
                       << " acknowledged tick(s)";
         else if (game->CurrentPhase() == HeadlessGame::Phase::Failed)

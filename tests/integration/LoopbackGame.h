@@ -116,11 +116,11 @@ protected:
             server->SetNow(_serverEpoch + static_cast<int64_t>(engine::Time::realtimeSinceStartupAsDouble()));
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    // Frames until the condition holds; false when it did not within the game seconds or 5 s of
-    // wall time.
+    // Frames until the condition holds; false when it did not within the game seconds or 20 s of
+    // wall time (a guard for a loaded machine; a passing run takes a fraction of that).
     bool RunUntil(const std::function<bool()>& inCondition, double inMaxGameSeconds = 30)
     {
-        const auto wallEnd = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto wallEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         for (double t = 0; !inCondition(); t += FRAME)
         {
             if (t > inMaxGameSeconds || std::chrono::steady_clock::now() > wallEnd)

@@ -32,6 +32,19 @@ TEST_F(LoopbackGame, OlderClientThanTheServersMinimumStops)
     EXPECT_TRUE(RequestsFor("GetGameStartData").empty());
 }
 
+TEST_F(LoopbackGame, DataFileThatCannotBeFetchedStopsTheStartUp)
+{
+    StartServer();
+    server->InjectFault("ItemData.json", standin::Fault::HttpError(500).Times(0));
+    StartGame();
+    ASSERT_TRUE(RunUntil([&]() { return game->Finished(); })) << Describe();
+    EXPECT_EQ(game->CurrentPhase(), HeadlessGame::Phase::Failed);
+    EXPECT_NE(game->FailureMessage().find("ItemData.json"), std::string::npos) << game->FailureMessage();
+    // Three attempts, as the start-up allows a data file.
+    EXPECT_EQ(RequestsFor("ItemData.json").size(), 3u);
+    EXPECT_TRUE(RequestsFor("GetGameStartData").empty());
+}
+
 TEST(RunOptions, ParsesTheCommandLine)
 {
     struct Case
