@@ -1,0 +1,88 @@
+#include "app/RunOptions.h"
+
+#include <charconv>
+
+namespace
+{
+template <class T> bool ParseNumber(const std::string& inText, T& outValue)
+{
+    const char* end = inText.data() + inText.size();
+    auto [ptr, ec] = std::from_chars(inText.data(), end, outValue);
+    return ec == std::errc() && ptr == end;
+}
+} // namespace
+
+std::string RunOptionsUsage()
+{
+    return "usage: kelpo [--server-root URL] [--data DIR] [--package DIR] [--seconds N] [--fps N] [--ticks N]\n"
+           "  --server-root  scheme, host and port of the game server, ending in \"/\"\n"
+           "                 (default: the ServerRoot setting, else the local stand-in on loopback)\n"
+           "  --data         the persistent data folder (default: $XDG_DATA_HOME/kelpo)\n"
+           "  --package      the package folder (default: the build's package folder)\n"
+           "  --seconds      the run ends after this many seconds (default 60)\n"
+           "  --fps          frames per second (default 50)\n"
+           "  --ticks        communications ticks to run once the player is loaded (default 2)\n";
+}
+
+std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& inArgs, std::string& outError)
+{
+    RunOptions options;
+    for (size_t i = 0; i < inArgs.size(); ++i)
+    {
+        const std::string& arg = inArgs[i];
+        if (arg == "--help" || arg == "-h")
+        {
+            options.help = true;
+            continue;
+        }
+        if (i + 1 >= inArgs.size())
+        {
+            outError = arg.rfind("--", 0) == 0 ? "missing value after " + arg : "unknown argument " + arg;
+            return std::nullopt;
+        }
+        const std::string& value = inArgs[++i];
+        if (arg == "--server-root")
+        {
+            if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
+            {
+                outError = "--server-root must begin with http:// or https://";
+                return std::nullopt;
+            }
+            options.serverRoot = value.back() == '/' ? value : value + "/";
+        }
+        else if (arg == "--data")
+            options.dataFolder = value;
+        else if (arg == "--package")
+            options.packageFolder = value;
+        else if (arg == "--seconds")
+        {
+            if (!ParseNumber(value, options.seconds) || !(options.seconds > 0))
+            {
+                outError = "--seconds needs a number above 0";
+                return std::nullopt;
+            }
+        }
+        else if (arg == "--fps")
+        {
+            if (!ParseNumber(value, options.frameRate) || options.frameRate < 1 || options.frameRate > 1000)
+            {
+                outError = "--fps needs a whole number from 1 to 1000";
+                return std::nullopt;
+            }
+        }
+        else if (arg == "--ticks")
+        {
+            if (!ParseNumber(value, options.ticks) || options.ticks < 0 || options.ticks > 1000)
+            {
+                outError = "--ticks needs a whole number from 0 to 1000";
+                return std::nullopt;
+            }
+        }
+        else
+        {
+            outError = "unknown argument " + arg;
+            return std::nullopt;
+        }
+    }
+    return options;
+}

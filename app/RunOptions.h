@@ -1,0 +1,26 @@
+#pragma once
+// The game executable's command line.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RunOptions
+{
+    // Scheme, host, port and "/" of the game server; none: the "ServerRoot" setting or its default.
+    std::optional<std::string> serverRoot;
+    // The persistent data folder and the package folder; none: the platform's defaults.
+    std::optional<std::string> dataFolder;
+    std::optional<std::string> packageFolder;
+    // The run ends by itself after this many seconds (real time).
+    double seconds = 60;
+    // Frames per second of the fixed-rate loop.
+    int frameRate = 50;
+    // Communications ticks to run after the player's state has loaded; the run ends after them.
+    int ticks = 2;
+    bool help = false;
+};
+
+// Parses the arguments after the program name; none with the reason in outError when they are wrong.
+std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& inArgs, std::string& outError);
+std::string RunOptionsUsage();
