@@ -5,6 +5,9 @@
 #include "screens/ScreenPondClass.h"
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
 #include "shell/GameClass.h"
+#include "shell/audio/AudioClass.h"
+#include "shell/locale/Loc.h"
+#include "shell/ui/TextRiser.h"
 #include "state/GameDataClass.h"
 #include "state/GeneticsClass.h"
 
@@ -32,6 +35,8 @@ void PondClass::DoNotAddPartnerFishBecauseEggSlotsAreFull()
         return;
     if (ScreenPondClass::Obj)
         ScreenPondClass::Obj->InfoPanelController().InitialiseUniqueInfoPanel<InfoPanelEggsListFullClass>(3.0f);
+    AudioClass::Play("Ondu_UI_EggsFull");
+    TextRiser::Display(lib::locale::Loc::T("No mate will come if your eggs list is full.", "IDS_TEXT_RISER_EGGS_LIST_FULL"));
     _eggSlotsFullMessageDisplayed = true;
 }
 

@@ -157,6 +157,8 @@ public:
     std::shared_ptr<PondSessionClass> ExistingOpenSession() const;
     std::shared_ptr<PondSessionClass> CurrentSession();
     void CloseLatestSession();
+    // The session of that queue with that id, searched from the newest; none when no entry matches.
+    static std::shared_ptr<PondSessionClass> GetSession(const SessionQueue_t* inQueue, const std::string& inSessionId);
 
 private:
     // The collection bit of a koi; pattern and colours outside their tables throw RecordIndexError.

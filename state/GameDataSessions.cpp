@@ -53,3 +53,13 @@ void GameDataClass::CloseLatestSession()
         _lastSessionEnd = open->EndTimeInMilliseconds();
     }
 }
+
+std::shared_ptr<PondSessionClass> GameDataClass::GetSession(const SessionQueue_t* inQueue, const std::string& inSessionId)
+{
+    if (!inQueue)
+        return nullptr;
+    for (auto it = inQueue->rbegin(); it != inQueue->rend(); ++it)
+        if ((*it)->SessionId() == inSessionId)
+            return *it;
+    return nullptr;
+}

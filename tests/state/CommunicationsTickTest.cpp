@@ -12,6 +12,7 @@
 #include "foundation/Common.h"
 #include "pond/PlayerFishClass.h"
 #include "pond/PondClass.h"
+#include "shell/ScreenLoadingClass.h"
 #include "state/GameShopClass.h"
 
 namespace
@@ -295,4 +296,19 @@ TEST_F(CommunicationsTickTest, ReachabilityChangesReachTheServerClient)
     FrameAt(engine::Time::timeAsDouble() + 1.0);
     EXPECT_EQ(game->ServerPhp()->ConnectionState(), ServerInterfaceClass::Communications::Off);
 }
+TEST_F(CommunicationsTickTest, FrameUpdateRunsTheLastStartUpStepAndThePond)
+{
+    PondClass pond;
+    ScreenLoadingClass loading;
+    game->GameStartupStep(7);
+    Frame();
+    // The loading screen is not ready yet.
+    EXPECT_EQ(game->GameStartupStep(), 7);
+    EXPECT_EQ(pond.FrameUpdates(), 1);
+    loading.LoadedUnits(ScreenLoadingClass::TOTAL_UNITS);
+    Frame();
+    EXPECT_EQ(game->GameStartupStep(), 8);
+    EXPECT_EQ(pond.FrameUpdates(), 2);
+}
+
 } // namespace

@@ -189,6 +189,22 @@ TEST_F(PondSessionTest, QueueRefusesAnEarlierClientStart)
                                 "1000000, inSession.StartTimeInMilliseconds: 10, _lastSessionEnd: 0");
 }
 
+TEST_F(PondSessionTest, GetSessionSearchesFromTheNewest)
+{
+    StartData();
+    AtMilliseconds(10);
+    auto a = std::make_shared<PondSessionClass>(nullptr);
+    auto b = std::make_shared<PondSessionClass>(nullptr);
+    AtMilliseconds(20);
+    auto c = std::make_shared<PondSessionClass>(nullptr);
+    const GameDataClass::SessionQueue_t queue = {a, b, c};
+    // a and b share an id: the newer one is found.
+    EXPECT_EQ(GameDataClass::GetSession(&queue, "1000000^10"), b);
+    EXPECT_EQ(GameDataClass::GetSession(&queue, "1000000^20"), c);
+    EXPECT_EQ(GameDataClass::GetSession(&queue, "1000000^30"), nullptr);
+    EXPECT_EQ(GameDataClass::GetSession(nullptr, "1000000^10"), nullptr);
+}
+
 TEST_F(PondSessionTest, ActionsBeforeTheLoadAreDropped)
 {
     auto early = Data().CurrentSession();

@@ -23,7 +23,9 @@
 #include "screens/ScreenInboxClass.h"
 #include "screens/ScreenPondClass.h"
 #include "shell/GameController.h"
+#include "shell/audio/AudioClass.h"
 #include "shell/ui/AlertManager.h"
+#include "shell/ui/TextRiser.h"
 #include "shell/ui/PrefabInstantiator.h"
 #include "popups/infopanels/InfoPanelCollectionAlertClass.h"
 #include "state/DataRewardClass.h"
@@ -254,6 +256,22 @@ TEST_F(TickReplyTest, Partner)
     }
 }
 
+TEST_F(TickReplyTest, EggSlotsFullIsToldOnceToAnExperiencedPlayer)
+{
+    TextRiser::ClearDisplayed();
+    AudioClass::ClearPlayed();
+    TickAndReply("partner=EggSlotsFull|1");
+    EXPECT_EQ(TextRiser::Displayed(), std::vector<std::string>{"No mate will come if your eggs list is full."});
+    EXPECT_EQ(AudioClass::Played(), std::vector<std::string>{"Ondu_UI_EggsFull"});
+    // A player with more than 9 dragon points hears it once per run.
+    Data().DragonPoints(10);
+    TickAndReply("partner=EggSlotsFull|1");
+    EXPECT_EQ(TextRiser::Displayed().size(), 1u);
+    Data().DragonPoints(9);
+    TickAndReply("partner=EggSlotsFull|1");
+    EXPECT_EQ(TextRiser::Displayed().size(), 2u);
+}
+
 TEST_F(TickReplyTest, PartnerWithoutAPondIsRefused)
 {
     // Without a pond nothing is sent, so the reply is handed to the handler as the client would.
@@ -273,9 +291,9 @@ TEST_F(TickReplyTest, SpurnForAKoiWhoseSessionWasSentGoesToTheCurrentSession)
     Data().CurrentPondFish()->StartNewSession();
     TickAndReply("partner=EggSlotsFull|2");
     EXPECT_TRUE(HasAction("SPURN|2"));
-    EXPECT_TRUE(sentSession->Actions().empty() ||
-                std::find(sentSession->Actions().begin(), sentSession->Actions().end(), "SPURN|2") ==
-                    sentSession->Actions().end());
+    const auto& sent = *Data().SentSessionQueue();
+    ASSERT_NE(std::find(sent.begin(), sent.end(), sentSession), sent.end());
+    EXPECT_TRUE(sentSession->Actions().empty());
 
     // A koi whose own session still waits to be sent gets the action there.
     koi2->StartNewSession();
