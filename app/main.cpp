@@ -84,7 +84,11 @@ int main(int argc, char** argv)
         else
         {
             std::cerr << "kelpo: stopped after " << options->seconds << " s while "
-                      << HeadlessGame::PhaseName(game->CurrentPhase()) << "\n";
+                      << HeadlessGame::PhaseName(game->CurrentPhase());
+            if (game->CurrentPhase() == HeadlessGame::Phase::Probing)
+                std::cerr << " (no usable answer from " << ServerInterfaceClass::RootCDN_URL()
+                          << "; is the server running?)";
+            std::cerr << "\n";
             status = 1;
         }
         if (status == 0)

@@ -1,0 +1,76 @@
+// How the start-up meets a server that is not there yet or refuses this client, and the game
+// executable's command line.
+#include "LoopbackGame.h"
+
+#include "app/RunOptions.h"
+
+TEST_F(LoopbackGame, ProbeWaitsForTheServerToComeUp)
+{
+    StartServer();
+    server->RefuseConnections(true);
+    StartGame({.ticks = 1});
+    RunFor(10);
+    EXPECT_EQ(game->CurrentPhase(), HeadlessGame::Phase::Probing);
+    EXPECT_TRUE(game->Server()->ServerIsOffline());
+
+    server->RefuseConnections(false);
+    ASSERT_TRUE(RunToPhase(HeadlessGame::Phase::Done)) << Describe();
+    EXPECT_FALSE(game->Server()->ServerIsOffline());
+    EXPECT_EQ(game->TicksAcknowledged(), 1);
+}
+
+TEST_F(LoopbackGame, OlderClientThanTheServersMinimumStops)
+{
+    StartServer();
+    server->SetMinClientVersion("1.15.0");
+    StartGame();
+    ASSERT_TRUE(RunUntil([&]() { return game->Finished(); })) << Describe();
+    EXPECT_EQ(game->CurrentPhase(), HeadlessGame::Phase::Failed);
+    EXPECT_NE(game->FailureMessage().find("1.15.0"), std::string::npos) << game->FailureMessage();
+    // Nothing was fetched past the version table.
+    EXPECT_TRUE(RequestsFor("PondData.json").empty());
+    EXPECT_TRUE(RequestsFor("GetGameStartData").empty());
+}
+
+TEST(RunOptions, ParsesTheCommandLine)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        bool ok;
+        std::string serverRoot;
+        double seconds;
+        int ticks;
+    };
+    const Case cases[] = {
+        {{}, true, "", 60, 2},
+        {{"--server-root", "http://127.0.0.1:9000"}, true, "http://127.0.0.1:9000/", 60, 2},
+        {{"--server-root", "https://example.test/"}, true, "https://example.test/", 60, 2},
+        {{"--seconds", "2.5", "--ticks", "0"}, true, "", 2.5, 0},
+        {{"--server-root", "ftp://x/"}, false, "", 0, 0},
+        {{"--seconds", "0"}, false, "", 0, 0},
+        {{"--seconds", "3s"}, false, "", 0, 0},
+        {{"--ticks", "-1"}, false, "", 0, 0},
+        {{"--fps", "0"}, false, "", 0, 0},
+        {{"--data"}, false, "", 0, 0},
+        {{"--colour", "red"}, false, "", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        std::string joined;
+        for (const auto& a : c.args)
+            joined += a + " ";
+        SCOPED_TRACE(joined);
+        std::string error;
+        const auto options = ParseRunOptions(c.args, error);
+        ASSERT_EQ(options.has_value(), c.ok) << error;
+        if (!c.ok)
+        {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(options->serverRoot.value_or(""), c.serverRoot);
+        EXPECT_EQ(options->seconds, c.seconds);
+        EXPECT_EQ(options->ticks, c.ticks);
+    }
+}
