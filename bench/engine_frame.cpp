@@ -4,34 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-// The replaced operators pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -72,13 +45,13 @@ void EngineFrame(benchmark::State& state)
     for (int i = 0; i < 500; ++i) movers[static_cast<std::size_t>(i)]->StartRoutine(Pulse(movers[static_cast<std::size_t>(i)]->transform(), i));
     for (int i = 0; i < 10; ++i) engine.Step(0.02);  // reach the steady state
 
-    long long before = gAllocations.load();
+    long long before = bench::Allocations();
     long long frames = 0;
     for (auto _ : state) {
         engine.Step(0.02);
         ++frames;
     }
-    long long allocations = gAllocations.load() - before;
+    long long allocations = bench::Allocations() - before;
     state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
     state.counters["live_routines"] = double(engine.liveRoutineCount());
     if (allocations != 0) state.SkipWithError("the steady-state frame allocated");

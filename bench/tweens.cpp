@@ -7,34 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
-// The replaced operators pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "AllocationCounter.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -66,13 +42,13 @@ void TweenFrame(benchmark::State& state) {
   }
   for (int i = 0; i < 100; ++i) engine.Step(0.02);  // every tween has started and repeated
 
-  long long before = gAllocations.load();
+  long long before = bench::Allocations();
   long long frames = 0;
   for (auto _ : state) {
     engine.Step(0.02);
     ++frames;
   }
-  long long allocations = gAllocations.load() - before;
+  long long allocations = bench::Allocations() - before;
   std::size_t running = 0;
   for (const auto& t : tweens) running += t->isRunning();
   state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
