@@ -17,7 +17,9 @@
 #include "state/content/AssetBundleManager.h"
 #include "shell/GameClass.h"
 #include "state/GameDataClass.h"
+#include "state/GameShopClass.h"
 #include "state/GeneticsClass.h"
+#include "state/RecordText.h"
 #include "state/PondSessionClass.h"
 #include "state/content/WWWCacheLoader.h"
 #include "state/server/ServerInterfaceClass.h"
@@ -34,6 +36,30 @@ constexpr float DATA_FILE_SECONDS = 10.0f;
 // A failed probe is tried again after this long, as the connection alert's Retry would.
 constexpr float PROBE_RETRY_SECONDS = 2.0f;
 constexpr const char* PLATFORM = "Android";
+// The item the run buys: the smallest speed boost.
+constexpr const char* BOOST_ITEM = "BS1";
+
+// The price of a shop item in the item data, or -1.
+int32_t ItemPrice(const std::string& inId)
+{
+    const JSONNode* data = GameClass::Obj ? GameClass::Obj->ItemData() : nullptr;
+    if (!data || !data->is_object() || !data->contains("items") || !data->at("items").is_array())
+        return -1;
+    for (const JSONNode& row : data->at("items"))
+    {
+        if (!row.is_object() || row.value("id", std::string()) != inId || !row.contains("price"))
+            continue;
+        const JSONNode& price = row.at("price");
+        if (price.is_number_integer())
+            return price.get<int32_t>();
+        if (price.is_string())
+        {
+            int32_t value = -1;
+            return RecordText::TryParseInt32(price.get<std::string>(), value) ? value : -1;
+        }
+    }
+    return -1;
+}
 } // namespace
 
 const std::vector<std::string>& HeadlessGame::ServerArchiveNames()
@@ -323,7 +349,8 @@ void HeadlessGame::LoadPlayer()
     Log("player loaded: " + std::to_string(data->PremiumCurrency()) + " pearls, " +
         std::to_string(data->DragonPoints()) + " dragon points, " +
         std::to_string(data->FishList() ? data->FishList()->size() : 0) + " koi, " +
-        std::to_string(data->EggList() ? data->EggList()->size() : 0) + " eggs, tick every " +
+        std::to_string(data->EggList() ? data->EggList()->size() : 0) + " eggs, " +
+        std::to_string(data->BoostSpeed()) + " speed boosts, tick every " +
         std::to_string(static_cast<int>(Game()->CommunicationsTickInterval())) + " s");
     StartGame();
     _nextTickAt = engine::Time::time() + _config.tickSpacing;
@@ -356,17 +383,30 @@ void HeadlessGame::StartGame()
 void HeadlessGame::SendTick()
 {
     GameDataClass* data = Game()->GameData();
-    if (_config.recordActions)
-    {
-        auto session = data->CurrentSession();
-        if (_ticksSent == 0)
-            session->AddAction("FRAMERATE|" + std::to_string(static_cast<int>(1.0f / std::max(engine::Time::deltaTime(), 0.001f))));
-        else
-            data->SetFlag(!(data->PreferenceFlags() & Settings::FLAG_SOUND), Settings::FLAG_SOUND);
-    }
     auto* sent = data->SentSessionQueue();
     const size_t before = sent ? sent->size() : 0;
-    Game()->CommunicationsTickHandler();
+    bool ticked = false;
+    if (_config.recordActions)
+    {
+        if (_ticksSent == 0)
+            data->CurrentSession()->AddAction(
+                "FRAMERATE|" + std::to_string(static_cast<int>(1.0f / std::max(engine::Time::deltaTime(), 0.001f))));
+        else
+        {
+            // The sound switch, and one speed boost when the pearls allow it (a purchase ticks at once).
+            data->SetFlag(!(data->PreferenceFlags() & Settings::FLAG_SOUND), Settings::FLAG_SOUND);
+            const int32_t price = ItemPrice(BOOST_ITEM);
+            if (_ticksSent == 1 && price >= 0 && data->PremiumCurrency() >= price)
+            {
+                ticked = GameShopClass::BuyItem(BOOST_ITEM, std::nullopt, price, 0,
+                                                PondSessionClass::DeliveryType::Normal);
+                if (ticked)
+                    Log("bought a speed boost for " + std::to_string(price) + " pearls");
+            }
+        }
+    }
+    if (!ticked)
+        Game()->CommunicationsTickHandler();
     sent = data->SentSessionQueue();
     _awaitedSessions.clear();
     if (sent)

@@ -32,7 +32,7 @@ bool HasAction(const standin::Server& inServer, const std::string& inPrefix)
 
 TEST_F(LoopbackGame, StartsTicksAndPlaysOnFromTheCache)
 {
-    StartServer();
+    StartServer(standin::Mode::Rules);
     server->SetSeqReset(500);
     StartGame();
     ASSERT_TRUE(RunToPhase(HeadlessGame::Phase::Done)) << Describe();
@@ -72,6 +72,7 @@ TEST_F(LoopbackGame, StartsTicksAndPlaysOnFromTheCache)
     EXPECT_GE(ids.size(), 2u);
     EXPECT_TRUE(HasAction(*server, "FRAMERATE|"));
     EXPECT_TRUE(HasAction(*server, "SET_USER_FLAGS|"));
+    EXPECT_TRUE(HasAction(*server, "BUY|BS1"));
     EXPECT_TRUE(GameClass::Obj->ReportedErrors().empty()) << Describe();
 
     // The next run finds every data file in its cache: only the version table is fetched again.
@@ -82,7 +83,10 @@ TEST_F(LoopbackGame, StartsTicksAndPlaysOnFromTheCache)
     EXPECT_EQ(RequestsFor("cache/VersionLookup.json", from).size(), 1u);
     for (const std::string& name : HeadlessGame::DataFileNames())
         EXPECT_TRUE(RequestsFor(name, from).empty()) << name;
+    // The server kept the player: the pearls spent on the boost stay spent, the boost is owned.
     EXPECT_EQ(Data().PremiumCurrency(), pearls);
+    EXPECT_EQ(pearls, 95);
+    EXPECT_EQ(Data().BoostSpeed(), 1);
     EXPECT_EQ(game->DataFilesLoaded(), 4);
 }
 
