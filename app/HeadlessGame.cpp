@@ -15,6 +15,7 @@
 #include "pond/TreasureManagerClass.h"
 #include "shell/ui/AlertManager.h"
 #include "state/content/AssetBundleManager.h"
+#include "state/content/BVGCache.h"
 #include "shell/GameClass.h"
 #include "state/GameDataClass.h"
 #include "state/GameShopClass.h"
@@ -359,6 +360,9 @@ void HeadlessGame::LoadPlayer()
 
 void HeadlessGame::StartGame()
 {
+    // Cached files unused for longer than the version table allows are removed at every start.
+    if (_cacheExpiryInDays && *_cacheExpiryInDays >= 0)
+        BVGCache::ClearExpiredFilesInBVGCache(*_cacheExpiryInDays);
     GameDataClass* data = Game()->GameData();
     data->UpdateCurrentFishIfNone();
     if (!_pond)

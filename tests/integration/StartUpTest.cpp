@@ -3,6 +3,7 @@
 #include "LoopbackGame.h"
 
 #include "app/RunOptions.h"
+#include "state/content/BVGCache.h"
 
 TEST_F(LoopbackGame, ProbeWaitsForTheServerToComeUp)
 {
@@ -43,6 +44,20 @@ TEST_F(LoopbackGame, DataFileThatCannotBeFetchedStopsTheStartUp)
     // Three attempts, as the start-up allows a data file.
     EXPECT_EQ(RequestsFor("ItemData.json").size(), 3u);
     EXPECT_TRUE(RequestsFor("GetGameStartData").empty());
+}
+
+TEST_F(LoopbackGame, StartRemovesCachedFilesPastTheirExpiry)
+{
+    StartServer();
+    server->SetCacheExpiryInDays(7);
+    ASSERT_TRUE(BVGCache::WriteIntoBVGCache("server_ihi_old.png", {1, 2, 3}));
+    ASSERT_TRUE(BVGCache::WriteIntoBVGCache("server_ihi_recent.png", {4, 5}));
+    settings->SetString(std::string(BVGCache::LAST_ACCESS_KEY_PREFIX) + "server_ihi_old.png", "2020-01-01 00:00:00Z");
+    StartGame({.ticks = 0});
+    ASSERT_TRUE(RunToPhase(HeadlessGame::Phase::Done)) << Describe();
+    EXPECT_FALSE(BVGCache::IsFileCached("server_ihi_old.png"));
+    EXPECT_TRUE(BVGCache::IsFileCached("server_ihi_recent.png"));
+    EXPECT_TRUE(BVGCache::IsFileCached("PondData.json"));
 }
 
 TEST(RunOptions, ParsesTheCommandLine)
