@@ -80,6 +80,7 @@ HeadlessGame::HeadlessGame() = default;
 
 HeadlessGame::~HeadlessGame()
 {
+    _alive.reset();
     if (GameClass::Obj && _pond)
         GameClass::Obj->ScreenPond(nullptr);
     _treasure.reset();
@@ -149,7 +150,10 @@ void HeadlessGame::Begin(Config inConfig)
     {
         _listening = true;
         Server()->ServerResponseGetGameStartData.Add(
-            [this](ServerInterfaceClass*, const ServerResponseEventArgs& inArgs) { OnStartData(inArgs.data); });
+            [this, alive = std::weak_ptr<bool>(_alive)](ServerInterfaceClass*, const ServerResponseEventArgs& inArgs) {
+                if (!alive.expired())
+                    OnStartData(inArgs.data);
+            });
     }
     StartProbe();
 }
@@ -160,7 +164,10 @@ void HeadlessGame::StartProbe()
     _probeAt = -1;
     ++_probes;
     Log("probing the content server's version table");
-    Server()->Initialise([this](URLLoader* inLoader) { OnServerConnectResponse(inLoader); });
+    Server()->Initialise([this, alive = std::weak_ptr<bool>(_alive)](URLLoader* inLoader) {
+        if (!alive.expired())
+            OnServerConnectResponse(inLoader);
+    });
 }
 
 void HeadlessGame::ProbeFailed(const std::string& inWhy)
@@ -233,8 +240,12 @@ void HeadlessGame::LoadServerArchives()
         ++_archivesPending;
         AssetBundles::AssetBundleManager::LoadServerAssetBundle(
             name, base == "server_qxskins" ? -1 : 2,
-            [this](const std::string& inFileName, std::shared_ptr<AssetBundles::AssetBundle> inBundle,
-                   WWWCacheLoader::FileLoadOutcome inOutcome, const std::string& inError) {
+            [this, alive = std::weak_ptr<bool>(_alive)](const std::string& inFileName,
+                                                        std::shared_ptr<AssetBundles::AssetBundle> inBundle,
+                                                        WWWCacheLoader::FileLoadOutcome inOutcome,
+                                                        const std::string& inError) {
+                if (alive.expired())
+                    return;
                 --_archivesPending;
                 if (inOutcome == WWWCacheLoader::FileLoadOutcome::WARNING)
                     GameClass::HandleError(inError, true);
@@ -259,8 +270,12 @@ void HeadlessGame::LoadDataFiles()
         _inLoadCall = true;
         WWWCacheLoader::LoadFromCacheOrDownload(
             name,
-            [this](const std::string& inFilename, const std::optional<WWWCacheLoader::Bytes>& inBytes,
-                   WWWCacheLoader::FileLoadOutcome inOutcome, const std::string& inMsg) {
+            [this, alive = std::weak_ptr<bool>(_alive)](const std::string& inFilename,
+                                                        const std::optional<WWWCacheLoader::Bytes>& inBytes,
+                                                        WWWCacheLoader::FileLoadOutcome inOutcome,
+                                                        const std::string& inMsg) {
+                if (alive.expired())
+                    return;
                 const bool usable = inOutcome != WWWCacheLoader::FileLoadOutcome::ERROR && inBytes.has_value();
                 OnDataFile(inFilename, usable, inBytes ? &*inBytes : nullptr, inMsg,
                            inOutcome == WWWCacheLoader::FileLoadOutcome::WARNING);

@@ -131,6 +131,8 @@ private:
     bool _loaded = false;
     bool _loadFailed = false;
     bool _inLoadCall = false;
+    // Callbacks of loads and events that may come after this component has gone check it first.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
     int _probes = 0;
     int _startDataRequests = 0;

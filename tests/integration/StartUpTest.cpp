@@ -60,6 +60,22 @@ TEST_F(LoopbackGame, StartRemovesCachedFilesPastTheirExpiry)
     EXPECT_TRUE(BVGCache::IsFileCached("PondData.json"));
 }
 
+TEST_F(LoopbackGame, RunEndedDuringItsDownloadsLeavesTheNextRunIntact)
+{
+    StartServer();
+    server->InjectFault("PondData.json", standin::Fault::Delay(std::chrono::milliseconds(100)));
+    StartGame();
+    ASSERT_TRUE(RunToPhase(HeadlessGame::Phase::LoadingData)) << Describe();
+    EndGame();
+    // The late answer arrives for a run that has gone.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    RunFor(0.5);
+
+    StartGame({.ticks = 1});
+    ASSERT_TRUE(RunToPhase(HeadlessGame::Phase::Done)) << Describe();
+    EXPECT_EQ(game->DataFilesLoaded(), 4);
+}
+
 TEST(RunOptions, ParsesTheCommandLine)
 {
     struct Case
