@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "engine/Time.h"
 #include "foundation/Common.h"
@@ -81,6 +82,9 @@ void GameClass::PrepareForGameReset()
         PondClass::Obj->Paused(true);
     Obj->CommunicationsPauseTicking();
     Obj->_gameData->ClearAllData(false);
+    // Every session is dropped and the next start data restarts the milliseconds from 0: the
+    // order of the tick restarts with them (the server's clock goes on, so clientStart is kept).
+    Obj->_lastSessionEnd = 0;
     if (Obj->_serverPhp)
         Obj->_serverPhp->ResetServerMessageQueue();
 }
@@ -158,6 +162,18 @@ void GameClass::ProcessGameStartData(const URLVariables& inData)
 float GameClass::ElapsedTimeInSecondsSinceGameStart() const
 {
     return static_cast<float>(engine::Time::realtimeSinceStartupAsDouble() - _realTimeAtStartup);
+}
+
+int32_t GameClass::NewSessionStart(int32_t inClientStart, int32_t inNow)
+{
+    int32_t start = inNow;
+    if (_anySessionMade && inClientStart == _newestSessionClientStart && start <= _newestSessionStart)
+        start = _newestSessionStart < std::numeric_limits<int32_t>::max() ? _newestSessionStart + 1
+                                                                         : _newestSessionStart;
+    _anySessionMade = true;
+    _newestSessionClientStart = inClientStart;
+    _newestSessionStart = start;
+    return start;
 }
 
 int32_t GameClass::ServerTimeNow() const

@@ -71,6 +71,9 @@ public:
     int32_t ServerTimeAtGameStart() const { return _serverTimeAtGameStart; }
     int32_t ServerTimeNow() const;
     int32_t GetGameStartTime() const { return _gameStartTime; }
+    // The start, in milliseconds, of a session record made at inNow: later than the start of the
+    // run's newest record of the same clientStart, as the server applies each session id once.
+    int32_t NewSessionStart(int32_t inClientStart, int32_t inNow);
 
     void AnalyticsTrackFTUE(const std::string& inAction, float inValue);
     void UpdateLocalNotifications();
@@ -156,6 +159,10 @@ private:
     // The last session that passed the tick's time check.
     int32_t _lastClientStart = 0;
     int32_t _lastSessionEnd = 0;
+    // The run's newest session record; kept through resets, since the server remembers the ids.
+    bool _anySessionMade = false;
+    int32_t _newestSessionClientStart = 0;
+    int32_t _newestSessionStart = 0;
     float _lastInternetReachabilityCheck = 0.0f;
     static constexpr float REACHABILITY_CHECK_INTERVAL = 1.0f;
     int32_t _gameStartupStep = 0;

@@ -223,6 +223,9 @@ void GameDataClass::Load(const URLVariables& inData)
 
     _sessionQueue = SessionQueue_t();
     _sentSessionQueue = SessionQueue_t();
+    // New queues on a new time base (milliseconds from this start data): their order starts afresh.
+    // The server's clock goes on, so clientStart is still checked.
+    _lastSessionEnd = 0;
 
     UpdateNextEggReadyTimer();
 

@@ -1,5 +1,6 @@
 #include "state/PondSessionClass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -25,6 +26,8 @@ PondSessionClass::PondSessionClass(GeneticsClass* inGenetics) : _genetics(inGene
     }
     _clientStartTime = GameClass::Obj ? GameClass::Obj->ServerTimeAtGameStart() : 0;
     _start = NowInMilliseconds();
+    if (GameClass::Obj)
+        _start = GameClass::Obj->NewSessionStart(_clientStartTime, _start);
 }
 
 int32_t PondSessionClass::NowInMilliseconds()
@@ -99,7 +102,8 @@ void PondSessionClass::Eat(int32_t inType)
 
 void PondSessionClass::Stop()
 {
-    _end = NowInMilliseconds();
+    // The start may lie past now (moved on to keep the ids apart); the end never comes before it.
+    _end = std::max(NowInMilliseconds(), _start);
     if (_genetics)
         Common::OutputAppendText("\n Closing Session: starting Xp = " + std::to_string(_startingXp) +
                                      ", ending Xp = " + std::to_string(_genetics->Xp()),

@@ -311,4 +311,101 @@ TEST_F(CommunicationsTickTest, FrameUpdateRunsTheLastStartUpStepAndThePond)
     EXPECT_EQ(pond.FrameUpdates(), 2);
 }
 
+TEST_F(CommunicationsTickTest, PurchasesInOneFrameSendSessionsOfTheirOwn)
+{
+    // Each purchase ticks at once: it closes the running session and starts the koi's next one in
+    // the same millisecond. The server applies each session id once.
+    StartPlaying(false, JSONNode::object());
+    PondClass pond;
+    game->ScreenPond(&pond);
+    pond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+    game->SetCommunicationsTickIntervalFromPondData();
+    Data().CurrentPondFish()->StartNewSession();
+    FrameAt(engine::Time::timeAsDouble() + 2);
+    ASSERT_TRUE(GameShopClass::BuyItem("BS1", std::nullopt, 10, -1, GameShopClass::DeliveryType::Normal));
+    ASSERT_TRUE(GameShopClass::BuyItem("BA1", std::nullopt, 10, -1, GameShopClass::DeliveryType::Normal));
+    // The timed tick sends the session that the second purchase started.
+    FrameAt(engine::Time::timeAsDouble() + 90);
+    EXPECT_EQ(game->CommunicationsTicksRequested(), 3);
+    EXPECT_TRUE(Errors(false).empty());
+
+    const auto& sent = *Data().SentSessionQueue();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0]->Actions(), std::vector<std::string>{"BUY|BS1"});
+    EXPECT_EQ(sent[1]->Actions(), std::vector<std::string>{"BUY|BA1"});
+    for (size_t i = 1; i < sent.size(); ++i)
+    {
+        EXPECT_NE(sent[i]->SessionId(), sent[i - 1]->SessionId()) << i;
+        EXPECT_GE(sent[i]->StartTimeInMilliseconds(), sent[i - 1]->EndTimeInMilliseconds()) << i;
+        EXPECT_GE(sent[i]->EndTimeInMilliseconds(), sent[i]->StartTimeInMilliseconds()) << i;
+    }
+}
+
+TEST_F(CommunicationsTickTest, RefreshInTheSameServerSecondTicksOn)
+{
+    // A reset and its refresh within one server second: the new start data has the same
+    // clientStart, and its milliseconds start again from 0, below the ends already sent.
+    struct Row
+    {
+        const char* name;
+        bool koiInPond;
+        bool byLoudError;
+    };
+    const std::vector<Row> rows = {
+        {"koi sessions, reset by a loud error", true, true},
+        {"koi-less sessions, reset by the server", false, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        game.reset();
+        game = std::make_unique<GameClass>();
+        game->ServerPhp()->SetPlayerInfo(std::string("ndev1"), std::string("dev1"), "Android");
+        std::optional<PondClass> pond;
+        if (row.koiInPond)
+            pond.emplace();
+        // The start-up's loading of the player's state, and the pond's start of the koi's session.
+        const auto play = [&] {
+            StartPlaying(false, JSONNode::object());
+            if (pond)
+            {
+                game->ScreenPond(&*pond);
+                pond->Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+            }
+            game->SetCommunicationsTickIntervalFromPondData();
+            if (pond)
+                Data().CurrentPondFish()->StartNewSession();
+        };
+
+        play();
+        harness.AdvanceRealTime(1.0);
+        Data().CurrentSession()->AddAction("SET_GPG_ID|g1");
+        harness.AdvanceRealTime(3.0);
+        game->CommunicationsTickHandler();
+        ASSERT_EQ(Data().SentSessionQueue()->size(), 1u);
+        const std::string sentBefore = Data().SentSessionQueue()->front()->SessionId();
+
+        if (row.byLoudError)
+            GameClass::HandleError("broken", false);
+        else
+            GameClass::ServerResettingClient();
+        harness.AdvanceRealTime(0.2);
+        play();
+        harness.AdvanceRealTime(0.5);
+        Data().CurrentSession()->AddAction("SET_GPG_ID|g2");
+        harness.AdvanceRealTime(0.5);
+        game->CommunicationsTickHandler();
+
+        EXPECT_EQ(Errors(false), row.byLoudError ? std::vector<std::string>{"broken"} : std::vector<std::string>{});
+        // A loud error here would have dropped the queues again.
+        const auto* sentAfter = Data().SentSessionQueue();
+        ASSERT_TRUE(sentAfter && sentAfter->size() == 1u);
+        const auto& after = sentAfter->front();
+        EXPECT_EQ(after->Actions(), std::vector<std::string>{"SET_GPG_ID|g2"});
+        EXPECT_NE(after->SessionId(), sentBefore);
+        EXPECT_EQ(game->ServerPhp()->QueuedMessagesCount(), 1);
+        game->ScreenPond(nullptr);
+    }
+}
+
 } // namespace

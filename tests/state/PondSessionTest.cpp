@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "StateFixture.h"
@@ -58,8 +60,9 @@ TEST_F(PondSessionTest, JsonBytes)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        AtMilliseconds(c.startMs);
+        // The starts go back and forth here, which the clock never does: each is set as written.
         auto session = std::make_shared<PondSessionClass>(c.withKoi ? koi.get() : nullptr);
+        session->SVR_start(static_cast<int32_t>(c.startMs));
         for (int type : c.food)
             session->Eat(type);
         for (const auto& action : c.actions)
@@ -130,28 +133,86 @@ TEST_F(PondSessionTest, SecondTreasureOpeningIsRefused)
 TEST_F(PondSessionTest, IdsAndOpenSessions)
 {
     StartData();
+    // Halves go to the even neighbour.
+    const std::vector<std::pair<double, int32_t>> rounding = {{0.4, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {4200, 4200}};
+    for (const auto& [ms, expected] : rounding)
+    {
+        AtMilliseconds(ms);
+        EXPECT_EQ(PondSessionClass::NowInMilliseconds(), expected) << ms;
+    }
+    // An end that rounds to 0 leaves the run's first session open.
+    AtMilliseconds(0);
+    PondSessionClass fromStart(nullptr);
+    EXPECT_EQ(fromStart.SessionId(), "1000000^0");
+    AtMilliseconds(0.4);
+    fromStart.Stop();
+    EXPECT_FALSE(fromStart.IsCompleted());
+    AtMilliseconds(1.5);
+    fromStart.Stop();
+    EXPECT_TRUE(fromStart.IsCompleted());
+    AtMilliseconds(2.5);
+    EXPECT_EQ(PondSessionClass(nullptr).SessionId(), "1000000^2");
+    AtMilliseconds(4200);
+    EXPECT_EQ(PondSessionClass(nullptr).SessionId(), "1000000^4200");
+}
+
+TEST_F(PondSessionTest, SessionsOfOneMillisecondGetTheirOwnIds)
+{
+    // Several sessions made in one millisecond (two purchases in one frame each close the running
+    // session and start a new one): the server applies each id once, so none may repeat, and each
+    // follows the one before in time.
+    StartData();
     struct Case
     {
-        double ms;
-        const char* id;
-        bool completedWhenStoppedThere;
+        double madeAt;
+        int32_t start;
+        double stoppedAt;
+        int32_t end;
     };
-    // Halves go to the even neighbour; an end that rounds to 0 leaves the session open.
     const std::vector<Case> cases = {
-        {0.4, "1000000^0", false}, {1.5, "1000000^2", true}, {2.5, "1000000^2", true}, {3.5, "1000000^4", true},
-        {4200, "1000000^4200", true},
+        {10, 10, 10, 10},   // the first of the millisecond keeps the clock's value
+        {10, 11, 10, 11},   // one later than the last start, and never ends before it starts
+        {10.4, 12, 12, 12}, // rounds to 10, still one later
+        {12, 13, 15, 15},   // the clock is behind: one later; it ends when stopped
+        {20, 20, 20.2, 20}, // the clock has moved past: its own value again
     };
+    std::vector<std::string> ids;
     for (const Case& c : cases)
     {
-        AtMilliseconds(c.ms);
-        PondSessionClass session(nullptr);
-        EXPECT_EQ(session.SessionId(), c.id) << c.ms;
-        harness.SetRealTime(100.0);
-        PondSessionClass fromStart(nullptr);
-        AtMilliseconds(c.ms);
-        fromStart.Stop();
-        EXPECT_EQ(fromStart.IsCompleted(), c.completedWhenStoppedThere) << c.ms;
+        AtMilliseconds(c.madeAt);
+        auto session = Data().CurrentSession();
+        EXPECT_EQ(session->StartTimeInMilliseconds(), c.start) << c.madeAt;
+        AtMilliseconds(c.stoppedAt);
+        Data().CloseLatestSession();
+        EXPECT_EQ(session->EndTimeInMilliseconds(), c.end) << c.madeAt;
+        ids.push_back(session->SessionId());
     }
+    EXPECT_TRUE(Errors(false).empty());
+    ASSERT_EQ(Data().SessionQueue()->size(), cases.size());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+}
+
+TEST_F(PondSessionTest, NewStartDataOfTheSameServerSecondStartsANewOrder)
+{
+    // The refresh after a reset comes within the server second of the last start data: its
+    // milliseconds start again from 0 below the last session's end. The queue, emptied by the reset,
+    // takes the new sessions; their ids still differ from the ones the server has seen.
+    StartData();
+    AtMilliseconds(100);
+    auto before = Data().CurrentSession();
+    AtMilliseconds(900);
+    Data().CloseLatestSession();
+    GameClass::PrepareForGameReset();
+    harness.SetRealTime(101.0);
+    Start(MinimalReply());
+    harness.AdvanceRealTime(0.05);
+    auto after = Data().CurrentSession();
+    EXPECT_TRUE(Errors(false).empty());
+    ASSERT_EQ(Data().SessionQueue()->size(), 1u);
+    EXPECT_EQ(Data().SessionQueue()->front(), after);
+    EXPECT_EQ(after->clientStart(), before->clientStart());
+    EXPECT_GT(after->StartTimeInMilliseconds(), before->StartTimeInMilliseconds());
 }
 
 TEST_F(PondSessionTest, QueueTimeOrder)
@@ -195,6 +256,7 @@ TEST_F(PondSessionTest, GetSessionSearchesFromTheNewest)
     AtMilliseconds(10);
     auto a = std::make_shared<PondSessionClass>(nullptr);
     auto b = std::make_shared<PondSessionClass>(nullptr);
+    b->SVR_start(10);
     AtMilliseconds(20);
     auto c = std::make_shared<PondSessionClass>(nullptr);
     const GameDataClass::SessionQueue_t queue = {a, b, c};
