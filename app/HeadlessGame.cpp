@@ -369,7 +369,6 @@ void HeadlessGame::LoadPlayer()
         std::to_string(data->BoostSpeed()) + " speed boosts, tick every " +
         std::to_string(static_cast<int>(Game()->CommunicationsTickInterval())) + " s");
     StartGame();
-    _nextTickAt = engine::Time::time() + _config.tickSpacing;
     _phase = Phase::Playing;
 }
 
@@ -436,7 +435,6 @@ void HeadlessGame::SendTick()
     {
         // Nothing was queued: there is nothing to acknowledge.
         ++_ticksAcknowledged;
-        _nextTickAt = engine::Time::time() + _config.tickSpacing;
         Log("tick " + std::to_string(_ticksSent) + " had no session to send");
         return;
     }
@@ -459,7 +457,6 @@ void HeadlessGame::PlayFrame()
             return;
         _awaitedSessions.clear();
         ++_ticksAcknowledged;
-        _nextTickAt = engine::Time::time() + _config.tickSpacing;
         Log("tick " + std::to_string(_ticksAcknowledged) + " acknowledged: " +
             std::to_string(data->PremiumCurrency()) + " pearls, " +
             std::to_string(data->FishList() ? data->FishList()->size() : 0) + " koi, " +
@@ -467,8 +464,7 @@ void HeadlessGame::PlayFrame()
     }
     if (_ticksSent < _config.ticks)
     {
-        if (engine::Time::time() >= _nextTickAt)
-            SendTick();
+        SendTick();
         return;
     }
     if (_ticksAcknowledged >= _config.ticks && Server()->QueuedMessagesCount() == 0)
@@ -503,7 +499,7 @@ void HeadlessGame::WatchAlertsAndResets()
     // A reset (a loud error, or the server's order) clears the player's state; the game is then
     // refreshed: the start data is fetched again, as the reset alert's button does.
     const bool reset = _loadFailed || (_loaded && !Game()->GameData()->SessionQueue());
-    if (!reset || _refreshAt >= 0 || Finished())
+    if (!reset || _refreshPending || Finished())
         return;
     _loaded = false;
     _loadFailed = false;
@@ -518,7 +514,7 @@ void HeadlessGame::WatchAlertsAndResets()
     _phase = Phase::AwaitingStartData;
     _startDataPending = false;
     _awaitedSessions.clear();
-    _refreshAt = engine::Time::time() + _config.refreshDelay;
+    _refreshPending = true;
 }
 
 void HeadlessGame::Fail(const std::string& inMessage)
@@ -540,13 +536,13 @@ void HeadlessGame::Update()
     const float now = engine::Time::time();
     if (_probeAt >= 0 && now >= _probeAt)
         StartProbe();
-    if (_refreshAt >= 0 && now >= _refreshAt)
+    if (_refreshPending)
     {
-        _refreshAt = -1;
+        _refreshPending = false;
         ++_refreshes;
         RequestStartData();
     }
-    if (_phase == Phase::AwaitingStartData && _startDataPending && _archivesPending == 0 && _refreshAt < 0)
+    if (_phase == Phase::AwaitingStartData && _startDataPending && _archivesPending == 0 && !_refreshPending)
         LoadPlayer();
     if (_phase == Phase::Playing)
         PlayFrame();

@@ -43,10 +43,6 @@ public:
         // A loud error resets the game; the refresh that the error alert's button would start is run
         // this many times at most before the run fails.
         int maxRefreshes = 3;
-        // Seconds between a reset and the refresh that follows it.
-        float refreshDelay = 1.0f;
-        // Seconds of play before the first tick and between an acknowledged tick and the next.
-        float tickSpacing = 1.0f;
     };
 
     // The four data files, in the order they are requested.
@@ -117,8 +113,8 @@ private:
     std::unique_ptr<TreasureManagerClass> _treasure;
     // Game time at which the next probe or refresh starts; negative: none pending.
     float _probeAt = -1;
-    float _refreshAt = -1;
-    float _nextTickAt = 0;
+    // A reset was seen: the start data is fetched again in this frame.
+    bool _refreshPending = false;
     bool _startDataPending = false;
     bool _listening = false;
     std::vector<std::string> _dataFilesLoaded;
