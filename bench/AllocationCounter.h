@@ -5,6 +5,8 @@
 // The replaced operators pair malloc with free on purpose.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
+#include <benchmark/benchmark.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -13,6 +15,21 @@ namespace bench {
 inline std::atomic<long long> gAllocations{0};
 
 inline long long Allocations() { return gAllocations.load(std::memory_order_relaxed); }
+
+// The timed loop over steady-state frames, one call of inFrame an iteration: reports allocs_per_frame
+// and fails the benchmark when any frame allocated.
+template <class Frame> void TimeFramesWithoutAllocation(benchmark::State& state, Frame inFrame)
+{
+    const long long before = Allocations();
+    long long frames = 0;
+    for (auto _ : state) {
+        inFrame();
+        ++frames;
+    }
+    const long long allocations = Allocations() - before;
+    state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
+    if (allocations != 0) state.SkipWithError("the steady-state frame allocated");
+}
 }  // namespace bench
 
 void* operator new(std::size_t size)

@@ -45,16 +45,8 @@ void EngineFrame(benchmark::State& state)
     for (int i = 0; i < 500; ++i) movers[static_cast<std::size_t>(i)]->StartRoutine(Pulse(movers[static_cast<std::size_t>(i)]->transform(), i));
     for (int i = 0; i < 10; ++i) engine.Step(0.02);  // reach the steady state
 
-    long long before = bench::Allocations();
-    long long frames = 0;
-    for (auto _ : state) {
-        engine.Step(0.02);
-        ++frames;
-    }
-    long long allocations = bench::Allocations() - before;
-    state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
+    bench::TimeFramesWithoutAllocation(state, [&engine] { engine.Step(0.02); });
     state.counters["live_routines"] = double(engine.liveRoutineCount());
-    if (allocations != 0) state.SkipWithError("the steady-state frame allocated");
 }
 BENCHMARK(EngineFrame)->Unit(benchmark::kMicrosecond);
 

@@ -42,20 +42,12 @@ void TweenFrame(benchmark::State& state) {
   }
   for (int i = 0; i < 100; ++i) engine.Step(0.02);  // every tween has started and repeated
 
-  long long before = bench::Allocations();
-  long long frames = 0;
-  for (auto _ : state) {
-    engine.Step(0.02);
-    ++frames;
-  }
-  long long allocations = bench::Allocations() - before;
+  bench::TimeFramesWithoutAllocation(state, [&engine] { engine.Step(0.02); });
   std::size_t running = 0;
   for (const auto& t : tweens) running += t->isRunning();
-  state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
   state.counters["running_tweens"] = double(running);
   benchmark::DoNotOptimize(updates);
   if (running != kTweens) state.SkipWithError("a tween stopped running");
-  if (allocations != 0) state.SkipWithError("the steady-state frame allocated");
 }
 BENCHMARK(TweenFrame)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,13 @@
 
 namespace engine {
 
+Material::TextureSlot& Material::Slot(std::string_view property)
+{
+    auto it = _textures.find(property);
+    if (it == _textures.end()) it = _textures.emplace(std::string(property), TextureSlot{}).first;
+    return it->second;
+}
+
 std::shared_ptr<Texture> Material::GetTexture(std::string_view property) const
 {
     auto it = _textures.find(property);
@@ -15,9 +22,7 @@ std::shared_ptr<Texture> Material::GetTexture(std::string_view property) const
 
 void Material::SetTexture(std::string_view property, std::shared_ptr<Texture> texture)
 {
-    auto it = _textures.find(property);
-    if (it == _textures.end()) it = _textures.emplace(std::string(property), TextureSlot{}).first;
-    it->second.texture = std::move(texture);
+    Slot(property).texture = std::move(texture);
 }
 
 bool Material::HasProperty(std::string_view property) const
@@ -33,9 +38,7 @@ Vector2 Material::GetTextureScale(std::string_view property) const
 
 void Material::SetTextureScale(std::string_view property, Vector2 scale)
 {
-    auto it = _textures.find(property);
-    if (it == _textures.end()) it = _textures.emplace(std::string(property), TextureSlot{}).first;
-    it->second.scale = scale;
+    Slot(property).scale = scale;
 }
 
 Vector2 Material::GetTextureOffset(std::string_view property) const
@@ -46,9 +49,7 @@ Vector2 Material::GetTextureOffset(std::string_view property) const
 
 void Material::SetTextureOffset(std::string_view property, Vector2 offset)
 {
-    auto it = _textures.find(property);
-    if (it == _textures.end()) it = _textures.emplace(std::string(property), TextureSlot{}).first;
-    it->second.offset = offset;
+    Slot(property).offset = offset;
 }
 
 Color Material::GetColor(std::string_view property) const

@@ -50,6 +50,8 @@ private:
         Vector2 scale{1, 1};
         Vector2 offset{0, 0};
     };
+    // The slot of a texture property, made on first use.
+    TextureSlot& Slot(std::string_view property);
     std::map<std::string, TextureSlot, std::less<>> _textures;
     std::map<std::string, Color, std::less<>> _colors;
     std::map<std::string, float, std::less<>> _floats;

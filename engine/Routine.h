@@ -47,6 +47,16 @@ void SuspendNextFrame(RoutineState* s);
 void SuspendSeconds(RoutineState* s, float seconds, bool realTime);
 void SuspendOnRoutine(RoutineState* s, const std::shared_ptr<RoutineState>& target);
 void RoutineFailed(RoutineState* s);
+
+// Checks the condition once a frame from the next frame on, resuming when it reads inWanted.
+template <class F> void SuspendOnCondition(RoutineState* s, F* inCondition, bool inWanted)
+{
+    SuspendNextFrame(s);
+    s->wait = WaitKind::Predicate;
+    s->pred = [](void* c) { return static_cast<bool>((*static_cast<F*>(c))()); };
+    s->predContext = inCondition;
+    s->predWanted = inWanted;
+}
 }  // namespace detail
 
 class Routine {
@@ -129,15 +139,7 @@ struct WaitUntil {
     F condition;
     explicit WaitUntil(F f) : condition(std::move(f)) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(RoutineHandle h)
-    {
-        auto* s = h.promise().state;
-        detail::SuspendNextFrame(s);
-        s->wait = detail::WaitKind::Predicate;
-        s->pred = [](void* c) { return static_cast<bool>((*static_cast<F*>(c))()); };
-        s->predContext = &condition;
-        s->predWanted = true;
-    }
+    void await_suspend(RoutineHandle h) { detail::SuspendOnCondition(h.promise().state, &condition, true); }
     void await_resume() const noexcept {}
 };
 template <class F> WaitUntil(F) -> WaitUntil<F>;
@@ -147,15 +149,7 @@ struct WaitWhile {
     F condition;
     explicit WaitWhile(F f) : condition(std::move(f)) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(RoutineHandle h)
-    {
-        auto* s = h.promise().state;
-        detail::SuspendNextFrame(s);
-        s->wait = detail::WaitKind::Predicate;
-        s->pred = [](void* c) { return static_cast<bool>((*static_cast<F*>(c))()); };
-        s->predContext = &condition;
-        s->predWanted = false;
-    }
+    void await_suspend(RoutineHandle h) { detail::SuspendOnCondition(h.promise().state, &condition, false); }
     void await_resume() const noexcept {}
 };
 template <class F> WaitWhile(F) -> WaitWhile<F>;

@@ -8,66 +8,6 @@
 
 using lib::utils::Common;
 
-// ---- TweenEvent -------------------------------------------------------------------------------------
-
-TweenEvent::Id TweenEvent::Add(Handler inHandler) {
-  const Id id = _nextId++;
-  _entries.push_back(Entry{id, std::move(inHandler), false});
-  return id;
-}
-
-void TweenEvent::Remove(Id inId) {
-  for (auto it = _entries.begin(); it != _entries.end(); ++it) {
-    if (it->id != inId || it->removed) continue;
-    if (_raising > 0) {
-      // The handler may be the one running: keep it alive until the raise ends.
-      it->removed = true;
-      _hasRemoved = true;
-    } else {
-      _entries.erase(it);
-    }
-    return;
-  }
-}
-
-void TweenEvent::Clear() {
-  if (_raising > 0) {
-    for (Entry& e : _entries) e.removed = true;
-    _hasRemoved = !_entries.empty();
-  } else {
-    _entries.clear();
-  }
-}
-
-bool TweenEvent::empty() const {
-  return std::none_of(_entries.begin(), _entries.end(), [](const Entry& e) { return !e.removed; });
-}
-
-void TweenEvent::Raise(Tween* sender) {
-  if (_entries.empty()) return;
-  const Id newest = _nextId;  // handlers added during this raise wait for the next one
-  const TweenEventArgs args;
-  ++_raising;
-  try {
-    for (std::size_t i = 0; i < _entries.size(); ++i) {
-      if (_entries[i].removed || _entries[i].id >= newest) continue;
-      _entries[i].handler(sender, args);
-    }
-  } catch (...) {
-    --_raising;
-    Compact();
-    throw;
-  }
-  --_raising;
-  Compact();
-}
-
-void TweenEvent::Compact() {
-  if (_raising > 0 || !_hasRemoved) return;
-  std::erase_if(_entries, [](const Entry& e) { return e.removed; });
-  _hasRemoved = false;
-}
-
 // ---- Tween ------------------------------------------------------------------------------------------
 
 Tween::Tween(EasyBehaviour* target, float time, Common::Transitions transition, bool resumeOnEnable) {
@@ -139,7 +79,7 @@ void Tween::StopCoroutine() {
 
 void Tween::Deactivate() {
   StopCoroutine();
-  OnDeactivate.Raise(this);
+  OnDeactivate.Invoke(this, {});
 }
 
 engine::Routine Tween::Run(std::uint64_t inRunId) {
@@ -174,7 +114,7 @@ bool Tween::advanceTime(float deltaTime) {
 
     if (_currentCycle < 0 && previous <= 0.0f && _currentTime > 0.0f) {
       _currentCycle = 0;
-      OnStart.Raise(this);
+      OnStart.Invoke(this, {});
     }
 
     const bool reversed = _reverse && (_currentCycle % 2) != 0;
@@ -189,17 +129,17 @@ bool Tween::advanceTime(float deltaTime) {
       Write(target, _propertyKinds[i], start + (_endValues[i] - start) * _progress);
     }
 
-    OnUpdate.Raise(this);
+    OnUpdate.Invoke(this, {});
 
     if (previous < _totalTime && _totalTime <= _currentTime) {
       if (_repeatCount != 0 && _repeatCount < 2) {
-        OnComplete.Raise(this);
+        OnComplete.Invoke(this, {});
         return true;
       }
       _currentTime = -_repeatDelay;
       _currentCycle += 1;
       if (_repeatCount > 1) _repeatCount -= 1;
-      OnRepeat.Raise(this);
+      OnRepeat.Invoke(this, {});
     }
 
     dt = carry;

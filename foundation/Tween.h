@@ -8,6 +8,7 @@
 #include "engine/SceneObject.h"
 #include "foundation/Common.h"
 #include "foundation/EasyBehaviour.h"
+#include "foundation/Event.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,37 +19,8 @@
 class Tween;
 class TweenComponent;
 
-struct TweenEventArgs {};
-
-// A multicast event (sender, arguments). Handlers are removed by the id that Add returned. A raise calls
-// the handlers present when it began, skipping any removed meanwhile, so handlers may change the event.
-class TweenEvent {
- public:
-  using Handler = std::function<void(Tween* sender, const TweenEventArgs& args)>;
-  using Id = std::uint64_t;
-
-  Id Add(Handler inHandler);
-  void Remove(Id inId);
-  void Clear();
-  bool empty() const;
-  void Raise(Tween* sender);
-
-  // Subscribe and unsubscribe in the event style.
-  Id operator+=(Handler inHandler) { return Add(std::move(inHandler)); }
-  void operator-=(Id inId) { Remove(inId); }
-
- private:
-  struct Entry {
-    Id id;
-    Handler handler;
-    bool removed;
-  };
-  void Compact();
-  std::vector<Entry> _entries;
-  Id _nextId = 1;
-  int _raising = 0;
-  bool _hasRemoved = false;
-};
+using TweenEventArgs = lib::utils::EmptyEventArgs;
+using TweenEvent = lib::utils::Event<Tween, TweenEventArgs>;
 
 class Tween {
  public:

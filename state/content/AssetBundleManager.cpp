@@ -10,21 +10,6 @@ namespace AssetBundles {
 
 ABBuildSpriteDictionaryEvent AssetBundleManager::BuildSpriteDictionaryEvent;
 
-int ABBuildSpriteDictionaryEvent::Add(ABBuildSpriteDictionaryEventHandler inHandler) {
-  _handlers.emplace_back(++_lastToken, std::move(inHandler));
-  return _lastToken;
-}
-
-void ABBuildSpriteDictionaryEvent::Remove(int inToken) {
-  std::erase_if(_handlers, [&](const auto& entry) { return entry.first == inToken; });
-}
-
-void ABBuildSpriteDictionaryEvent::Invoke(float inProgress) {
-  auto handlers = _handlers;  // a handler may take itself off
-  for (auto& [token, handler] : handlers)
-    if (handler) handler(inProgress);
-}
-
 void AssetBundleManager::ReportError(const std::string& inMessage, bool inSilent) {
   if (_handleErrorFunction) _handleErrorFunction(inMessage, inSilent);
 }

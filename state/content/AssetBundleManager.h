@@ -14,6 +14,7 @@
 #include "engine/Routine.h"
 #include "engine/archive/AssetBundle.h"
 #include "foundation/Delegates.h"
+#include "foundation/Event.h"
 #include "state/content/WWWCacheLoader.h"
 
 namespace engine {
@@ -34,15 +35,20 @@ using ABBuildSpriteDictionaryEventHandler = std::function<void(float inProgress)
 // A multicast event of progress handlers, removable by token.
 class ABBuildSpriteDictionaryEvent {
  public:
-  int Add(ABBuildSpriteDictionaryEventHandler inHandler);
-  void Remove(int inToken);
-  void Invoke(float inProgress);
-  bool HasListeners() const { return !_handlers.empty(); }
-  void Clear() { _handlers.clear(); }
+  using Id = lib::utils::Event<void, float>::Id;
+
+  Id Add(ABBuildSpriteDictionaryEventHandler inHandler) {
+    return _event.Add([handler = std::move(inHandler)](void*, const float& inProgress) {
+      if (handler) handler(inProgress);
+    });
+  }
+  void Remove(Id inToken) { _event.Remove(inToken); }
+  void Invoke(float inProgress) { _event.Invoke(nullptr, inProgress); }
+  bool HasListeners() const { return _event.HasListeners(); }
+  void Clear() { _event.Clear(); }
 
  private:
-  std::vector<std::pair<int, ABBuildSpriteDictionaryEventHandler>> _handlers;
-  int _lastToken = 0;
+  lib::utils::Event<void, float> _event;
 };
 
 class AssetBundleManager {

@@ -15,6 +15,7 @@
 #include "state/content/AssetBundleManager.h"
 #include "state/content/WWWCacheLoader.h"
 #include "state/server/ServerInterfaceClass.h"
+#include "support/ScriptedHttp.h"
 
 using AssetBundles::AssetBundle;
 using AssetBundles::AssetBundleManager;
@@ -33,9 +34,7 @@ class Registry : public ::testing::Test {
     temp = fs::temp_directory_path() / ("kelpo-registry-" + std::to_string(::getpid()));
     fs::create_directories(temp);
     platform::Folders::OverridePersistentDataPath(temp);
-    http = std::make_shared<platform::FakeHttpTransport>();
-    http->SetClock([] { return engine::Time::realtimeSinceStartupAsDouble(); });
-    platform::Services::UseHttp(http);
+    http = test_support::UseScriptedHttp();
     ServerInterfaceClass::SetServerRoot(std::string("http://127.0.0.1:8471/"));
     host = engine::SceneObject::Create("host")->AddComponent<Host>();
     AssetBundleManager::Reset();

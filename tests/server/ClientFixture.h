@@ -2,6 +2,7 @@
 // A server client on the scripted transport, with the game root's answers in plain fields.
 
 #include "ServerFixture.h"
+#include "support/ScriptedHttp.h"
 #include "state/server/ServerInterfaceClass.h"
 
 #include <memory>
@@ -47,18 +48,11 @@ protected:
     // Requests made so far to one command.
     std::vector<const platform::FakeHttpTransport::Recorded*> Sent(const std::string& inCommand) const
     {
-        std::vector<const platform::FakeHttpTransport::Recorded*> out;
-        for (const auto& r : http->Requests())
-            if (r.url == std::string(ROOT) + inCommand + ".php")
-                out.push_back(&r);
-        return out;
+        return test_support::RequestsTo(*http, std::string(ROOT) + inCommand + ".php");
     }
     static std::string Field(const platform::FakeHttpTransport::Recorded& inRequest, const std::string& inKey)
     {
-        for (const auto& f : inRequest.fields)
-            if (f.key == inKey)
-                return f.value;
-        return "(absent)";
+        return test_support::Field(inRequest, inKey);
     }
     static int FieldCount(const platform::FakeHttpTransport::Recorded& inRequest, const std::string& inKey)
     {
@@ -69,9 +63,7 @@ protected:
     }
     void Answer(const std::string& inCommand, const std::string& inBody, double inAfter = 0.2)
     {
-        Reply r = Reply::Ok(inBody);
-        r.completeAfter = inAfter;
-        http->ScriptPost(std::string(ROOT) + inCommand + ".php", r, 1);
+        test_support::AnswerPost(*http, std::string(ROOT) + inCommand + ".php", inBody, inAfter);
     }
     int LoudErrors() const
     {

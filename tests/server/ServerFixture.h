@@ -5,6 +5,7 @@
 #include "platform/FakeHttpTransport.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "support/ScriptedHttp.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,7 @@ protected:
     {
         // Real time starts at 0 with the game time, so both clocks read the same in every frame.
         engine.clock().SetRealTime(0);
-        http = std::make_shared<platform::FakeHttpTransport>();
-        http->SetClock([]() { return engine::Time::realtimeSinceStartupAsDouble(); });
-        platform::Services::UseHttp(http);
+        http = test_support::UseScriptedHttp();
         platform::Services::UseSettings(std::make_shared<platform::SettingsStore>());
     }
     ~ServerFixture() override { platform::Services::Reset(); }

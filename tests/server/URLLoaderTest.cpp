@@ -93,9 +93,7 @@ TEST_F(URLLoaderTest, AttemptsTimeOutsPausesAndStalls)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        http = std::make_shared<platform::FakeHttpTransport>();
-        http->SetClock([]() { return engine::Time::realtimeSinceStartupAsDouble(); });
-        platform::Services::UseHttp(http);
+        http = test_support::UseScriptedHttp();
         for (const Reply& r : c.replies)
             http->Script("http://127.0.0.1/x", r, 1);
         http->SetDefaultReply(c.replies.back());

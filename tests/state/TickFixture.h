@@ -16,6 +16,7 @@
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
 #include "state/server/ServerInterfaceClass.h"
+#include "support/ScriptedHttp.h"
 
 class TickTest : public StateTest
 {
@@ -24,9 +25,7 @@ protected:
 
     TickTest()
     {
-        http = std::make_shared<platform::FakeHttpTransport>();
-        http->SetClock([]() { return engine::Time::realtimeSinceStartupAsDouble(); });
-        platform::Services::UseHttp(http);
+        http = test_support::UseScriptedHttp();
         platform::Services::UseSettings(std::make_shared<platform::SettingsStore>());
         device = std::make_shared<platform::FakeDevice>();
         platform::Services::UseDevice(device);
@@ -60,25 +59,16 @@ protected:
     // Every CommunicationsTick request made so far.
     std::vector<const platform::FakeHttpTransport::Recorded*> TickRequests() const
     {
-        std::vector<const platform::FakeHttpTransport::Recorded*> out;
-        for (const auto& r : http->Requests())
-            if (r.url == TICK_URL)
-                out.push_back(&r);
-        return out;
+        return test_support::RequestsTo(*http, TICK_URL);
     }
     static std::string Field(const platform::FakeHttpTransport::Recorded& inRequest, const std::string& inKey)
     {
-        for (const auto& f : inRequest.fields)
-            if (f.key == inKey)
-                return f.value;
-        return "(absent)";
+        return test_support::Field(inRequest, inKey);
     }
     // The next CommunicationsTick request is answered with this body after 0.2 s.
     void AnswerTick(const std::string& inBody)
     {
-        platform::FakeHttpTransport::Reply r = platform::FakeHttpTransport::Reply::Ok(inBody);
-        r.completeAfter = 0.2;
-        http->ScriptPost(TICK_URL, r, 1);
+        test_support::AnswerPost(*http, TICK_URL, inBody, 0.2);
     }
 
     std::shared_ptr<platform::FakeHttpTransport> http;
