@@ -33,6 +33,14 @@ protected:
         reply.AddField("currentFishID", "1");
         Start(reply);
     }
+    // The player's koi swims in the given pond with its first session running, on the pond data's interval.
+    void SwimInPond(PondClass& inPond)
+    {
+        game->ScreenPond(&inPond);
+        inPond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+        game->SetCommunicationsTickIntervalFromPondData();
+        Data().CurrentPondFish()->StartNewSession();
+    }
     std::optional<bool> NewestTickIsGuaranteed() const
     {
         const auto& messages = game->ServerPhp()->OutgoingMessageQueue().Messages();
@@ -174,11 +182,8 @@ TEST_F(CommunicationsTickTest, TickSendsTheQueueAndStartsANewSession)
 {
     StartPlaying(false, JSONNode::object());
     PondClass pond;
-    game->ScreenPond(&pond);
-    pond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
-    game->SetCommunicationsTickIntervalFromPondData();
+    SwimInPond(pond);
     const auto koi = Data().CurrentPondFish();
-    koi->StartNewSession();
     const auto first = koi->Session();
     harness.AdvanceRealTime(2.0);
     first->AddAction("CRAFT|0");
@@ -269,10 +274,7 @@ TEST_F(CommunicationsTickTest, PauseFlushSendsAtOnce)
 {
     StartPlaying(false, JSONNode::object());
     PondClass pond;
-    game->ScreenPond(&pond);
-    pond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
-    game->SetCommunicationsTickIntervalFromPondData();
-    Data().CurrentPondFish()->StartNewSession();
+    SwimInPond(pond);
     FrameAt(engine::Time::timeAsDouble() + 12);
     // The last reply is not a second old: without the flush the queue would wait.
     game->CommunicationsPauseTicking();
@@ -317,10 +319,7 @@ TEST_F(CommunicationsTickTest, PurchasesInOneFrameSendSessionsOfTheirOwn)
     // the same millisecond. The server applies each session id once.
     StartPlaying(false, JSONNode::object());
     PondClass pond;
-    game->ScreenPond(&pond);
-    pond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
-    game->SetCommunicationsTickIntervalFromPondData();
-    Data().CurrentPondFish()->StartNewSession();
+    SwimInPond(pond);
     FrameAt(engine::Time::timeAsDouble() + 2);
     ASSERT_TRUE(GameShopClass::BuyItem("BS1", std::nullopt, 10, -1, GameShopClass::DeliveryType::Normal));
     ASSERT_TRUE(GameShopClass::BuyItem("BA1", std::nullopt, 10, -1, GameShopClass::DeliveryType::Normal));
