@@ -1,10 +1,5 @@
 #include "app/HeadlessGame.h"
 
-#include <algorithm>
-#include <exception>
-
-#include <nlohmann/json.hpp>
-
 #include "engine/Time.h"
 #include "foundation/Common.h"
 #include "foundation/Settings.h"
@@ -13,19 +8,23 @@
 #include "pond/PlayerFishClass.h"
 #include "pond/PondClass.h"
 #include "pond/TreasureManagerClass.h"
-#include "shell/ui/AlertManager.h"
-#include "state/content/AssetBundleManager.h"
-#include "state/content/BVGCache.h"
 #include "shell/GameClass.h"
+#include "shell/ui/AlertManager.h"
 #include "state/GameDataClass.h"
 #include "state/GameShopClass.h"
 #include "state/GeneticsClass.h"
-#include "state/RecordText.h"
 #include "state/PondSessionClass.h"
+#include "state/RecordText.h"
+#include "state/content/AssetBundleManager.h"
+#include "state/content/BVGCache.h"
 #include "state/content/WWWCacheLoader.h"
 #include "state/server/ServerInterfaceClass.h"
 #include "state/server/URLLoader.h"
 #include "state/server/URLVariables.h"
+
+#include <algorithm>
+#include <exception>
+#include <nlohmann/json.hpp>
 
 using lib::utils::Common;
 
@@ -61,7 +60,7 @@ int32_t ItemPrice(const std::string& inId)
     }
     return -1;
 }
-} // namespace
+}  // namespace
 
 const std::vector<std::string>& HeadlessGame::ServerArchiveNames()
 {
@@ -150,7 +149,8 @@ void HeadlessGame::Begin(Config inConfig)
     {
         _listening = true;
         Server()->ServerResponseGetGameStartData.Add(
-            [this, alive = std::weak_ptr<bool>(_alive)](ServerInterfaceClass*, const ServerResponseEventArgs& inArgs) {
+            [this, alive = std::weak_ptr<bool>(_alive)](ServerInterfaceClass*, const ServerResponseEventArgs& inArgs)
+            {
                 if (!alive.expired())
                     OnStartData(inArgs.data);
             });
@@ -164,10 +164,12 @@ void HeadlessGame::StartProbe()
     _probeAt = -1;
     ++_probes;
     Log("probing the content server's version table");
-    Server()->Initialise([this, alive = std::weak_ptr<bool>(_alive)](URLLoader* inLoader) {
-        if (!alive.expired())
-            OnServerConnectResponse(inLoader);
-    });
+    Server()->Initialise(
+        [this, alive = std::weak_ptr<bool>(_alive)](URLLoader* inLoader)
+        {
+            if (!alive.expired())
+                OnServerConnectResponse(inLoader);
+        });
 }
 
 void HeadlessGame::ProbeFailed(const std::string& inWhy)
@@ -240,10 +242,10 @@ void HeadlessGame::LoadServerArchives()
         ++_archivesPending;
         AssetBundles::AssetBundleManager::LoadServerAssetBundle(
             name, base == "server_qxskins" ? -1 : 2,
-            [this, alive = std::weak_ptr<bool>(_alive)](const std::string& inFileName,
-                                                        std::shared_ptr<AssetBundles::AssetBundle> inBundle,
-                                                        WWWCacheLoader::FileLoadOutcome inOutcome,
-                                                        const std::string& inError) {
+            [this, alive = std::weak_ptr<bool>(_alive)](
+                const std::string& inFileName, std::shared_ptr<AssetBundles::AssetBundle> inBundle,
+                WWWCacheLoader::FileLoadOutcome inOutcome, const std::string& inError)
+            {
                 if (alive.expired())
                     return;
                 --_archivesPending;
@@ -270,10 +272,10 @@ void HeadlessGame::LoadDataFiles()
         _inLoadCall = true;
         WWWCacheLoader::LoadFromCacheOrDownload(
             name,
-            [this, alive = std::weak_ptr<bool>(_alive)](const std::string& inFilename,
-                                                        const std::optional<WWWCacheLoader::Bytes>& inBytes,
-                                                        WWWCacheLoader::FileLoadOutcome inOutcome,
-                                                        const std::string& inMsg) {
+            [this, alive = std::weak_ptr<bool>(_alive)](
+                const std::string& inFilename, const std::optional<WWWCacheLoader::Bytes>& inBytes,
+                WWWCacheLoader::FileLoadOutcome inOutcome, const std::string& inMsg)
+            {
                 if (alive.expired())
                     return;
                 const bool usable = inOutcome != WWWCacheLoader::FileLoadOutcome::ERROR && inBytes.has_value();
@@ -316,8 +318,7 @@ void HeadlessGame::OnDataFile(const std::string& inFilename, bool inUsable, cons
         Game()->SetGameServicesData(std::move(data));
     _dataFilesLoaded.push_back(inFilename);
     Log("data file " + inFilename + (_inLoadCall ? " taken from the cache (" : " downloaded (") +
-        std::to_string(inBytes->size()) + " bytes" +
-        (inWarning ? ", with a digest warning" : "") + ")");
+        std::to_string(inBytes->size()) + " bytes" + (inWarning ? ", with a digest warning" : "") + ")");
     if (_dataFilesLoaded.size() == DataFileNames().size())
         RequestStartData();
 }
@@ -365,9 +366,8 @@ void HeadlessGame::LoadPlayer()
     Log("player loaded: " + std::to_string(data->PremiumCurrency()) + " pearls, " +
         std::to_string(data->DragonPoints()) + " dragon points, " +
         std::to_string(data->FishList() ? data->FishList()->size() : 0) + " koi, " +
-        std::to_string(data->EggList() ? data->EggList()->size() : 0) + " eggs, " +
-        std::to_string(data->BoostSpeed()) + " speed boosts, tick every " +
-        std::to_string(static_cast<int>(Game()->CommunicationsTickInterval())) + " s");
+        std::to_string(data->EggList() ? data->EggList()->size() : 0) + " eggs, " + std::to_string(data->BoostSpeed()) +
+        " speed boosts, tick every " + std::to_string(static_cast<int>(Game()->CommunicationsTickInterval())) + " s");
     StartGame();
     _phase = Phase::Playing;
 }
@@ -416,8 +416,8 @@ void HeadlessGame::SendTick()
             const int32_t price = ItemPrice(BOOST_ITEM);
             if (_ticksSent == 1 && price >= 0 && data->PremiumCurrency() >= price)
             {
-                ticked = GameShopClass::BuyItem(BOOST_ITEM, std::nullopt, price, 0,
-                                                PondSessionClass::DeliveryType::Normal);
+                ticked =
+                    GameShopClass::BuyItem(BOOST_ITEM, std::nullopt, price, 0, PondSessionClass::DeliveryType::Normal);
                 if (ticked)
                     Log("bought a speed boost for " + std::to_string(price) + " pearls");
             }
@@ -438,8 +438,7 @@ void HeadlessGame::SendTick()
         Log("tick " + std::to_string(_ticksSent) + " had no session to send");
         return;
     }
-    Log("tick " + std::to_string(_ticksSent) + " sent with " + std::to_string(_awaitedSessions.size()) +
-        " session(s)");
+    Log("tick " + std::to_string(_ticksSent) + " sent with " + std::to_string(_awaitedSessions.size()) + " session(s)");
 }
 
 void HeadlessGame::PlayFrame()
@@ -449,17 +448,18 @@ void HeadlessGame::PlayFrame()
     {
         auto* sent = data->SentSessionQueue();
         const bool stillSent =
-            sent && std::any_of(sent->begin(), sent->end(), [this](const auto& inSession) {
-                return std::find(_awaitedSessions.begin(), _awaitedSessions.end(), inSession->SessionId()) !=
-                       _awaitedSessions.end();
-            });
+            sent && std::any_of(sent->begin(), sent->end(),
+                                [this](const auto& inSession)
+                                {
+                                    return std::find(_awaitedSessions.begin(), _awaitedSessions.end(),
+                                                     inSession->SessionId()) != _awaitedSessions.end();
+                                });
         if (stillSent)
             return;
         _awaitedSessions.clear();
         ++_ticksAcknowledged;
-        Log("tick " + std::to_string(_ticksAcknowledged) + " acknowledged: " +
-            std::to_string(data->PremiumCurrency()) + " pearls, " +
-            std::to_string(data->FishList() ? data->FishList()->size() : 0) + " koi, " +
+        Log("tick " + std::to_string(_ticksAcknowledged) + " acknowledged: " + std::to_string(data->PremiumCurrency()) +
+            " pearls, " + std::to_string(data->FishList() ? data->FishList()->size() : 0) + " koi, " +
             std::to_string(data->EggList() ? data->EggList()->size() : 0) + " eggs");
     }
     if (_ticksSent < _config.ticks)

@@ -5,13 +5,13 @@
 // cache, the game start data through the delivery queue, the player's state, then a few recorded
 // actions and communications ticks. What happens is written to the game's log channels.
 
+#include "engine/SceneObject.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "engine/SceneObject.h"
 
 class GameClass;
 class PondClass;

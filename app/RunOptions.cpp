@@ -4,13 +4,14 @@
 
 namespace
 {
-template <class T> bool ParseNumber(const std::string& inText, T& outValue)
+template <class T>
+bool ParseNumber(const std::string& inText, T& outValue)
 {
     const char* end = inText.data() + inText.size();
     auto [ptr, ec] = std::from_chars(inText.data(), end, outValue);
     return ec == std::errc() && ptr == end;
 }
-} // namespace
+}  // namespace
 
 std::string RunOptionsUsage()
 {

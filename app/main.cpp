@@ -2,6 +2,13 @@
 // stepping frames in real time at a fixed rate, and drives the start-up of the game state against
 // the game server (see HeadlessGame).
 
+#include "app/HeadlessGame.h"
+#include "app/RunOptions.h"
+#include "engine/Engine.h"
+#include "platform/Folders.h"
+#include "platform/Services.h"
+#include "state/server/ServerInterfaceClass.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -11,13 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/HeadlessGame.h"
-#include "app/RunOptions.h"
-#include "engine/Engine.h"
-#include "platform/Folders.h"
-#include "platform/Services.h"
-#include "state/server/ServerInterfaceClass.h"
-
 namespace
 {
 volatile std::sig_atomic_t g_interrupted = 0;
@@ -25,7 +25,7 @@ void OnSignal(int)
 {
     g_interrupted = 1;
 }
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -71,7 +71,8 @@ int main(int argc, char** argv)
         using Clock = std::chrono::steady_clock;
         const auto frame = std::chrono::duration<double>(1.0 / options->frameRate);
         const auto start = Clock::now();
-        const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options->seconds));
+        const auto end =
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options->seconds));
         auto next = start;
         // An interrupt ends the run between two frames, so that the settings are still saved.
         std::signal(SIGINT, OnSignal);

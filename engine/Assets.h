@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
-struct Texture {
+struct Texture
+{
     std::string name;
     int width = 0;
     int height = 0;
@@ -18,15 +20,17 @@ struct Texture {
     std::optional<std::vector<std::uint8_t>> pixels;
 };
 
-struct Sprite {
+struct Sprite
+{
     std::string name;
     std::shared_ptr<Texture> texture;
-    Rect rect;                     // the sprite's part of the texture, in pixels
-    Vector2 pivot{0.5f, 0.5f};     // normalised within rect: (0, 0) bottom left, (1, 1) top right
+    Rect rect;                  // the sprite's part of the texture, in pixels
+    Vector2 pivot{0.5f, 0.5f};  // normalised within rect: (0, 0) bottom left, (1, 1) top right
     float pixelsPerUnit = 100.0f;
 };
 
-struct AudioClip {
+struct AudioClip
+{
     std::string name;
     float length = 0;  // seconds
     // Interleaved samples in -1..1; absent when only the length is known.
@@ -35,7 +39,8 @@ struct AudioClip {
     int frequency = 44100;
 };
 
-struct TextAsset {
+struct TextAsset
+{
     std::string name;
     std::string text;
 };

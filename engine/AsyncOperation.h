@@ -2,9 +2,11 @@
 // An operation that completes over frames (scene loads, archive loads): progress and a done flag.
 #include <functional>
 
-namespace engine {
+namespace engine
+{
 
-class AsyncOperation {
+class AsyncOperation
+{
 public:
     virtual ~AsyncOperation() = default;
 
@@ -15,10 +17,12 @@ public:
     void SetProgress(float value) { _progress = value; }
     void Complete()
     {
-        if (_done) return;
+        if (_done)
+            return;
         _progress = 1.0f;
         _done = true;
-        if (completed) completed(*this);
+        if (completed)
+            completed(*this);
     }
 
     // Raised once, when the operation completes.

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine {
+namespace engine
+{
 
 Material::TextureSlot& Material::Slot(std::string_view property)
 {
     auto it = _textures.find(property);
-    if (it == _textures.end()) it = _textures.emplace(std::string(property), TextureSlot{}).first;
+    if (it == _textures.end())
+        it = _textures.emplace(std::string(property), TextureSlot{}).first;
     return it->second;
 }
 
@@ -61,8 +63,10 @@ Color Material::GetColor(std::string_view property) const
 void Material::SetColor(std::string_view property, Color color)
 {
     auto it = _colors.find(property);
-    if (it == _colors.end()) _colors.emplace(std::string(property), color);
-    else it->second = color;
+    if (it == _colors.end())
+        _colors.emplace(std::string(property), color);
+    else
+        it->second = color;
 }
 
 float Material::GetFloat(std::string_view property) const
@@ -74,13 +78,16 @@ float Material::GetFloat(std::string_view property) const
 void Material::SetFloat(std::string_view property, float value)
 {
     auto it = _floats.find(property);
-    if (it == _floats.end()) _floats.emplace(std::string(property), value);
-    else it->second = value;
+    if (it == _floats.end())
+        _floats.emplace(std::string(property), value);
+    else
+        it->second = value;
 }
 
 Material* Renderer::material()
 {
-    if (!_ownsInstance) {
+    if (!_ownsInstance)
+    {
         _material = _material ? std::make_shared<Material>(*_material) : std::make_shared<Material>();
         if (!_material->name.empty() && _material->name.find(" (Instance)") == std::string::npos)
             _material->name += " (Instance)";
@@ -92,14 +99,17 @@ Material* Renderer::material()
 Bounds SpriteRenderer::bounds() const
 {
     Bounds b;
-    if (!sprite || sprite->pixelsPerUnit == 0) {
+    if (!sprite || sprite->pixelsPerUnit == 0)
+    {
         b.center = transform()->position();
         return b;
     }
     Vector2 size = sprite->rect.size() / sprite->pixelsPerUnit;
     Vector2 local{(0.5f - sprite->pivot.x) * size.x, (0.5f - sprite->pivot.y) * size.y};
-    if (flipX) local.x = -local.x;
-    if (flipY) local.y = -local.y;
+    if (flipX)
+        local.x = -local.x;
+    if (flipY)
+        local.y = -local.y;
     Vector3 s = transform()->lossyScale();
     b.center = transform()->TransformPoint(Vector3{local.x, local.y, 0});
     b.size = {std::fabs(size.x * s.x), std::fabs(size.y * s.y), 0};
@@ -108,12 +118,14 @@ Bounds SpriteRenderer::bounds() const
 
 void Mesh::RecalculateBounds()
 {
-    if (vertices.empty()) {
+    if (vertices.empty())
+    {
         bounds = {};
         return;
     }
     Vector3 lo = vertices[0], hi = vertices[0];
-    for (const auto& v : vertices) {
+    for (const auto& v : vertices)
+    {
         lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
         hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
     }
@@ -121,6 +133,9 @@ void Mesh::RecalculateBounds()
     bounds.size = hi - lo;
 }
 
-void Image::fillAmount(float value) { _fillAmount = std::clamp(value, 0.0f, 1.0f); }
+void Image::fillAmount(float value)
+{
+    _fillAmount = std::clamp(value, 0.0f, 1.0f);
+}
 
 }  // namespace engine

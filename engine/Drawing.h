@@ -11,11 +11,13 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
 // Named textures ("_MainTex" and the like) with their scale and offset, named colours ("_Color") and
 // named floats.
-class Material {
+class Material
+{
 public:
     Material() = default;
     explicit Material(std::string name) : name(std::move(name)) {}
@@ -45,7 +47,8 @@ public:
     void color(Color c) { SetColor("_Color", c); }
 
 private:
-    struct TextureSlot {
+    struct TextureSlot
+    {
         std::shared_ptr<Texture> texture;
         Vector2 scale{1, 1};
         Vector2 offset{0, 0};
@@ -59,7 +62,8 @@ private:
 
 // A part that draws with a material. sharedMaterial() is the material as assigned, possibly shared
 // with other renderers; material() gives this renderer its own copy on first use and returns it.
-class Renderer : public Behaviour {
+class Renderer : public Behaviour
+{
 public:
     std::shared_ptr<Material> sharedMaterial() const { return _material; }
     void sharedMaterial(std::shared_ptr<Material> m)
@@ -78,7 +82,8 @@ private:
     bool _ownsInstance = false;
 };
 
-class SpriteRenderer : public Renderer {
+class SpriteRenderer : public Renderer
+{
 public:
     std::shared_ptr<Sprite> sprite;
     Color color = Color::white();
@@ -88,7 +93,8 @@ public:
     Bounds bounds() const;
 };
 
-struct Mesh {
+struct Mesh
+{
     std::string name;
     std::vector<Vector3> vertices;
     std::vector<Vector3> normals;
@@ -99,14 +105,18 @@ struct Mesh {
     void RecalculateBounds();
 };
 
-class MeshFilter : public Component {
+class MeshFilter : public Component
+{
 public:
     std::shared_ptr<Mesh> mesh;
 };
 
-class MeshRenderer : public Renderer {};
+class MeshRenderer : public Renderer
+{
+};
 
-class SkinnedMeshRenderer : public Renderer {
+class SkinnedMeshRenderer : public Renderer
+{
 public:
     std::shared_ptr<Mesh> sharedMesh;
     std::vector<Ref<Transform>> bones;
@@ -114,15 +124,23 @@ public:
 };
 
 // UI parts.
-class Graphic : public Behaviour {
+class Graphic : public Behaviour
+{
 public:
     Color color = Color::white();
     bool raycastTarget = true;
 };
 
-class Image : public Graphic {
+class Image : public Graphic
+{
 public:
-    enum class Type { Simple, Sliced, Tiled, Filled };
+    enum class Type
+    {
+        Simple,
+        Sliced,
+        Tiled,
+        Filled
+    };
     std::shared_ptr<Sprite> sprite;
     Type type = Type::Simple;
     bool preserveAspect = false;
@@ -133,13 +151,15 @@ private:
     float _fillAmount = 1.0f;
 };
 
-class RawImage : public Graphic {
+class RawImage : public Graphic
+{
 public:
     std::shared_ptr<Texture> texture;
     Rect uvRect{0, 0, 1, 1};
 };
 
-class Text : public Graphic {
+class Text : public Graphic
+{
 public:
     std::string text;
     int fontSize = 14;
@@ -147,14 +167,16 @@ public:
 };
 
 // Fades a UI subtree. The alpha is kept as stored, without clamping.
-class CanvasGroup : public Behaviour {
+class CanvasGroup : public Behaviour
+{
 public:
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;
 };
 
-class Canvas : public Behaviour {
+class Canvas : public Behaviour
+{
 public:
     int sortingOrder = 0;
 };

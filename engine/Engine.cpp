@@ -5,9 +5,11 @@
 #include <exception>
 #include <string>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 Engine* gCurrent = nullptr;
 
 std::string Describe(const Component* c)
@@ -18,35 +20,59 @@ std::string Describe(const Component* c)
 
 // ---- Object, Component, Behaviour -------------------------------------------------------------
 
-Object::Object() : _life(std::make_shared<detail::Life>()) {}
-Object::~Object() { _life->alive = false; }
+Object::Object() : _life(std::make_shared<detail::Life>())
+{
+}
+Object::~Object()
+{
+    _life->alive = false;
+}
 
-Transform* Component::transform() const { return _gameObject->transform(); }
-const std::string& Component::name() const { return _gameObject->name(); }
+Transform* Component::transform() const
+{
+    return _gameObject->transform();
+}
+const std::string& Component::name() const
+{
+    return _gameObject->name();
+}
 
 void Behaviour::enabled(bool value)
 {
-    if (_enabled == value) return;
+    if (_enabled == value)
+        return;
     _enabled = value;
     gameObject()->engine().RefreshEnabled(this);
 }
 
-bool Behaviour::isActiveAndEnabled() const { return _enabled && gameObject()->activeInHierarchy(); }
+bool Behaviour::isActiveAndEnabled() const
+{
+    return _enabled && gameObject()->activeInHierarchy();
+}
 
-Routine Behaviour::StartRoutine(Routine routine) { return gameObject()->engine().StartRoutineOn(this, std::move(routine)); }
+Routine Behaviour::StartRoutine(Routine routine)
+{
+    return gameObject()->engine().StartRoutineOn(this, std::move(routine));
+}
 
 void Behaviour::StopRoutine(const Routine& routine)
 {
     auto* s = routine.state().get();
-    if (!s || !s->started || s->finished || s->host != this) return;
+    if (!s || !s->started || s->finished || s->host != this)
+        return;
     gameObject()->engine().KillRoutine(s);
 }
 
-void Behaviour::StopAllRoutines() { gameObject()->engine().KillRoutinesOf(this); }
+void Behaviour::StopAllRoutines()
+{
+    gameObject()->engine().KillRoutinesOf(this);
+}
 
 // ---- SceneObject ------------------------------------------------------------------------------
 
-SceneObject::SceneObject(Engine& engine, std::string name) : _engine(&engine), _name(std::move(name)) {}
+SceneObject::SceneObject(Engine& engine, std::string name) : _engine(&engine), _name(std::move(name))
+{
+}
 SceneObject::~SceneObject() = default;
 
 SceneObject* SceneObject::Create(std::string name, Transform* parent)
@@ -61,14 +87,18 @@ SceneObject* SceneObject::CreateUI(std::string name, Transform* parent)
     return e.NewObject(std::move(name), parent, true);
 }
 
-namespace {
+namespace
+{
 SceneObject* FindActiveByName(SceneObject* o, std::string_view name)
 {
-    if (!o->activeInHierarchy()) return nullptr;
-    if (o->name() == name) return o;
+    if (!o->activeInHierarchy())
+        return nullptr;
+    if (o->name() == name)
+        return o;
     Transform* t = o->transform();
     for (int i = 0; i < t->childCount(); ++i)
-        if (SceneObject* f = FindActiveByName(t->GetChild(i)->gameObject(), name)) return f;
+        if (SceneObject* f = FindActiveByName(t->GetChild(i)->gameObject(), name))
+            return f;
     return nullptr;
 }
 }  // namespace
@@ -76,22 +106,28 @@ SceneObject* FindActiveByName(SceneObject* o, std::string_view name)
 SceneObject* SceneObject::Find(std::string_view name)
 {
     SceneObject* found = nullptr;
-    Engine::Required().ForEachLoadedScene([&](const Scene& s) {
-        for (SceneObject* root : s.GetRootGameObjects()) {
-            if (found) return;
-            found = FindActiveByName(root, name);
-        }
-    });
+    Engine::Required().ForEachLoadedScene(
+        [&](const Scene& s)
+        {
+            for (SceneObject* root : s.GetRootGameObjects())
+            {
+                if (found)
+                    return;
+                found = FindActiveByName(root, name);
+            }
+        });
     return found;
 }
 
 void SceneObject::SetActive(bool value)
 {
-    if (_activeSelf == value) return;
+    if (_activeSelf == value)
+        return;
     _activeSelf = value;
     Transform* p = _transform->parent();
     _engine->RefreshTree(this, p ? p->gameObject()->activeInHierarchy() : true);
-    if (!value) _engine->KillRoutinesOfInactiveHosts();
+    if (!value)
+        _engine->KillRoutinesOfInactiveHosts();
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component)
@@ -101,8 +137,14 @@ void SceneObject::Attach(std::unique_ptr<Component> component)
     _engine->Attach(this, std::move(component));
 }
 
-int SceneObject::ChildCount(const SceneObject* o) { return o->_transform->childCount(); }
-SceneObject* SceneObject::ChildAt(const SceneObject* o, int index) { return o->_transform->GetChild(index)->gameObject(); }
+int SceneObject::ChildCount(const SceneObject* o)
+{
+    return o->_transform->childCount();
+}
+SceneObject* SceneObject::ChildAt(const SceneObject* o, int index)
+{
+    return o->_transform->GetChild(index)->gameObject();
+}
 SceneObject* SceneObject::ParentOf(const SceneObject* o)
 {
     Transform* p = o->_transform->parent();
@@ -111,27 +153,45 @@ SceneObject* SceneObject::ParentOf(const SceneObject* o)
 
 void Destroy(SceneObject* object)
 {
-    if (object) object->engine().RequestDestroy(object);
+    if (object)
+        object->engine().RequestDestroy(object);
 }
 
 void Destroy(Component* component)
 {
-    if (component && component->gameObject()) component->gameObject()->engine().RequestDestroy(component);
+    if (component && component->gameObject())
+        component->gameObject()->engine().RequestDestroy(component);
 }
 
 // ---- Transform --------------------------------------------------------------------------------
 
-namespace {
-float SafeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
+namespace
+{
+float SafeDiv(float a, float b)
+{
+    return b == 0 ? 0 : a / b;
+}
 }  // namespace
 
-Vector3 Transform::position() const { return _parent ? _parent->TransformPoint(localPosition()) : localPosition(); }
+Vector3 Transform::position() const
+{
+    return _parent ? _parent->TransformPoint(localPosition()) : localPosition();
+}
 
-void Transform::position(Vector3 world) { localPosition(_parent ? _parent->InverseTransformPoint(world) : world); }
+void Transform::position(Vector3 world)
+{
+    localPosition(_parent ? _parent->InverseTransformPoint(world) : world);
+}
 
-Quaternion Transform::rotation() const { return _parent ? _parent->rotation() * _localRotation : _localRotation; }
+Quaternion Transform::rotation() const
+{
+    return _parent ? _parent->rotation() * _localRotation : _localRotation;
+}
 
-void Transform::rotation(Quaternion world) { _localRotation = _parent ? _parent->rotation().inverse() * world : world; }
+void Transform::rotation(Quaternion world)
+{
+    _localRotation = _parent ? _parent->rotation().inverse() * world : world;
+}
 
 Vector3 Transform::lossyScale() const
 {
@@ -154,21 +214,25 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const
 Transform* Transform::root() const
 {
     const Transform* t = this;
-    while (t->_parent) t = t->_parent;
+    while (t->_parent)
+        t = t->_parent;
     return const_cast<Transform*>(t);
 }
 
 bool Transform::IsChildOf(const Transform* ancestor) const
 {
     for (const Transform* t = this; t; t = t->_parent)
-        if (t == ancestor) return true;
+        if (t == ancestor)
+            return true;
     return false;
 }
 
 void Transform::SetParent(Transform* parent, bool keepWorldPosition)
 {
-    if (parent == _parent) return;
-    if (parent && parent->IsChildOf(this)) {
+    if (parent == _parent)
+        return;
+    if (parent && parent->IsChildOf(this))
+    {
         Log::Error("cannot parent " + Describe(this) + " under itself or its descendant");
         return;
     }
@@ -179,13 +243,17 @@ void Transform::SetParent(Transform* parent, bool keepWorldPosition)
     SceneObject* o = gameObject();
     e.DetachFromParentOrScene(o);
     _parent = parent;
-    if (parent) {
+    if (parent)
+    {
         parent->_children.push_back(this);
         e.SetSceneRecursive(o, parent->gameObject()->scene());
-    } else if (o->scene()) {
+    }
+    else if (o->scene())
+    {
         o->scene()->_roots.push_back(o);
     }
-    if (keepWorldPosition) {
+    if (keepWorldPosition)
+    {
         rotation(worldRot);
         Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
         _localScale = {SafeDiv(worldScale.x, ps.x), SafeDiv(worldScale.y, ps.y), SafeDiv(worldScale.z, ps.z)};
@@ -205,13 +273,19 @@ Transform* Transform::GetChild(int index) const
 Transform* Transform::Find(std::string_view name) const
 {
     const Transform* t = this;
-    while (t) {
+    while (t)
+    {
         std::size_t slash = name.find('/');
         std::string_view part = name.substr(0, slash);
         const Transform* next = nullptr;
         for (Transform* c : t->_children)
-            if (c->gameObject()->name() == part) { next = c; break; }
-        if (!next || slash == std::string_view::npos) return const_cast<Transform*>(next);
+            if (c->gameObject()->name() == part)
+            {
+                next = c;
+                break;
+            }
+        if (!next || slash == std::string_view::npos)
+            return const_cast<Transform*>(next);
         t = next;
         name = name.substr(slash + 1);
     }
@@ -224,11 +298,14 @@ std::vector<SceneObject*>* Transform::SiblingRoots(const Transform* t)
     return s ? &s->_roots : nullptr;
 }
 
-namespace {
-template <class V, class T> void MoveTo(V& list, T item, int index)
+namespace
+{
+template <class V, class T>
+void MoveTo(V& list, T item, int index)
 {
     auto it = std::find(list.begin(), list.end(), item);
-    if (it == list.end()) return;
+    if (it == list.end())
+        return;
     list.erase(it);
     int n = static_cast<int>(list.size());
     index = std::clamp(index, 0, n);
@@ -238,11 +315,13 @@ template <class V, class T> void MoveTo(V& list, T item, int index)
 
 int Transform::GetSiblingIndex() const
 {
-    if (_parent) {
+    if (_parent)
+    {
         auto it = std::find(_parent->_children.begin(), _parent->_children.end(), this);
         return static_cast<int>(it - _parent->_children.begin());
     }
-    if (auto* roots = SiblingRoots(this)) {
+    if (auto* roots = SiblingRoots(this))
+    {
         auto it = std::find(roots->begin(), roots->end(), gameObject());
         return it == roots->end() ? 0 : static_cast<int>(it - roots->begin());
     }
@@ -251,13 +330,16 @@ int Transform::GetSiblingIndex() const
 
 void Transform::SetSiblingIndex(int index)
 {
-    if (_parent) MoveTo(_parent->_children, this, index);
-    else if (auto* roots = SiblingRoots(this)) MoveTo(*roots, gameObject(), index);
+    if (_parent)
+        MoveTo(_parent->_children, this, index);
+    else if (auto* roots = SiblingRoots(this))
+        MoveTo(*roots, gameObject(), index);
 }
 
 void Transform::SetAsLastSibling()
 {
-    SetSiblingIndex(_parent ? _parent->childCount() : (SiblingRoots(this) ? static_cast<int>(SiblingRoots(this)->size()) : 0));
+    SetSiblingIndex(_parent ? _parent->childCount()
+                            : (SiblingRoots(this) ? static_cast<int>(SiblingRoots(this)->size()) : 0));
 }
 
 // ---- RectTransform ----------------------------------------------------------------------------
@@ -271,7 +353,8 @@ Vector2 RectTransform::ParentSize() const
 Vector2 RectTransform::AnchorReference() const
 {
     auto* p = dynamic_cast<const RectTransform*>(parent());
-    if (!p) return {};
+    if (!p)
+        return {};
     Rect pr = p->rect();
     return pr.position() + Vector2::Scale(pr.size(), _anchorMin + Vector2::Scale(_anchorMax - _anchorMin, _pivot));
 }
@@ -282,7 +365,10 @@ Rect RectTransform::rect() const
     return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
 }
 
-Vector2 RectTransform::offsetMin() const { return _anchoredPosition - Vector2::Scale(_sizeDelta, _pivot); }
+Vector2 RectTransform::offsetMin() const
+{
+    return _anchoredPosition - Vector2::Scale(_sizeDelta, _pivot);
+}
 
 Vector2 RectTransform::offsetMax() const
 {
@@ -306,8 +392,10 @@ void RectTransform::offsetMax(Vector2 v)
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size)
 {
     Vector2 ps = ParentSize();
-    if (axis == Axis::Horizontal) _sizeDelta.x = size - ps.x * (_anchorMax.x - _anchorMin.x);
-    else _sizeDelta.y = size - ps.y * (_anchorMax.y - _anchorMin.y);
+    if (axis == Axis::Horizontal)
+        _sizeDelta.x = size - ps.x * (_anchorMax.x - _anchorMin.x);
+    else
+        _sizeDelta.y = size - ps.y * (_anchorMax.y - _anchorMin.y);
 }
 
 Vector3 RectTransform::localPosition() const
@@ -324,11 +412,13 @@ void RectTransform::localPosition(Vector3 value)
 
 // ---- Routines ---------------------------------------------------------------------------------
 
-namespace detail {
+namespace detail
+{
 
 RoutineState::~RoutineState()
 {
-    if (handle) handle.destroy();
+    if (handle)
+        handle.destroy();
 }
 
 void SuspendNextFrame(RoutineState* s)
@@ -338,7 +428,8 @@ void SuspendNextFrame(RoutineState* s)
 
 void SuspendSeconds(RoutineState* s, float seconds, bool realTime)
 {
-    if (!(seconds > 0)) {
+    if (!(seconds > 0))
+    {
         s->wait = WaitKind::NextFrame;
         return;
     }
@@ -351,8 +442,10 @@ void SuspendSeconds(RoutineState* s, float seconds, bool realTime)
 void SuspendOnRoutine(RoutineState* s, const std::shared_ptr<RoutineState>& target)
 {
     s->wait = WaitKind::NextFrame;
-    if (!target) return;
-    if (!target->started) {
+    if (!target)
+        return;
+    if (!target->started)
+    {
         Routine r(target);
         s->host->gameObject()->engine().StartRoutineOn(s->host, r);
     }
@@ -363,11 +456,16 @@ void SuspendOnRoutine(RoutineState* s, const std::shared_ptr<RoutineState>& targ
 void RoutineFailed(RoutineState* s)
 {
     std::string where = s && s->host ? " on " + Describe(s->host) : std::string();
-    try {
+    try
+    {
         throw;
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         Log::Error("exception in routine" + where + ": " + e.what());
-    } catch (...) {
+    }
+    catch (...)
+    {
         Log::Error("exception in routine" + where);
     }
 }
@@ -377,16 +475,20 @@ void RoutineFailed(RoutineState* s)
 Routine Engine::StartRoutineOn(Behaviour* host, Routine routine)
 {
     auto s = routine.state();
-    if (!s) return routine;
-    if (s->started) {
+    if (!s)
+        return routine;
+    if (s->started)
+    {
         Log::Error("routine started twice on " + Describe(host));
         return routine;
     }
     s->started = true;
-    if (!host->gameObject()->activeInHierarchy() || host->gameObject()->_dying) {
+    if (!host->gameObject()->activeInHierarchy() || host->gameObject()->_dying)
+    {
         Log::Warning("routine not started: object " + Describe(host) + " is inactive");
         s->finished = true;
-        if (s->handle) {
+        if (s->handle)
+        {
             s->handle.destroy();
             s->handle = nullptr;
         }
@@ -409,7 +511,8 @@ void Engine::ResumeRoutine(detail::RoutineState* s)
     s->awaitedOperationRaw = nullptr;
     s->handle.resume();
     s->running = false;
-    if (s->handle.done() || s->stopRequested) {
+    if (s->handle.done() || s->stopRequested)
+    {
         s->finished = true;
         s->handle.destroy();
         s->handle = nullptr;
@@ -418,15 +521,18 @@ void Engine::ResumeRoutine(detail::RoutineState* s)
 
 void Engine::KillRoutine(detail::RoutineState* s)
 {
-    if (s->finished) return;
-    if (s->running) {
+    if (s->finished)
+        return;
+    if (s->running)
+    {
         s->stopRequested = true;
         return;
     }
     s->finished = true;
     s->awaitedRoutine.reset();
     s->awaitedOperation.reset();
-    if (s->handle) {
+    if (s->handle)
+    {
         auto h = s->handle;
         s->handle = nullptr;
         h.destroy();
@@ -436,34 +542,45 @@ void Engine::KillRoutine(detail::RoutineState* s)
 void Engine::KillRoutinesOf(Behaviour* b)
 {
     for (std::size_t i = 0; i < _routines.size(); ++i)
-        if (_routines[i]->host == b) KillRoutine(_routines[i].get());
+        if (_routines[i]->host == b)
+            KillRoutine(_routines[i].get());
 }
 
 void Engine::KillRoutinesOfInactiveHosts()
 {
-    for (std::size_t i = 0; i < _routines.size(); ++i) {
+    for (std::size_t i = 0; i < _routines.size(); ++i)
+    {
         auto* s = _routines[i].get();
-        if (!s->finished && !s->host->gameObject()->activeInHierarchy()) KillRoutine(s);
+        if (!s->finished && !s->host->gameObject()->activeInHierarchy())
+            KillRoutine(s);
     }
 }
 
 bool Engine::RoutineDue(detail::RoutineState* s)
 {
     using detail::WaitKind;
-    switch (s->wait) {
-    case WaitKind::GameTime: return _clock.timeMicros() >= s->wakeAt;
-    case WaitKind::RealTime: return _clock.realtimeMicros() >= s->wakeAt;
-    case WaitKind::Predicate: return s->pred(s->predContext) == s->predWanted;
-    case WaitKind::Routine: return !s->awaitedRoutine || s->awaitedRoutine->finished;
-    case WaitKind::Operation: return !s->awaitedOperationRaw || s->awaitedOperationRaw->isDone();
-    default: return true;
+    switch (s->wait)
+    {
+    case WaitKind::GameTime:
+        return _clock.timeMicros() >= s->wakeAt;
+    case WaitKind::RealTime:
+        return _clock.realtimeMicros() >= s->wakeAt;
+    case WaitKind::Predicate:
+        return s->pred(s->predContext) == s->predWanted;
+    case WaitKind::Routine:
+        return !s->awaitedRoutine || s->awaitedRoutine->finished;
+    case WaitKind::Operation:
+        return !s->awaitedOperationRaw || s->awaitedOperationRaw->isDone();
+    default:
+        return true;
     }
 }
 
 std::size_t Engine::liveRoutineCount() const
 {
     std::size_t n = 0;
-    for (const auto& s : _routines) n += !s->finished;
+    for (const auto& s : _routines)
+        n += !s->finished;
     return n;
 }
 
@@ -485,13 +602,18 @@ Engine::~Engine()
     Engine* previous = gCurrent;
     gCurrent = this;
     _sceneOps.clear();
-    for (auto& s : _scenes) UnloadRoots(s.get());
-    if (_persistent) UnloadRoots(_persistent.get());
-    for (auto& s : _routines) KillRoutine(s.get());
+    for (auto& s : _scenes)
+        UnloadRoots(s.get());
+    if (_persistent)
+        UnloadRoots(_persistent.get());
+    for (auto& s : _routines)
+        KillRoutine(s.get());
     _routines.clear();
-    for (auto& o : _objects) {
+    for (auto& o : _objects)
+    {
         o->life()->alive = false;
-        for (auto& c : o->_components) c->life()->alive = false;
+        for (auto& c : o->_components)
+            c->life()->alive = false;
     }
     _objects.clear();
     gCurrent = previous == this ? nullptr : previous;
@@ -504,23 +626,36 @@ void Engine::UnloadRoots(Scene* scene)
         DestroyObjectNow(scene->_roots.back());
 }
 
-Engine* Engine::Current() { return gCurrent; }
+Engine* Engine::Current()
+{
+    return gCurrent;
+}
 
 Engine& Engine::Required()
 {
-    if (!gCurrent) throw EngineError("no current engine");
+    if (!gCurrent)
+        throw EngineError("no current engine");
     return *gCurrent;
 }
 
-void Engine::MakeCurrent() { gCurrent = this; }
-
-template <class F> void Engine::Call(Behaviour* b, const char* what, F&& f)
+void Engine::MakeCurrent()
 {
-    try {
+    gCurrent = this;
+}
+
+template <class F>
+void Engine::Call(Behaviour* b, const char* what, F&& f)
+{
+    try
+    {
         f();
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         Log::Error(std::string("exception in ") + what + " of " + Describe(b) + ": " + e.what());
-    } catch (...) {
+    }
+    catch (...)
+    {
         Log::Error(std::string("exception in ") + what + " of " + Describe(b));
     }
 }
@@ -535,19 +670,24 @@ SceneObject* Engine::NewObject(std::string name, Transform* parent, bool rect)
     o->_components.push_back(std::move(t));
     o->_registryIndex = _objects.size();
     _objects.push_back(std::move(owned));
-    if (parent) {
+    if (parent)
+    {
         o->_transform->_parent = parent;
         parent->_children.push_back(o->_transform);
         o->_scene = parent->gameObject()->scene();
         o->_activeInHierarchy = parent->gameObject()->activeInHierarchy();
-    } else {
+    }
+    else
+    {
         Scene* s = _buildScene ? _buildScene : _active;
-        if (!s) s = PersistentScene();
+        if (!s)
+            s = PersistentScene();
         o->_scene = s;
         s->_roots.push_back(o);
         o->_activeInHierarchy = true;
     }
-    if (_buildDepth > 0) _buildTouched.push_back(o);
+    if (_buildDepth > 0)
+        _buildTouched.push_back(o);
     return o;
 }
 
@@ -557,13 +697,16 @@ void Engine::Attach(SceneObject* o, std::unique_ptr<Component> c)
     raw->_gameObject = o;
     o->_components.push_back(std::move(c));
     auto* b = dynamic_cast<Behaviour*>(raw);
-    if (!b) return;
+    if (!b)
+        return;
     _behaviours.push_back(b);
-    if (_buildDepth > 0) {
+    if (_buildDepth > 0)
+    {
         _buildTouched.push_back(o);
         return;
     }
-    if (o->_activeInHierarchy && !o->_dying) {
+    if (o->_activeInHierarchy && !o->_dying)
+    {
         b->_awoken = true;
         Call(b, "Awake", [&] { b->Awake(); });
         RefreshEnabled(b);
@@ -574,14 +717,18 @@ void Engine::RefreshEnabled(Behaviour* b)
 {
     SceneObject* o = b->gameObject();
     bool want = b->_awoken && b->_enabled && o->_activeInHierarchy && !o->_dying && !b->_destroyRequested;
-    if (want && !b->_enableCalled) {
+    if (want && !b->_enableCalled)
+    {
         b->_enableCalled = true;
-        if (!b->_started && !b->_startQueued) {
+        if (!b->_started && !b->_startQueued)
+        {
             b->_startQueued = true;
             _startQueue.push_back(b);
         }
         Call(b, "OnEnable", [&] { b->OnEnable(); });
-    } else if (!want && b->_enableCalled) {
+    }
+    else if (!want && b->_enableCalled)
+    {
         b->_enableCalled = false;
         Call(b, "OnDisable", [&] { b->OnDisable(); });
     }
@@ -590,11 +737,15 @@ void Engine::RefreshEnabled(Behaviour* b)
 void Engine::RefreshTree(SceneObject* o, bool parentActive)
 {
     o->_activeInHierarchy = o->_activeSelf && parentActive;
-    if (_buildDepth == 0) {
-        for (std::size_t i = 0; i < o->_components.size(); ++i) {
+    if (_buildDepth == 0)
+    {
+        for (std::size_t i = 0; i < o->_components.size(); ++i)
+        {
             auto* b = dynamic_cast<Behaviour*>(o->_components[i].get());
-            if (!b || b->_destroyRequested) continue;
-            if (o->_activeInHierarchy && !b->_awoken && !o->_dying) {
+            if (!b || b->_destroyRequested)
+                continue;
+            if (o->_activeInHierarchy && !b->_awoken && !o->_dying)
+            {
                 b->_awoken = true;
                 Call(b, "Awake", [&] { b->Awake(); });
             }
@@ -602,21 +753,25 @@ void Engine::RefreshTree(SceneObject* o, bool parentActive)
         }
     }
     Transform* t = o->_transform;
-    for (std::size_t i = 0; i < t->_children.size(); ++i) RefreshTree(t->_children[i]->gameObject(), o->_activeInHierarchy);
+    for (std::size_t i = 0; i < t->_children.size(); ++i)
+        RefreshTree(t->_children[i]->gameObject(), o->_activeInHierarchy);
 }
 
 void Engine::BeginBuild(Scene* target)
 {
-    if (_buildDepth++ == 0) _buildScene = target;
+    if (_buildDepth++ == 0)
+        _buildScene = target;
 }
 
 void Engine::EndBuild()
 {
-    if (--_buildDepth > 0) return;
+    if (--_buildDepth > 0)
+        return;
     _buildScene = nullptr;
     std::vector<SceneObject*> touched;
     touched.swap(_buildTouched);
-    for (SceneObject* o : touched) {
+    for (SceneObject* o : touched)
+    {
         Transform* p = o->_transform->parent();
         RefreshTree(o, p ? p->gameObject()->activeInHierarchy() : true);
     }
@@ -625,31 +780,37 @@ void Engine::EndBuild()
 
 void Engine::RequestDestroy(SceneObject* o)
 {
-    if (o->_destroyRequested) return;
+    if (o->_destroyRequested)
+        return;
     o->_destroyRequested = true;
     _destroyObjects.emplace_back(o);
 }
 
 void Engine::RequestDestroy(Component* c)
 {
-    if (dynamic_cast<Transform*>(c)) {
+    if (dynamic_cast<Transform*>(c))
+    {
         Log::Error("a transform cannot be destroyed on its own: destroy its object " + Describe(c));
         return;
     }
-    if (c->_destroyRequested) return;
+    if (c->_destroyRequested)
+        return;
     c->_destroyRequested = true;
     _destroyComponents.emplace_back(c);
 }
 
 void Engine::ForgetComponent(Component* c)
 {
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = dynamic_cast<Behaviour*>(c))
+    {
         KillRoutinesOf(b);
         auto it = std::find(_behaviours.begin(), _behaviours.end(), b);
-        if (it != _behaviours.end()) *it = nullptr;
+        if (it != _behaviours.end())
+            *it = nullptr;
         _behavioursHaveHoles = true;
         for (auto& q : _startQueue)
-            if (q == b) q = nullptr;
+            if (q == b)
+                q = nullptr;
     }
     c->life()->alive = false;
 }
@@ -657,47 +818,62 @@ void Engine::ForgetComponent(Component* c)
 void Engine::DestroyComponentNow(Component* c)
 {
     c->_destroyRequested = true;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = dynamic_cast<Behaviour*>(c))
+    {
         RefreshEnabled(b);
-        if (b->_awoken) Call(b, "OnDestroy", [&] { b->OnDestroy(); });
+        if (b->_awoken)
+            Call(b, "OnDestroy", [&] { b->OnDestroy(); });
     }
     ForgetComponent(c);
     auto& list = c->gameObject()->_components;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
-    if (it != list.end()) list.erase(it);
+    if (it != list.end())
+        list.erase(it);
 }
 
-namespace {
-template <class F> void ForTree(SceneObject* o, F&& f)
+namespace
+{
+template <class F>
+void ForTree(SceneObject* o, F&& f)
 {
     f(o);
     Transform* t = o->transform();
-    for (int i = 0; i < t->childCount(); ++i) ForTree(t->GetChild(i)->gameObject(), f);
+    for (int i = 0; i < t->childCount(); ++i)
+        ForTree(t->GetChild(i)->gameObject(), f);
 }
 }  // namespace
 
 void Engine::DestroyObjectNow(SceneObject* o)
 {
     // Disable first, then OnDestroy, down the whole tree.
-    ForTree(o, [&](SceneObject* n) {
-        n->_destroyRequested = true;
-        n->_dying = true;
-        for (std::size_t i = 0; i < n->_components.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(n->_components[i].get())) RefreshEnabled(b);
-    });
-    ForTree(o, [&](SceneObject* n) {
-        for (std::size_t i = 0; i < n->_components.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(n->_components[i].get()))
-                if (b->_awoken && !b->_destroyRequested) {
-                    b->_destroyRequested = true;
-                    Call(b, "OnDestroy", [&] { b->OnDestroy(); });
-                }
-    });
+    ForTree(o,
+            [&](SceneObject* n)
+            {
+                n->_destroyRequested = true;
+                n->_dying = true;
+                for (std::size_t i = 0; i < n->_components.size(); ++i)
+                    if (auto* b = dynamic_cast<Behaviour*>(n->_components[i].get()))
+                        RefreshEnabled(b);
+            });
+    ForTree(o,
+            [&](SceneObject* n)
+            {
+                for (std::size_t i = 0; i < n->_components.size(); ++i)
+                    if (auto* b = dynamic_cast<Behaviour*>(n->_components[i].get()))
+                        if (b->_awoken && !b->_destroyRequested)
+                        {
+                            b->_destroyRequested = true;
+                            Call(b, "OnDestroy", [&] { b->OnDestroy(); });
+                        }
+            });
     // Routine frames go before any object of the tree, since their locals may point into it.
-    ForTree(o, [&](SceneObject* n) {
-        for (auto& c : n->_components)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) KillRoutinesOf(b);
-    });
+    ForTree(o,
+            [&](SceneObject* n)
+            {
+                for (auto& c : n->_components)
+                    if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+                        KillRoutinesOf(b);
+            });
     DetachFromParentOrScene(o);
     o->_transform->_parent = nullptr;
     FreeTree(o);
@@ -706,11 +882,14 @@ void Engine::DestroyObjectNow(SceneObject* o)
 void Engine::FreeTree(SceneObject* o)
 {
     Transform* t = o->_transform;
-    for (std::size_t i = 0; i < t->_children.size(); ++i) FreeTree(t->_children[i]->gameObject());
-    for (auto& c : o->_components) ForgetComponent(c.get());
+    for (std::size_t i = 0; i < t->_children.size(); ++i)
+        FreeTree(t->_children[i]->gameObject());
+    for (auto& c : o->_components)
+        ForgetComponent(c.get());
     o->life()->alive = false;
     std::size_t idx = o->_registryIndex;
-    if (idx + 1 != _objects.size()) {
+    if (idx + 1 != _objects.size())
+    {
         std::swap(_objects[idx], _objects.back());
         _objects[idx]->_registryIndex = idx;
     }
@@ -720,10 +899,13 @@ void Engine::FreeTree(SceneObject* o)
 void Engine::DetachFromParentOrScene(SceneObject* o)
 {
     Transform* t = o->_transform;
-    if (t->_parent) {
+    if (t->_parent)
+    {
         auto& ch = t->_parent->_children;
         ch.erase(std::remove(ch.begin(), ch.end(), t), ch.end());
-    } else if (o->_scene) {
+    }
+    else if (o->_scene)
+    {
         auto& roots = o->_scene->_roots;
         roots.erase(std::remove(roots.begin(), roots.end(), o), roots.end());
     }
@@ -736,7 +918,8 @@ void Engine::SetSceneRecursive(SceneObject* o, Scene* s)
 
 void Engine::CompactLists()
 {
-    if (_behavioursHaveHoles) {
+    if (_behavioursHaveHoles)
+    {
         _behaviours.erase(std::remove(_behaviours.begin(), _behaviours.end(), nullptr), _behaviours.end());
         _behavioursHaveHoles = false;
     }
@@ -749,20 +932,25 @@ void Engine::CompactLists()
 
 void Engine::Step(double dtSeconds)
 {
-    if (_inStep) throw EngineError("Step called from inside a frame");
-    struct StepFlag {
+    if (_inStep)
+        throw EngineError("Step called from inside a frame");
+    struct StepFlag
+    {
         bool& flag;
         explicit StepFlag(bool& f) : flag(f) { flag = true; }
         ~StepFlag() { flag = false; }
     } stepFlag(_inStep);
     _clock.Advance(dtSeconds);
     const int frame = _clock.frameCount();
-    if (_inputHook) _inputHook(*this);
+    if (_inputHook)
+        _inputHook(*this);
 
     // Start, before the first Update each behaviour gets; behaviours enabled by a Start are started too.
-    for (std::size_t i = 0; i < _startQueue.size(); ++i) {
+    for (std::size_t i = 0; i < _startQueue.size(); ++i)
+    {
         Behaviour* b = _startQueue[i];
-        if (!b || b->_started || !b->_enableCalled) continue;
+        if (!b || b->_started || !b->_enableCalled)
+            continue;
         b->_started = true;
         b->_startQueued = false;
         Call(b, "Start", [&] { b->Start(); });
@@ -771,48 +959,63 @@ void Engine::Step(double dtSeconds)
                                      [](Behaviour* b) { return b == nullptr || b->_started; }),
                       _startQueue.end());
 
-    for (std::size_t i = 0, n = _behaviours.size(); i < n; ++i) {
+    for (std::size_t i = 0, n = _behaviours.size(); i < n; ++i)
+    {
         Behaviour* b = _behaviours[i];
-        if (b && b->_started && b->_enableCalled) Call(b, "Update", [&] { b->Update(); });
+        if (b && b->_started && b->_enableCalled)
+            Call(b, "Update", [&] { b->Update(); });
     }
 
-    for (std::size_t i = 0, n = _routines.size(); i < n; ++i) {
+    for (std::size_t i = 0, n = _routines.size(); i < n; ++i)
+    {
         detail::RoutineState* s = _routines[i].get();
-        if (s->finished || s->running || s->lastStepFrame == frame) continue;
+        if (s->finished || s->running || s->lastStepFrame == frame)
+            continue;
         bool due = false;
-        try {
+        try
+        {
             due = RoutineDue(s);
-        } catch (const std::exception& e) {
+        }
+        catch (const std::exception& e)
+        {
             Log::Error("exception in routine condition on " + Describe(s->host) + ": " + e.what());
             KillRoutine(s);
             continue;
         }
-        if (due) ResumeRoutine(s);
+        if (due)
+            ResumeRoutine(s);
     }
 
-    for (std::size_t i = 0, n = _behaviours.size(); i < n; ++i) {
+    for (std::size_t i = 0, n = _behaviours.size(); i < n; ++i)
+    {
         Behaviour* b = _behaviours[i];
-        if (b && b->_started && b->_enableCalled) Call(b, "LateUpdate", [&] { b->LateUpdate(); });
+        if (b && b->_started && b->_enableCalled)
+            Call(b, "LateUpdate", [&] { b->LateUpdate(); });
     }
 
     // End of frame: destroys, then scene operations.
     for (std::size_t i = 0; i < _destroyComponents.size(); ++i)
-        if (Component* c = _destroyComponents[i].get()) DestroyComponentNow(c);
+        if (Component* c = _destroyComponents[i].get())
+            DestroyComponentNow(c);
     _destroyComponents.clear();
     for (std::size_t i = 0; i < _destroyObjects.size(); ++i)
-        if (SceneObject* o = _destroyObjects[i].get()) DestroyObjectNow(o);
+        if (SceneObject* o = _destroyObjects[i].get())
+            DestroyObjectNow(o);
     _destroyObjects.clear();
     RunScenePhase();
     CompactLists();
 
-    if (_drawHook) _drawHook(*this);
+    if (_drawHook)
+        _drawHook(*this);
 }
 
 void Engine::SetApplicationPaused(bool paused)
 {
-    if (paused == _paused) return;
+    if (paused == _paused)
+        return;
     _paused = paused;
-    for (std::size_t i = 0, n = _behaviours.size(); i < n; ++i) {
+    for (std::size_t i = 0, n = _behaviours.size(); i < n; ++i)
+    {
         Behaviour* b = _behaviours[i];
         if (b && b->_awoken && b->gameObject()->activeInHierarchy())
             Call(b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
@@ -822,11 +1025,14 @@ void Engine::SetApplicationPaused(bool paused)
 void Engine::Quit()
 {
     _running = false;
-    if (_quitDelivered) return;
+    if (_quitDelivered)
+        return;
     _quitDelivered = true;
-    for (std::size_t i = 0, n = _behaviours.size(); i < n; ++i) {
+    for (std::size_t i = 0, n = _behaviours.size(); i < n; ++i)
+    {
         Behaviour* b = _behaviours[i];
-        if (b && b->_awoken) Call(b, "OnApplicationQuit", [&] { b->OnApplicationQuit(); });
+        if (b && b->_awoken)
+            Call(b, "OnApplicationQuit", [&] { b->OnApplicationQuit(); });
     }
 }
 
@@ -834,7 +1040,8 @@ void Engine::Quit()
 
 Scene* Engine::PersistentScene()
 {
-    if (!_persistent) {
+    if (!_persistent)
+    {
         _persistent = std::unique_ptr<Scene>(new Scene("Persistent"));
         _persistent->_loaded = true;
         _persistent->_persistent = true;
@@ -845,23 +1052,29 @@ Scene* Engine::PersistentScene()
 Scene* Engine::FindLoadedScene(std::string_view name) const
 {
     for (const auto& s : _scenes)
-        if (s->_name == name && s->_loaded) return s.get();
-    if (_persistent && _persistent->_name == name) return _persistent.get();
+        if (s->_name == name && s->_loaded)
+            return s.get();
+    if (_persistent && _persistent->_name == name)
+        return _persistent.get();
     return nullptr;
 }
 
 void Engine::RunScenePhase()
 {
-    for (std::size_t i = 0; i < _sceneOps.size(); ++i) {
-        if (_sceneOps[i].stage == 0) {
+    for (std::size_t i = 0; i < _sceneOps.size(); ++i)
+    {
+        if (_sceneOps[i].stage == 0)
+        {
             _sceneOps[i].stage = 1;
             _sceneOps[i].op->SetProgress(0.9f);
             continue;
         }
         SceneOp op = std::move(_sceneOps[i]);
         _sceneOps[i].op = nullptr;
-        if (op.load) ExecuteLoad(op);
-        else ExecuteUnload(op);
+        if (op.load)
+            ExecuteLoad(op);
+        else
+            ExecuteUnload(op);
         op.op->Complete();
     }
     _sceneOps.erase(std::remove_if(_sceneOps.begin(), _sceneOps.end(), [](const SceneOp& s) { return !s.op; }),
@@ -871,29 +1084,40 @@ void Engine::RunScenePhase()
 void Engine::UnloadNow(Scene* scene)
 {
     scene->_loaded = false;
-    while (!scene->_roots.empty()) DestroyObjectNow(scene->_roots.back());
+    while (!scene->_roots.empty())
+        DestroyObjectNow(scene->_roots.back());
     auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](const auto& p) { return p.get() == scene; });
-    if (_active == scene) _active = nullptr;
-    if (it != _scenes.end()) _scenes.erase(it);
-    if (!_active && !_scenes.empty()) _active = _scenes.front().get();
+    if (_active == scene)
+        _active = nullptr;
+    if (it != _scenes.end())
+        _scenes.erase(it);
+    if (!_active && !_scenes.empty())
+        _active = _scenes.front().get();
 }
 
 void Engine::ExecuteLoad(SceneOp& op)
 {
     auto builder = _sceneBuilders.find(op.name);
-    if (builder == _sceneBuilders.end()) return;
-    if (op.mode == LoadSceneMode::Single) {
-        while (!_scenes.empty()) UnloadNow(_scenes.back().get());
+    if (builder == _sceneBuilders.end())
+        return;
+    if (op.mode == LoadSceneMode::Single)
+    {
+        while (!_scenes.empty())
+            UnloadNow(_scenes.back().get());
     }
     auto owned = std::unique_ptr<Scene>(new Scene(op.name));
     Scene* scene = owned.get();
     scene->_loaded = true;
     _scenes.push_back(std::move(owned));
-    if (op.mode == LoadSceneMode::Single || !_active) _active = scene;
+    if (op.mode == LoadSceneMode::Single || !_active)
+        _active = scene;
     BeginBuild(scene);
-    try {
+    try
+    {
         builder->second(*scene);
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         Log::Error("exception while building scene '" + op.name + "': " + e.what());
     }
     EndBuild();
@@ -902,7 +1126,8 @@ void Engine::ExecuteLoad(SceneOp& op)
 void Engine::ExecuteUnload(SceneOp& op)
 {
     Scene* scene = FindLoadedScene(op.name);
-    if (scene && !scene->_persistent) UnloadNow(scene);
+    if (scene && !scene->_persistent)
+        UnloadNow(scene);
 }
 
 void SceneManager::RegisterScene(std::string name, SceneBuilder builder)
@@ -913,7 +1138,8 @@ void SceneManager::RegisterScene(std::string name, SceneBuilder builder)
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode)
 {
     Engine& e = Engine::Required();
-    if (e._sceneBuilders.find(name) == e._sceneBuilders.end()) {
+    if (e._sceneBuilders.find(name) == e._sceneBuilders.end())
+    {
         Log::Error("no scene registered as '" + std::string(name) + "'");
         return nullptr;
     }
@@ -926,11 +1152,13 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view 
 {
     Engine& e = Engine::Required();
     Scene* s = e.FindLoadedScene(name);
-    if (!s || s->_persistent || s->_unloading) {
+    if (!s || s->_persistent || s->_unloading)
+    {
         Log::Error("scene '" + std::string(name) + "' is not loaded");
         return nullptr;
     }
-    if (e._scenes.size() < 2) {
+    if (e._scenes.size() < 2)
+    {
         Log::Error("cannot unload the last loaded scene '" + std::string(name) + "'");
         return nullptr;
     }
@@ -940,19 +1168,29 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view 
     return op;
 }
 
-Scene* SceneManager::GetActiveScene() { return Engine::Required()._active; }
+Scene* SceneManager::GetActiveScene()
+{
+    return Engine::Required()._active;
+}
 
 bool SceneManager::SetActiveScene(Scene* scene)
 {
     Engine& e = Engine::Required();
-    if (!scene || !scene->_loaded || scene->_persistent) return false;
+    if (!scene || !scene->_loaded || scene->_persistent)
+        return false;
     e._active = scene;
     return true;
 }
 
-Scene* SceneManager::GetSceneByName(std::string_view name) { return Engine::Required().FindLoadedScene(name); }
+Scene* SceneManager::GetSceneByName(std::string_view name)
+{
+    return Engine::Required().FindLoadedScene(name);
+}
 
-int SceneManager::sceneCount() { return static_cast<int>(Engine::Required()._scenes.size()); }
+int SceneManager::sceneCount()
+{
+    return static_cast<int>(Engine::Required()._scenes.size());
+}
 
 Scene* SceneManager::GetSceneAt(int index)
 {
@@ -965,9 +1203,12 @@ Scene* SceneManager::GetSceneAt(int index)
 void SceneManager::MoveGameObjectToScene(SceneObject* object, Scene* scene)
 {
     Engine& e = Engine::Required();
-    if (!object || !scene || !scene->_loaded) throw EngineError("moving an object needs an object and a loaded scene");
-    if (object->transform()->parent()) throw EngineError("only a root object can move to another scene: '" + object->name() + "'");
-    if (object->scene() == scene) return;
+    if (!object || !scene || !scene->_loaded)
+        throw EngineError("moving an object needs an object and a loaded scene");
+    if (object->transform()->parent())
+        throw EngineError("only a root object can move to another scene: '" + object->name() + "'");
+    if (object->scene() == scene)
+        return;
     e.DetachFromParentOrScene(object);
     scene->_roots.push_back(object);
     e.SetSceneRecursive(object, scene);
@@ -975,12 +1216,16 @@ void SceneManager::MoveGameObjectToScene(SceneObject* object, Scene* scene)
 
 void SceneManager::KeepAcrossSceneLoads(SceneObject* object)
 {
-    if (!object) return;
+    if (!object)
+        return;
     SceneObject* root = object->transform()->root()->gameObject();
     MoveGameObjectToScene(root, Engine::Required().PersistentScene());
 }
 
-Scene* SceneManager::persistentScene() { return Engine::Required().PersistentScene(); }
+Scene* SceneManager::persistentScene()
+{
+    return Engine::Required().PersistentScene();
+}
 
 void Templates::Register(Template entry)
 {
@@ -997,13 +1242,17 @@ const Template* Templates::Find(std::string_view name)
 
 SceneObject* Instantiate(const Template& entry, Transform* parent)
 {
-    if (!entry.build) throw EngineError("template '" + entry.name + "' has no factory");
+    if (!entry.build)
+        throw EngineError("template '" + entry.name + "' has no factory");
     Engine& e = parent ? parent->gameObject()->engine() : Engine::Required();
     e.BeginBuild(e._buildScene);
     SceneObject* root = nullptr;
-    try {
+    try
+    {
         root = entry.build(parent);
-    } catch (...) {
+    }
+    catch (...)
+    {
         e.EndBuild();
         throw;
     }
@@ -1014,7 +1263,8 @@ SceneObject* Instantiate(const Template& entry, Transform* parent)
 SceneObject* Instantiate(std::string_view templateName, Transform* parent)
 {
     const Template* t = Templates::Find(templateName);
-    if (!t) throw EngineError("no template registered as '" + std::string(templateName) + "'");
+    if (!t)
+        throw EngineError("no template registered as '" + std::string(templateName) + "'");
     return Instantiate(*t, parent);
 }
 

@@ -22,9 +22,11 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
-class Engine {
+class Engine
+{
 public:
     using FrameHook = std::function<void(Engine&)>;
 
@@ -63,10 +65,13 @@ public:
     std::size_t objectCount() const { return _objects.size(); }
 
     // Loaded scenes in load order, then the persistent scene if it exists.
-    template <class F> void ForEachLoadedScene(F&& f) const
+    template <class F>
+    void ForEachLoadedScene(F&& f) const
     {
-        for (const auto& s : _scenes) f(*s);
-        if (_persistent) f(*_persistent);
+        for (const auto& s : _scenes)
+            f(*s);
+        if (_persistent)
+            f(*_persistent);
     }
 
 private:
@@ -82,7 +87,8 @@ private:
     friend void detail::SuspendSeconds(detail::RoutineState*, float, bool);
     friend void detail::SuspendOnRoutine(detail::RoutineState*, const std::shared_ptr<detail::RoutineState>&);
 
-    struct SceneOp {
+    struct SceneOp
+    {
         bool load = true;
         std::string name;
         LoadSceneMode mode = LoadSceneMode::Additive;
@@ -118,7 +124,8 @@ private:
     Scene* PersistentScene();
     Scene* FindLoadedScene(std::string_view name) const;
     void CompactLists();
-    template <class F> void Call(Behaviour* b, const char* what, F&& f);
+    template <class F>
+    void Call(Behaviour* b, const char* what, F&& f);
 
     Clock _clock;
     RandomSource _random;
@@ -149,7 +156,8 @@ private:
 };
 
 // Application facade over the current engine.
-class Application {
+class Application
+{
 public:
     static bool isPlaying() { return Engine::Required().isRunning(); }
     static const std::string& platform() { return Engine::Required().platform; }
@@ -160,27 +168,36 @@ public:
     static void Quit() { Engine::Required().Quit(); }
 };
 
-template <class T> T* FindObjectOfType(bool includeInactive)
+template <class T>
+T* FindObjectOfType(bool includeInactive)
 {
     T* found = nullptr;
-    Engine::Required().ForEachLoadedScene([&](const Scene& s) {
-        for (SceneObject* root : s.GetRootGameObjects()) {
-            if (found) return;
-            found = root->GetComponentInChildren<T>(includeInactive);
-        }
-    });
+    Engine::Required().ForEachLoadedScene(
+        [&](const Scene& s)
+        {
+            for (SceneObject* root : s.GetRootGameObjects())
+            {
+                if (found)
+                    return;
+                found = root->GetComponentInChildren<T>(includeInactive);
+            }
+        });
     return found;
 }
 
-template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive)
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive)
 {
     std::vector<T*> out;
-    Engine::Required().ForEachLoadedScene([&](const Scene& s) {
-        for (SceneObject* root : s.GetRootGameObjects()) {
-            auto part = root->GetComponentsInChildren<T>(includeInactive);
-            out.insert(out.end(), part.begin(), part.end());
-        }
-    });
+    Engine::Required().ForEachLoadedScene(
+        [&](const Scene& s)
+        {
+            for (SceneObject* root : s.GetRootGameObjects())
+            {
+                auto part = root->GetComponentsInChildren<T>(includeInactive);
+                out.insert(out.end(), part.begin(), part.end());
+            }
+        });
     return out;
 }
 

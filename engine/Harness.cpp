@@ -1,6 +1,7 @@
 #include "engine/Harness.h"
 
-namespace engine {
+namespace engine
+{
 
 Harness::Harness(std::uint64_t seed)
 {
@@ -10,13 +11,16 @@ Harness::Harness(std::uint64_t seed)
 
 void Harness::Steps(int frames, double dt)
 {
-    for (int i = 0; i < frames; ++i) _engine.Step(dt);
+    for (int i = 0; i < frames; ++i)
+        _engine.Step(dt);
 }
 
 bool Harness::StepUntil(const std::function<bool()>& condition, int maxFrames, double dt)
 {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (condition()) return true;
+    for (int i = 0; i < maxFrames; ++i)
+    {
+        if (condition())
+            return true;
         _engine.Step(dt);
     }
     return condition();

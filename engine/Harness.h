@@ -6,9 +6,11 @@
 
 #include <functional>
 
-namespace engine {
+namespace engine
+{
 
-class Harness {
+class Harness
+{
 public:
     static constexpr double kFrame = 0.02;
 

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <mutex>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 std::mutex& SinkMutex()
 {
     static std::mutex m;
@@ -18,10 +20,14 @@ Log::Sink& CurrentSink()
 }
 const char* SeverityName(LogSeverity s)
 {
-    switch (s) {
-    case LogSeverity::Error: return "error";
-    case LogSeverity::Warning: return "warning";
-    default: return "info";
+    switch (s)
+    {
+    case LogSeverity::Error:
+        return "error";
+    case LogSeverity::Warning:
+        return "warning";
+    default:
+        return "info";
     }
 }
 }  // namespace
@@ -29,7 +35,8 @@ const char* SeverityName(LogSeverity s)
 void Log::Write(LogSeverity severity, std::string_view message)
 {
     std::lock_guard<std::mutex> lock(SinkMutex());
-    if (CurrentSink()) {
+    if (CurrentSink())
+    {
         CurrentSink()(severity, message);
         return;
     }
@@ -49,19 +56,24 @@ LogCapture::LogCapture()
     _previous = Log::SetSink([this](LogSeverity s, std::string_view m) { _entries.push_back({s, std::string(m)}); });
 }
 
-LogCapture::~LogCapture() { Log::SetSink(std::move(_previous)); }
+LogCapture::~LogCapture()
+{
+    Log::SetSink(std::move(_previous));
+}
 
 int LogCapture::Count(LogSeverity severity) const
 {
     int n = 0;
-    for (const auto& e : _entries) n += e.severity == severity;
+    for (const auto& e : _entries)
+        n += e.severity == severity;
     return n;
 }
 
 bool LogCapture::Contains(LogSeverity severity, std::string_view text) const
 {
     for (const auto& e : _entries)
-        if (e.severity == severity && e.message.find(text) != std::string::npos) return true;
+        if (e.severity == severity && e.message.find(text) != std::string::npos)
+            return true;
     return false;
 }
 

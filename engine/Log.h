@@ -5,11 +5,18 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
-enum class LogSeverity { Error = 0, Warning = 1, Info = 2 };
+enum class LogSeverity
+{
+    Error = 0,
+    Warning = 1,
+    Info = 2
+};
 
-class Log {
+class Log
+{
 public:
     using Sink = std::function<void(LogSeverity, std::string_view)>;
 
@@ -22,13 +29,15 @@ public:
     static Sink SetSink(Sink sink);
 };
 
-struct LogEntry {
+struct LogEntry
+{
     LogSeverity severity;
     std::string message;
 };
 
 // Captures every log line while it lives, then puts the previous sink back.
-class LogCapture {
+class LogCapture
+{
 public:
     LogCapture();
     ~LogCapture();

@@ -4,21 +4,26 @@
 #include <stdexcept>
 #include <type_traits>
 
-namespace engine {
+namespace engine
+{
 
 // Misuse of the engine (a programming error).
-class EngineError : public std::runtime_error {
+class EngineError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
-namespace detail {
-struct Life {
+namespace detail
+{
+struct Life
+{
     bool alive = true;
 };
 }  // namespace detail
 
-class Object {
+class Object
+{
 public:
     virtual ~Object();
     Object(const Object&) = delete;
@@ -36,25 +41,34 @@ private:
 // A weak reference to a scene object or component: empty once its target has been destroyed (at the
 // end of the frame in which it was asked to be destroyed).
 template <class T>
-class Ref {
+class Ref
+{
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : _ptr(target), _life(target ? target->life() : nullptr) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : _ptr(other.get()), _life(other.get() ? other._life : nullptr) {}
+    Ref(const Ref<U>& other) : _ptr(other.get())
+                             , _life(other.get() ? other._life : nullptr)
+    {
+    }
 
     T* get() const { return _life && _life->alive ? _ptr : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
-    void reset() { _ptr = nullptr; _life.reset(); }
+    void reset()
+    {
+        _ptr = nullptr;
+        _life.reset();
+    }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
 private:
-    template <class U> friend class Ref;
+    template <class U>
+    friend class Ref;
     T* _ptr = nullptr;
     std::shared_ptr<detail::Life> _life;
 };

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <random>
 
-namespace engine {
+namespace engine
+{
 
 RandomSource::RandomSource()
 {
@@ -20,7 +21,10 @@ void RandomSource::Seed(std::uint64_t seed)
     _script.clear();
 }
 
-void RandomSource::Script(std::initializer_list<float> values) { _script.insert(_script.end(), values); }
+void RandomSource::Script(std::initializer_list<float> values)
+{
+    _script.insert(_script.end(), values);
+}
 
 std::uint64_t RandomSource::Next()
 {
@@ -33,7 +37,8 @@ std::uint64_t RandomSource::Next()
 
 float RandomSource::value()
 {
-    if (!_script.empty()) {
+    if (!_script.empty())
+    {
         float v = _script.front();
         _script.pop_front();
         return std::clamp(v, 0.0f, 1.0f);
@@ -44,13 +49,17 @@ float RandomSource::value()
 
 int RandomSource::Range(int min, int max)
 {
-    if (max <= min) return min;
+    if (max <= min)
+        return min;
     std::int64_t span = std::int64_t(max) - min;
     std::int64_t offset;
-    if (!_script.empty()) {
+    if (!_script.empty())
+    {
         offset = static_cast<std::int64_t>(std::floor(double(value()) * double(span)));
         offset = std::min(offset, span - 1);
-    } else {
+    }
+    else
+    {
         offset = static_cast<std::int64_t>(Next() % std::uint64_t(span));
     }
     return static_cast<int>(min + offset);
@@ -62,7 +71,8 @@ float RandomSource::Range(float min, float max)
     return v >= 1.0f ? max : min + (max - min) * v;
 }
 
-namespace {
+namespace
+{
 RandomSource& FallbackSource()
 {
     static RandomSource source;
@@ -76,9 +86,21 @@ RandomSource& Random::source()
     return e ? e->random() : FallbackSource();
 }
 
-float Random::value() { return source().value(); }
-int Random::Range(int min, int max) { return source().Range(min, max); }
-float Random::Range(float min, float max) { return source().Range(min, max); }
-void Random::InitState(std::uint64_t seed) { source().Seed(seed); }
+float Random::value()
+{
+    return source().value();
+}
+int Random::Range(int min, int max)
+{
+    return source().Range(min, max);
+}
+float Random::Range(float min, float max)
+{
+    return source().Range(min, max);
+}
+void Random::InitState(std::uint64_t seed)
+{
+    source().Seed(seed);
+}
 
 }  // namespace engine

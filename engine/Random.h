@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <deque>
 
-namespace engine {
+namespace engine
+{
 
-class RandomSource {
+class RandomSource
+{
 public:
     RandomSource();  // seeded from the system
     explicit RandomSource(std::uint64_t seed) { Seed(seed); }
@@ -16,9 +18,9 @@ public:
     void Script(std::initializer_list<float> values);
     void ClearScript() { _script.clear(); }
 
-    float value();                         // 0..1, both ends included
-    int Range(int min, int max);           // min..max-1; min when max <= min
-    float Range(float min, float max);     // min..max, both ends included
+    float value();                      // 0..1, both ends included
+    int Range(int min, int max);        // min..max-1; min when max <= min
+    float Range(float min, float max);  // min..max, both ends included
 
 private:
     std::uint64_t Next();
@@ -27,7 +29,8 @@ private:
 };
 
 // Static facade over the current engine's random source.
-class Random {
+class Random
+{
 public:
     static float value();
     static int Range(int min, int max);

@@ -13,14 +13,26 @@
 #include <memory>
 #include <type_traits>
 
-namespace engine {
+namespace engine
+{
 
 class Behaviour;
 
-namespace detail {
-enum class WaitKind { None, NextFrame, GameTime, RealTime, Predicate, Routine, Operation };
+namespace detail
+{
+enum class WaitKind
+{
+    None,
+    NextFrame,
+    GameTime,
+    RealTime,
+    Predicate,
+    Routine,
+    Operation
+};
 
-struct RoutineState {
+struct RoutineState
+{
     std::coroutine_handle<> handle;
     Behaviour* host = nullptr;
     WaitKind wait = WaitKind::None;
@@ -49,7 +61,8 @@ void SuspendOnRoutine(RoutineState* s, const std::shared_ptr<RoutineState>& targ
 void RoutineFailed(RoutineState* s);
 
 // Checks the condition once a frame from the next frame on, resuming when it reads inWanted.
-template <class F> void SuspendOnCondition(RoutineState* s, F* inCondition, bool inWanted)
+template <class F>
+void SuspendOnCondition(RoutineState* s, F* inCondition, bool inWanted)
 {
     SuspendNextFrame(s);
     s->wait = WaitKind::Predicate;
@@ -59,9 +72,11 @@ template <class F> void SuspendOnCondition(RoutineState* s, F* inCondition, bool
 }
 }  // namespace detail
 
-class Routine {
+class Routine
+{
 public:
-    struct promise_type {
+    struct promise_type
+    {
         detail::RoutineState* state = nullptr;
         Routine get_return_object()
         {
@@ -90,10 +105,14 @@ public:
     // routine's host.
     auto operator co_await() const
     {
-        struct Awaiter {
+        struct Awaiter
+        {
             std::shared_ptr<detail::RoutineState> target;
             bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<promise_type> h) { detail::SuspendOnRoutine(h.promise().state, target); }
+            void await_suspend(std::coroutine_handle<promise_type> h)
+            {
+                detail::SuspendOnRoutine(h.promise().state, target);
+            }
             void await_resume() const noexcept {}
         };
         return Awaiter{_state};
@@ -110,14 +129,16 @@ private:
 using RoutineHandle = std::coroutine_handle<Routine::promise_type>;
 
 // Every wait suspends for at least one frame.
-struct NextFrame {
+struct NextFrame
+{
     bool await_ready() const noexcept { return false; }
     void await_suspend(RoutineHandle h) const { detail::SuspendNextFrame(h.promise().state); }
     void await_resume() const noexcept {}
 };
 
 // Scaled game time; stands still while the time scale is 0. A wait of 0 or less lasts one frame.
-struct WaitForSeconds {
+struct WaitForSeconds
+{
     float seconds;
     explicit WaitForSeconds(float s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
@@ -125,7 +146,8 @@ struct WaitForSeconds {
     void await_resume() const noexcept {}
 };
 
-struct WaitForSecondsRealtime {
+struct WaitForSecondsRealtime
+{
     float seconds;
     explicit WaitForSecondsRealtime(float s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
@@ -135,27 +157,32 @@ struct WaitForSecondsRealtime {
 
 // Resumes on the first later frame on which the condition holds (checked once a frame).
 template <class F>
-struct WaitUntil {
+struct WaitUntil
+{
     F condition;
     explicit WaitUntil(F f) : condition(std::move(f)) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(RoutineHandle h) { detail::SuspendOnCondition(h.promise().state, &condition, true); }
     void await_resume() const noexcept {}
 };
-template <class F> WaitUntil(F) -> WaitUntil<F>;
+template <class F>
+WaitUntil(F) -> WaitUntil<F>;
 
 template <class F>
-struct WaitWhile {
+struct WaitWhile
+{
     F condition;
     explicit WaitWhile(F f) : condition(std::move(f)) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(RoutineHandle h) { detail::SuspendOnCondition(h.promise().state, &condition, false); }
     void await_resume() const noexcept {}
 };
-template <class F> WaitWhile(F) -> WaitWhile<F>;
+template <class F>
+WaitWhile(F) -> WaitWhile<F>;
 
 // Waits until an asynchronous operation is done.
-struct WaitForOperation {
+struct WaitForOperation
+{
     std::shared_ptr<AsyncOperation> operation;
     bool await_ready() const noexcept { return false; }
     void await_suspend(RoutineHandle h) const
@@ -169,8 +196,14 @@ struct WaitForOperation {
     void await_resume() const noexcept {}
 };
 
-inline WaitForOperation operator co_await(std::shared_ptr<AsyncOperation> op) { return {std::move(op)}; }
+inline WaitForOperation operator co_await(std::shared_ptr<AsyncOperation> op)
+{
+    return {std::move(op)};
+}
 template <class Op, class = std::enable_if_t<std::is_base_of_v<AsyncOperation, Op>>>
-WaitForOperation operator co_await(std::shared_ptr<Op> op) { return {std::move(op)}; }
+WaitForOperation operator co_await(std::shared_ptr<Op> op)
+{
+    return {std::move(op)};
+}
 
 }  // namespace engine

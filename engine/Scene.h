@@ -9,13 +9,15 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
 class Engine;
 class SceneObject;
 class Transform;
 
-class Scene {
+class Scene
+{
 public:
     const std::string& name() const { return _name; }
     bool isLoaded() const { return _loaded; }
@@ -43,16 +45,22 @@ private:
 // run once the builder has returned, so fields can be wired first.
 using SceneBuilder = std::function<void(Scene&)>;
 
-enum class LoadSceneMode { Additive, Single };
+enum class LoadSceneMode
+{
+    Additive,
+    Single
+};
 
 // A named factory of an object tree: builds the root under the parent and returns it.
-struct Template {
+struct Template
+{
     std::string name;
     std::function<SceneObject*(Transform* parent)> build;
 };
 
 // Static facade over the current engine's scenes.
-class SceneManager {
+class SceneManager
+{
 public:
     static void RegisterScene(std::string name, SceneBuilder builder);
     // Completes over frames: at the end of the requesting frame progress reaches 0.9; at the end of the
@@ -74,7 +82,8 @@ public:
 };
 
 // Registry of templates of the current engine.
-class Templates {
+class Templates
+{
 public:
     static void Register(Template entry);
     static const Template* Find(std::string_view name);

@@ -9,25 +9,33 @@
 #include <utility>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
 class Engine;
 class Scene;
 class SceneObject;
 class Transform;
 
-class Component : public Object {
+class Component : public Object
+{
 public:
     SceneObject* gameObject() const { return _gameObject; }
     Transform* transform() const;
     const std::string& name() const;
 
-    template <class T> T* GetComponent() const;
-    template <class T> std::vector<T*> GetComponents() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent() const;
-    template <class T, class... Args> T* AddComponent(Args&&... args);
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args);
 
 protected:
     Component() = default;
@@ -42,7 +50,8 @@ private:
 // A component with an enabled flag and the lifecycle calls, each optional:
 // Awake (once, when its object is first active), OnEnable, Start (once, before its first Update),
 // Update, LateUpdate, OnDisable, OnDestroy, OnApplicationPause, OnApplicationQuit.
-class Behaviour : public Component {
+class Behaviour : public Component
+{
 public:
     bool enabled() const { return _enabled; }
     void enabled(bool value);
@@ -73,7 +82,8 @@ private:
     bool _startQueued = false;
 };
 
-class SceneObject final : public Object {
+class SceneObject final : public Object
+{
 public:
     // A new active object in the active scene (or under the parent, in the parent's scene).
     static SceneObject* Create(std::string name, Transform* parent = nullptr);
@@ -97,33 +107,42 @@ public:
     // Destroy was called; the object is removed at the end of the frame.
     bool destroyRequested() const { return _destroyRequested; }
 
-    template <class T, class... Args> T* AddComponent(Args&&... args)
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args)
     {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
         Attach(std::move(owned));
         return raw;
     }
-    template <class T> T* GetComponent() const
+    template <class T>
+    T* GetComponent() const
     {
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
         return nullptr;
     }
-    template <class T> void GetComponents(std::vector<T*>& out) const
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const
     {
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
     }
-    template <class T> std::vector<T*> GetComponents() const
+    template <class T>
+    std::vector<T*> GetComponents() const
     {
         std::vector<T*> out;
         GetComponents<T>(out);
         return out;
     }
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
 
@@ -132,8 +151,10 @@ private:
     friend class Transform;
     SceneObject(Engine& engine, std::string name);
     void Attach(std::unique_ptr<Component> component);
-    template <class T> static void CollectInChildren(const SceneObject* o, bool includeInactive, std::vector<T*>& out);
-    template <class T> static T* FirstInChildren(const SceneObject* o, bool includeInactive);
+    template <class T>
+    static void CollectInChildren(const SceneObject* o, bool includeInactive, std::vector<T*>& out);
+    template <class T>
+    static T* FirstInChildren(const SceneObject* o, bool includeInactive);
     static int ChildCount(const SceneObject* o);
     static SceneObject* ChildAt(const SceneObject* o, int index);
     static SceneObject* ParentOf(const SceneObject* o);
@@ -156,57 +177,82 @@ void Destroy(SceneObject* object);
 void Destroy(Component* component);
 
 // The first component of that type on an active object in the loaded scenes, or none.
-template <class T> T* FindObjectOfType(bool includeInactive = false);
-template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false);
-
+template <class T>
+T* FindObjectOfType(bool includeInactive = false);
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 
 template <class T>
 T* SceneObject::FirstInChildren(const SceneObject* o, bool includeInactive)
 {
-    if (!includeInactive && !o->activeInHierarchy()) return nullptr;
-    if (auto* t = o->GetComponent<T>()) return t;
+    if (!includeInactive && !o->activeInHierarchy())
+        return nullptr;
+    if (auto* t = o->GetComponent<T>())
+        return t;
     for (int i = 0, n = ChildCount(o); i < n; ++i)
-        if (auto* t = FirstInChildren<T>(ChildAt(o, i), includeInactive)) return t;
+        if (auto* t = FirstInChildren<T>(ChildAt(o, i), includeInactive))
+            return t;
     return nullptr;
 }
 
 template <class T>
 void SceneObject::CollectInChildren(const SceneObject* o, bool includeInactive, std::vector<T*>& out)
 {
-    if (!includeInactive && !o->activeInHierarchy()) return;
+    if (!includeInactive && !o->activeInHierarchy())
+        return;
     o->GetComponents<T>(out);
-    for (int i = 0, n = ChildCount(o); i < n; ++i) CollectInChildren<T>(ChildAt(o, i), includeInactive, out);
+    for (int i = 0, n = ChildCount(o); i < n; ++i)
+        CollectInChildren<T>(ChildAt(o, i), includeInactive, out);
 }
 
-template <class T> T* SceneObject::GetComponentInChildren(bool includeInactive) const
+template <class T>
+T* SceneObject::GetComponentInChildren(bool includeInactive) const
 {
     return FirstInChildren<T>(this, includeInactive);
 }
-template <class T> std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
+template <class T>
+std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
 {
     std::vector<T*> out;
     CollectInChildren<T>(this, includeInactive, out);
     return out;
 }
-template <class T> T* SceneObject::GetComponentInParent() const
+template <class T>
+T* SceneObject::GetComponentInParent() const
 {
     for (const SceneObject* o = this; o; o = ParentOf(o))
-        if (auto* c = o->GetComponent<T>()) return c;
+        if (auto* c = o->GetComponent<T>())
+            return c;
     return nullptr;
 }
 
-template <class T> T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }
-template <class T> std::vector<T*> Component::GetComponents() const { return _gameObject->GetComponents<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool includeInactive) const
+template <class T>
+T* Component::GetComponent() const
+{
+    return _gameObject->GetComponent<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponents() const
+{
+    return _gameObject->GetComponents<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const
 {
     return _gameObject->GetComponentInChildren<T>(includeInactive);
 }
-template <class T> std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const
 {
     return _gameObject->GetComponentsInChildren<T>(includeInactive);
 }
-template <class T> T* Component::GetComponentInParent() const { return _gameObject->GetComponentInParent<T>(); }
-template <class T, class... Args> T* Component::AddComponent(Args&&... args)
+template <class T>
+T* Component::GetComponentInParent() const
+{
+    return _gameObject->GetComponentInParent<T>();
+}
+template <class T, class... Args>
+T* Component::AddComponent(Args&&... args)
 {
     return _gameObject->AddComponent<T>(std::forward<Args>(args)...);
 }

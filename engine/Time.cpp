@@ -5,18 +5,25 @@
 #include <chrono>
 #include <cmath>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 std::int64_t SteadyMicros()
 {
     using namespace std::chrono;
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
-std::int64_t ToMicros(double seconds) { return static_cast<std::int64_t>(std::llround(seconds * 1e6)); }
+std::int64_t ToMicros(double seconds)
+{
+    return static_cast<std::int64_t>(std::llround(seconds * 1e6));
+}
 }  // namespace
 
-Clock::Clock() : _realStart(SteadyMicros()) {}
+Clock::Clock() : _realStart(SteadyMicros())
+{
+}
 
 void Clock::Advance(double dtSeconds)
 {
@@ -30,9 +37,12 @@ void Clock::Advance(double dtSeconds)
 
 void Clock::UseManualRealClock(bool manual)
 {
-    if (manual == _manualReal) return;
-    if (manual) _realManual = SteadyMicros() - _realStart;
-    else _realStart = SteadyMicros() - _realManual;
+    if (manual == _manualReal)
+        return;
+    if (manual)
+        _realManual = SteadyMicros() - _realStart;
+    else
+        _realStart = SteadyMicros() - _realManual;
     _manualReal = manual;
 }
 
@@ -48,27 +58,82 @@ void Clock::AdvanceRealTime(double seconds)
     _realManual += ToMicros(seconds);
 }
 
-std::int64_t Clock::realtimeMicros() const { return _manualReal ? _realManual : SteadyMicros() - _realStart; }
+std::int64_t Clock::realtimeMicros() const
+{
+    return _manualReal ? _realManual : SteadyMicros() - _realStart;
+}
 
-namespace {
-Clock& C() { return Engine::Required().clock(); }
+namespace
+{
+Clock& C()
+{
+    return Engine::Required().clock();
+}
 }  // namespace
 
-float Time::time() { return static_cast<float>(double(C().timeMicros()) / 1e6); }
-float Time::deltaTime() { return static_cast<float>(double(C().deltaTimeMicros()) / 1e6); }
-float Time::unscaledTime() { return static_cast<float>(double(C().unscaledTimeMicros()) / 1e6); }
-float Time::unscaledDeltaTime() { return static_cast<float>(double(C().unscaledDeltaTimeMicros()) / 1e6); }
-double Time::timeAsDouble() { return double(C().timeMicros()) / 1e6; }
-std::int64_t Time::timeMicros() { return C().timeMicros(); }
-std::int64_t Time::deltaTimeMicros() { return C().deltaTimeMicros(); }
-std::int64_t Time::unscaledTimeMicros() { return C().unscaledTimeMicros(); }
-float Time::timeScale() { return C().timeScale(); }
-void Time::timeScale(float value) { C().timeScale(value); }
-float Time::maximumDeltaTime() { return C().maximumDeltaTime(); }
-void Time::maximumDeltaTime(float value) { C().maximumDeltaTime(value); }
-int Time::frameCount() { return C().frameCount(); }
-float Time::realtimeSinceStartup() { return static_cast<float>(double(C().realtimeMicros()) / 1e6); }
-double Time::realtimeSinceStartupAsDouble() { return double(C().realtimeMicros()) / 1e6; }
-std::int64_t Time::realtimeMicros() { return C().realtimeMicros(); }
+float Time::time()
+{
+    return static_cast<float>(double(C().timeMicros()) / 1e6);
+}
+float Time::deltaTime()
+{
+    return static_cast<float>(double(C().deltaTimeMicros()) / 1e6);
+}
+float Time::unscaledTime()
+{
+    return static_cast<float>(double(C().unscaledTimeMicros()) / 1e6);
+}
+float Time::unscaledDeltaTime()
+{
+    return static_cast<float>(double(C().unscaledDeltaTimeMicros()) / 1e6);
+}
+double Time::timeAsDouble()
+{
+    return double(C().timeMicros()) / 1e6;
+}
+std::int64_t Time::timeMicros()
+{
+    return C().timeMicros();
+}
+std::int64_t Time::deltaTimeMicros()
+{
+    return C().deltaTimeMicros();
+}
+std::int64_t Time::unscaledTimeMicros()
+{
+    return C().unscaledTimeMicros();
+}
+float Time::timeScale()
+{
+    return C().timeScale();
+}
+void Time::timeScale(float value)
+{
+    C().timeScale(value);
+}
+float Time::maximumDeltaTime()
+{
+    return C().maximumDeltaTime();
+}
+void Time::maximumDeltaTime(float value)
+{
+    C().maximumDeltaTime(value);
+}
+int Time::frameCount()
+{
+    return C().frameCount();
+}
+float Time::realtimeSinceStartup()
+{
+    return static_cast<float>(double(C().realtimeMicros()) / 1e6);
+}
+double Time::realtimeSinceStartupAsDouble()
+{
+    return double(C().realtimeMicros()) / 1e6;
+}
+std::int64_t Time::realtimeMicros()
+{
+    return C().realtimeMicros();
+}
 
 }  // namespace engine

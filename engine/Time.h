@@ -3,9 +3,11 @@
 // that is read live (the system's steady clock in play, driven by hand in tests).
 #include <cstdint>
 
-namespace engine {
+namespace engine
+{
 
-class Clock {
+class Clock
+{
 public:
     Clock();
 
@@ -42,7 +44,8 @@ private:
 
 // Static facade over the current engine's clock. Seconds as float like the game reads them, and the
 // exact microsecond values beside them.
-class Time {
+class Time
+{
 public:
     static float time();
     static float deltaTime();

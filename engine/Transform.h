@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
-class Transform : public Component {
+class Transform : public Component
+{
 public:
     Transform() = default;
 
@@ -68,9 +70,14 @@ private:
 // this rectangle; anchoredPosition places the pivot relative to the anchor point (the pivot's share
 // between the anchors); sizeDelta is the size beyond the anchors' span. offsetMin and offsetMax are the
 // corners relative to the anchor corners and determine anchoredPosition and sizeDelta in turn.
-class RectTransform : public Transform {
+class RectTransform : public Transform
+{
 public:
-    enum class Axis { Horizontal = 0, Vertical = 1 };
+    enum class Axis
+    {
+        Horizontal = 0,
+        Vertical = 1
+    };
 
     Vector2 anchorMin() const { return _anchorMin; }
     void anchorMin(Vector2 v) { _anchorMin = v; }

@@ -5,7 +5,8 @@
 #include <string>
 #include <utility>
 
-namespace lib::utils {
+namespace lib::utils
+{
 
 // A call without arguments or result; an empty one is "none".
 using BasicCallback = std::function<void()>;
@@ -17,13 +18,17 @@ using HandleErrorDelegate = std::function<void(const std::string& inMessage, boo
 using OutputAppendTextDelegate = std::function<void(const std::string& inValue, std::uint32_t inLogChannel)>;
 
 // Combines two callbacks into one that runs them in order; an empty side is skipped.
-inline BasicCallback Combine(BasicCallback inFirst, BasicCallback inSecond) {
-  if (!inFirst) return inSecond;
-  if (!inSecond) return inFirst;
-  return [a = std::move(inFirst), b = std::move(inSecond)]() {
-    a();
-    b();
-  };
+inline BasicCallback Combine(BasicCallback inFirst, BasicCallback inSecond)
+{
+    if (!inFirst)
+        return inSecond;
+    if (!inSecond)
+        return inFirst;
+    return [a = std::move(inFirst), b = std::move(inSecond)]()
+    {
+        a();
+        b();
+    };
 }
 
 }  // namespace lib::utils

@@ -3,11 +3,13 @@
 #include <string>
 #include <string_view>
 
-namespace lib::utils {
+namespace lib::utils
+{
 
-class MD5 {
- public:
-  static std::string encrypt(std::string_view strToEncrypt);
+class MD5
+{
+public:
+    static std::string encrypt(std::string_view strToEncrypt);
 };
 
 }  // namespace lib::utils

@@ -3,15 +3,17 @@
 #include <memory>
 #include <string>
 
-namespace lib::utils {
+namespace lib::utils
+{
 
 template <class T>
-class ModelClass {
- public:
-  virtual ~ModelClass() = default;
-  // A new record filled from JSON text.
-  virtual std::shared_ptr<T> fromJSON(const std::string& s) = 0;
-  virtual std::string toJSON() = 0;
+class ModelClass
+{
+public:
+    virtual ~ModelClass() = default;
+    // A new record filled from JSON text.
+    virtual std::shared_ptr<T> fromJSON(const std::string& s) = 0;
+    virtual std::string toJSON() = 0;
 };
 
 }  // namespace lib::utils

@@ -4,14 +4,16 @@
 #include "engine/Math.h"
 #include "foundation/Vec2.h"
 
-namespace lib::utils {
+namespace lib::utils
+{
 
-class TempObjectsPool {
- public:
-  static inline Vec2 _vector2;
-  static inline engine::Vector2 _point;
-  static inline engine::Vector3 _vector3D;
-  static inline engine::Rect _rect;
+class TempObjectsPool
+{
+public:
+    static inline Vec2 _vector2;
+    static inline engine::Vector2 _point;
+    static inline engine::Vector3 _vector3D;
+    static inline engine::Rect _rect;
 };
 
 }  // namespace lib::utils

@@ -1,187 +1,236 @@
 #include "platform/Folders.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <mutex>
 #include <system_error>
+#include <unistd.h>
 
-namespace platform {
+namespace platform
+{
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 std::mutex gOverrideMutex;
 std::optional<fs::path> gDataOverride;
 std::optional<fs::path> gPackageOverride;
 
-std::optional<std::string> Env(const char* inName) {
-  const char* value = std::getenv(inName);
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  return std::string(value);
+std::optional<std::string> Env(const char* inName)
+{
+    const char* value = std::getenv(inName);
+    if (value == nullptr || *value == '\0')
+        return std::nullopt;
+    return std::string(value);
 }
 
-bool WriteAll(int inFd, const std::uint8_t* inData, std::size_t inSize) {
-  while (inSize > 0) {
-    ssize_t written = ::write(inFd, inData, inSize);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
+bool WriteAll(int inFd, const std::uint8_t* inData, std::size_t inSize)
+{
+    while (inSize > 0)
+    {
+        ssize_t written = ::write(inFd, inData, inSize);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        inData += written;
+        inSize -= static_cast<std::size_t>(written);
     }
-    inData += written;
-    inSize -= static_cast<std::size_t>(written);
-  }
-  return true;
+    return true;
 }
 
 }  // namespace
 
-fs::path Folders::PersistentDataPath() {
-  {
-    std::lock_guard lock(gOverrideMutex);
-    if (gDataOverride) return *gDataOverride;
-  }
-  if (auto dir = Env("KELPO_DATA_DIR")) return fs::path(*dir);
-  if (auto xdg = Env("XDG_DATA_HOME")) return fs::path(*xdg) / "kelpo";
-  if (auto home = Env("HOME")) return fs::path(*home) / ".local" / "share" / "kelpo";
-  return fs::path(".local") / "share" / "kelpo";
+fs::path Folders::PersistentDataPath()
+{
+    {
+        std::lock_guard lock(gOverrideMutex);
+        if (gDataOverride)
+            return *gDataOverride;
+    }
+    if (auto dir = Env("KELPO_DATA_DIR"))
+        return fs::path(*dir);
+    if (auto xdg = Env("XDG_DATA_HOME"))
+        return fs::path(*xdg) / "kelpo";
+    if (auto home = Env("HOME"))
+        return fs::path(*home) / ".local" / "share" / "kelpo";
+    return fs::path(".local") / "share" / "kelpo";
 }
 
-fs::path Folders::PackagePath() {
-  {
-    std::lock_guard lock(gOverrideMutex);
-    if (gPackageOverride) return *gPackageOverride;
-  }
-  if (auto dir = Env("KELPO_PACKAGE_DIR")) return fs::path(*dir);
+fs::path Folders::PackagePath()
+{
+    {
+        std::lock_guard lock(gOverrideMutex);
+        if (gPackageOverride)
+            return *gPackageOverride;
+    }
+    if (auto dir = Env("KELPO_PACKAGE_DIR"))
+        return fs::path(*dir);
 #ifdef KELPO_DEFAULT_PACKAGE_DIR
-  return fs::path(KELPO_DEFAULT_PACKAGE_DIR);
+    return fs::path(KELPO_DEFAULT_PACKAGE_DIR);
 #else
-  return fs::path("package");
+    return fs::path("package");
 #endif
 }
 
-void Folders::OverridePersistentDataPath(fs::path inPath) {
-  std::lock_guard lock(gOverrideMutex);
-  gDataOverride = std::move(inPath);
+void Folders::OverridePersistentDataPath(fs::path inPath)
+{
+    std::lock_guard lock(gOverrideMutex);
+    gDataOverride = std::move(inPath);
 }
 
-void Folders::OverridePackagePath(fs::path inPath) {
-  std::lock_guard lock(gOverrideMutex);
-  gPackageOverride = std::move(inPath);
+void Folders::OverridePackagePath(fs::path inPath)
+{
+    std::lock_guard lock(gOverrideMutex);
+    gPackageOverride = std::move(inPath);
 }
 
-void Folders::ClearOverrides() {
-  std::lock_guard lock(gOverrideMutex);
-  gDataOverride.reset();
-  gPackageOverride.reset();
+void Folders::ClearOverrides()
+{
+    std::lock_guard lock(gOverrideMutex);
+    gDataOverride.reset();
+    gPackageOverride.reset();
 }
 
-std::optional<Files::Bytes> Files::ReadBytes(const fs::path& inPath) {
-  std::error_code ec;
-  if (!fs::is_regular_file(inPath, ec)) return std::nullopt;
-  std::ifstream in(inPath, std::ios::binary);
-  if (!in) return std::nullopt;
-  Bytes bytes;
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
-  in.seekg(0, std::ios::beg);
-  bytes.resize(static_cast<std::size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
-  return bytes;
+std::optional<Files::Bytes> Files::ReadBytes(const fs::path& inPath)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(inPath, ec))
+        return std::nullopt;
+    std::ifstream in(inPath, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    Bytes bytes;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size < 0)
+        return std::nullopt;
+    in.seekg(0, std::ios::beg);
+    bytes.resize(static_cast<std::size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
+        return std::nullopt;
+    return bytes;
 }
 
-std::optional<std::string> Files::ReadText(const fs::path& inPath) {
-  auto bytes = ReadBytes(inPath);
-  if (!bytes) return std::nullopt;
-  return std::string(bytes->begin(), bytes->end());
+std::optional<std::string> Files::ReadText(const fs::path& inPath)
+{
+    auto bytes = ReadBytes(inPath);
+    if (!bytes)
+        return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
 }
 
-bool Files::WriteAtomic(const fs::path& inPath, std::span<const std::uint8_t> inBytes) {
-  static std::atomic<unsigned> counter{0};
-  if (inPath.filename().empty()) return false;
-  // The temporary file lives in the target's folder: rename is atomic only within one file system.
-  fs::path temp = inPath;
-  temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, inBytes.data(), inBytes.size());
-  ok = (::fsync(fd) == 0) && ok;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = (::rename(temp.c_str(), inPath.c_str()) == 0);
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  fs::path folder = inPath.parent_path();
-  if (folder.empty()) folder = ".";
-  int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return true;
+bool Files::WriteAtomic(const fs::path& inPath, std::span<const std::uint8_t> inBytes)
+{
+    static std::atomic<unsigned> counter{0};
+    if (inPath.filename().empty())
+        return false;
+    // The temporary file lives in the target's folder: rename is atomic only within one file system.
+    fs::path temp = inPath;
+    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, inBytes.data(), inBytes.size());
+    ok = (::fsync(fd) == 0) && ok;
+    ok = (::close(fd) == 0) && ok;
+    if (ok)
+        ok = (::rename(temp.c_str(), inPath.c_str()) == 0);
+    if (!ok)
+    {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    fs::path folder = inPath.parent_path();
+    if (folder.empty())
+        folder = ".";
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0)
+    {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
 }
 
-bool Files::WriteAtomic(const fs::path& inPath, std::string_view inText) {
-  return WriteAtomic(inPath, std::span(reinterpret_cast<const std::uint8_t*>(inText.data()), inText.size()));
+bool Files::WriteAtomic(const fs::path& inPath, std::string_view inText)
+{
+    return WriteAtomic(inPath, std::span(reinterpret_cast<const std::uint8_t*>(inText.data()), inText.size()));
 }
 
-bool Files::Exists(const fs::path& inPath) {
-  std::error_code ec;
-  return fs::is_regular_file(inPath, ec);
+bool Files::Exists(const fs::path& inPath)
+{
+    std::error_code ec;
+    return fs::is_regular_file(inPath, ec);
 }
 
-bool Files::FolderExists(const fs::path& inPath) {
-  std::error_code ec;
-  return fs::is_directory(inPath, ec);
+bool Files::FolderExists(const fs::path& inPath)
+{
+    std::error_code ec;
+    return fs::is_directory(inPath, ec);
 }
 
-std::optional<std::uint64_t> Files::Length(const fs::path& inPath) {
-  std::error_code ec;
-  if (!fs::is_regular_file(inPath, ec)) return std::nullopt;
-  auto size = fs::file_size(inPath, ec);
-  if (ec) return std::nullopt;
-  return static_cast<std::uint64_t>(size);
+std::optional<std::uint64_t> Files::Length(const fs::path& inPath)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(inPath, ec))
+        return std::nullopt;
+    auto size = fs::file_size(inPath, ec);
+    if (ec)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(size);
 }
 
-bool Files::Delete(const fs::path& inPath) {
-  std::error_code ec;
-  if (!fs::is_regular_file(inPath, ec)) return !fs::exists(inPath, ec);
-  fs::remove(inPath, ec);
-  return !ec;
+bool Files::Delete(const fs::path& inPath)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(inPath, ec))
+        return !fs::exists(inPath, ec);
+    fs::remove(inPath, ec);
+    return !ec;
 }
 
-std::vector<std::string> Files::List(const fs::path& inFolder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  fs::directory_iterator it(inFolder, ec);
-  if (ec) return names;
-  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) break;
-    std::error_code typeEc;
-    if (it->is_regular_file(typeEc)) names.push_back(it->path().filename().string());
-  }
-  return names;
+std::vector<std::string> Files::List(const fs::path& inFolder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(inFolder, ec);
+    if (ec)
+        return names;
+    for (const fs::directory_iterator end; it != end; it.increment(ec))
+    {
+        if (ec)
+            break;
+        std::error_code typeEc;
+        if (it->is_regular_file(typeEc))
+            names.push_back(it->path().filename().string());
+    }
+    return names;
 }
 
-bool Files::CreateFolder(const fs::path& inPath) {
-  std::error_code ec;
-  fs::create_directories(inPath, ec);
-  return fs::is_directory(inPath, ec);
+bool Files::CreateFolder(const fs::path& inPath)
+{
+    std::error_code ec;
+    fs::create_directories(inPath, ec);
+    return fs::is_directory(inPath, ec);
 }
 
-bool Files::DeleteFolder(const fs::path& inPath) {
-  std::error_code ec;
-  if (!fs::exists(inPath, ec)) return true;
-  if (!fs::is_directory(inPath, ec)) return false;
-  fs::remove_all(inPath, ec);
-  return !ec && !fs::exists(inPath, ec);
+bool Files::DeleteFolder(const fs::path& inPath)
+{
+    std::error_code ec;
+    if (!fs::exists(inPath, ec))
+        return true;
+    if (!fs::is_directory(inPath, ec))
+        return false;
+    fs::remove_all(inPath, ec);
+    return !ec && !fs::exists(inPath, ec);
 }
 
 }  // namespace platform

@@ -8,45 +8,48 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace platform
+{
 
 // Where the application keeps its data. Each folder can be moved by an override set in code (tests,
 // command line) or by an environment variable; the override wins over the variable.
-class Folders {
- public:
-  // KELPO_DATA_DIR, else $XDG_DATA_HOME/kelpo, else ~/.local/share/kelpo. Not created here.
-  static std::filesystem::path PersistentDataPath();
-  // KELPO_PACKAGE_DIR, else the build's generated package folder (compile definition
-  // KELPO_DEFAULT_PACKAGE_DIR), else "package" beside the working folder. Read-only by convention.
-  static std::filesystem::path PackagePath();
+class Folders
+{
+public:
+    // KELPO_DATA_DIR, else $XDG_DATA_HOME/kelpo, else ~/.local/share/kelpo. Not created here.
+    static std::filesystem::path PersistentDataPath();
+    // KELPO_PACKAGE_DIR, else the build's generated package folder (compile definition
+    // KELPO_DEFAULT_PACKAGE_DIR), else "package" beside the working folder. Read-only by convention.
+    static std::filesystem::path PackagePath();
 
-  static void OverridePersistentDataPath(std::filesystem::path inPath);
-  static void OverridePackagePath(std::filesystem::path inPath);
-  // Drops both overrides; the environment and the defaults apply again.
-  static void ClearOverrides();
+    static void OverridePersistentDataPath(std::filesystem::path inPath);
+    static void OverridePackagePath(std::filesystem::path inPath);
+    // Drops both overrides; the environment and the defaults apply again.
+    static void ClearOverrides();
 };
 
 // Whole-file operations. None of them throws: failures come back as false, none or an empty list.
-class Files {
- public:
-  using Bytes = std::vector<std::uint8_t>;
+class Files
+{
+public:
+    using Bytes = std::vector<std::uint8_t>;
 
-  static std::optional<Bytes> ReadBytes(const std::filesystem::path& inPath);
-  static std::optional<std::string> ReadText(const std::filesystem::path& inPath);
+    static std::optional<Bytes> ReadBytes(const std::filesystem::path& inPath);
+    static std::optional<std::string> ReadText(const std::filesystem::path& inPath);
 
-  // Writes a temporary file beside the target, flushes it to disk and renames it over the target, so
-  // the target holds either its old or its new content, never a part. Creates no folders.
-  static bool WriteAtomic(const std::filesystem::path& inPath, std::span<const std::uint8_t> inBytes);
-  static bool WriteAtomic(const std::filesystem::path& inPath, std::string_view inText);
+    // Writes a temporary file beside the target, flushes it to disk and renames it over the target, so
+    // the target holds either its old or its new content, never a part. Creates no folders.
+    static bool WriteAtomic(const std::filesystem::path& inPath, std::span<const std::uint8_t> inBytes);
+    static bool WriteAtomic(const std::filesystem::path& inPath, std::string_view inText);
 
-  static bool Exists(const std::filesystem::path& inPath);          // a regular file
-  static bool FolderExists(const std::filesystem::path& inPath);
-  static std::optional<std::uint64_t> Length(const std::filesystem::path& inPath);
-  static bool Delete(const std::filesystem::path& inPath);          // true when no file is left
-  // Names (no folder part) of the regular files of a folder, in the file system's order.
-  static std::vector<std::string> List(const std::filesystem::path& inFolder);
-  static bool CreateFolder(const std::filesystem::path& inPath);    // with its parents; true if it exists
-  static bool DeleteFolder(const std::filesystem::path& inPath);    // with its content; true if gone
+    static bool Exists(const std::filesystem::path& inPath);  // a regular file
+    static bool FolderExists(const std::filesystem::path& inPath);
+    static std::optional<std::uint64_t> Length(const std::filesystem::path& inPath);
+    static bool Delete(const std::filesystem::path& inPath);  // true when no file is left
+    // Names (no folder part) of the regular files of a folder, in the file system's order.
+    static std::vector<std::string> List(const std::filesystem::path& inFolder);
+    static bool CreateFolder(const std::filesystem::path& inPath);  // with its parents; true if it exists
+    static bool DeleteFolder(const std::filesystem::path& inPath);  // with its content; true if gone
 };
 
 }  // namespace platform

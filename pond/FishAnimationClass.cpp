@@ -11,5 +11,5 @@ std::string FishAnimationClass::SkinAssetName(int32_t inPatternIndex)
 bool FishAnimationClass::DoesAssetBundleContainPattern(int32_t inPatternIndex)
 {
     return AssetBundles::AssetBundleManager::DoesAssetBundleVariantContainAsset(SERVER_QX_SKINS_AB_NAME,
-                                                                               SkinAssetName(inPatternIndex));
+                                                                                SkinAssetName(inPatternIndex));
 }

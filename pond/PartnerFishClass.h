@@ -10,7 +10,8 @@ class PartnerFishClass
 {
 public:
     PartnerFishClass(std::shared_ptr<GeneticsClass> inGenetics, int32_t inTriggerFid)
-        : _genetics(std::move(inGenetics)), _triggerFid(inTriggerFid)
+        : _genetics(std::move(inGenetics))
+        , _triggerFid(inTriggerFid)
     {
     }
 

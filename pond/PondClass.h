@@ -1,14 +1,14 @@
 #pragma once
 // The pond controller. The player's state and the game root reach it through PondClass::Obj.
 
-#include <cstdint>
-#include <memory>
-#include <string>
-
 #include "pond/EggClass.h"
 #include "pond/MatingWheelClass.h"
 #include "pond/PartnerFishClass.h"
 #include "pond/PlayerFishClass.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
 
 class EggDataClass;
 

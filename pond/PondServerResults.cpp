@@ -2,8 +2,8 @@
 
 #include "pond/FishAnimationClass.h"
 #include "pond/PondClass.h"
-#include "screens/ScreenPondClass.h"
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
+#include "screens/ScreenPondClass.h"
 #include "shell/GameClass.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/locale/Loc.h"
@@ -36,7 +36,8 @@ void PondClass::DoNotAddPartnerFishBecauseEggSlotsAreFull()
     if (ScreenPondClass::Obj)
         ScreenPondClass::Obj->InfoPanelController().InitialiseUniqueInfoPanel<InfoPanelEggsListFullClass>(3.0f);
     AudioClass::Play("Ondu_UI_EggsFull");
-    TextRiser::Display(lib::locale::Loc::T("No mate will come if your eggs list is full.", "IDS_TEXT_RISER_EGGS_LIST_FULL"));
+    TextRiser::Display(
+        lib::locale::Loc::T("No mate will come if your eggs list is full.", "IDS_TEXT_RISER_EGGS_LIST_FULL"));
     _eggSlotsFullMessageDisplayed = true;
 }
 

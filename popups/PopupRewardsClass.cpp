@@ -1,12 +1,12 @@
 #include "popups/PopupRewardsClass.h"
 
-#include <memory>
-#include <string>
-
 #include "shell/GameClass.h"
 #include "shell/ui/PopupManagerClass.h"
 #include "state/DataRewardClass.h"
 #include "state/GameDataClass.h"
+
+#include <memory>
+#include <string>
 
 void PopupRewardsClass::ShowPopupRewardsForCollectionCompletion(bool inDragon, int32_t inPatternIndex, bool inIsRare)
 {

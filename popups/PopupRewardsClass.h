@@ -1,9 +1,9 @@
 #pragma once
 // The rewards popup: shows the reward in GameDataClass::Context.
 
-#include <cstdint>
-
 #include "shell/ui/PopupBaseClass.h"
+
+#include <cstdint>
 
 class PopupRewardsClass : public PopupBaseClass
 {

@@ -1,9 +1,9 @@
 #pragma once
 // The social-network client, made on first use.
 
-#include <memory>
-
 #include "state/ModelEvent.h"
+
+#include <memory>
 
 class FacebookClass
 {

@@ -11,7 +11,7 @@ public:
     // One report handed to the games service.
     struct Report
     {
-        std::string kind; // "unlock", "progress" or "score"
+        std::string kind;  // "unlock", "progress" or "score"
         std::string id;
         float value;
     };

@@ -1,9 +1,5 @@
 #include "shell/GameClass.h"
 
-#include <chrono>
-#include <cmath>
-#include <limits>
-
 #include "engine/Time.h"
 #include "foundation/Common.h"
 #include "pond/PondClass.h"
@@ -17,11 +13,14 @@
 #include "state/server/ServerInterfaceClass.h"
 #include "state/server/URLVariables.h"
 
+#include <chrono>
+#include <cmath>
+#include <limits>
+
 using lib::utils::Common;
 
 const std::array<std::string, 5> GameClass::BoundarySounds = {
-    "Ondu_SFX_Boundary_1", "Ondu_SFX_Boundary_2", "Ondu_SFX_Boundary_3", "Ondu_SFX_Boundary_4",
-    "Ondu_SFX_Boundary_5"};
+    "Ondu_SFX_Boundary_1", "Ondu_SFX_Boundary_2", "Ondu_SFX_Boundary_3", "Ondu_SFX_Boundary_4", "Ondu_SFX_Boundary_5"};
 const std::array<std::string, 6> GameClass::CraftingSounds = {"Ondu_SFX_Craft_1", "Ondu_SFX_Craft_2",
                                                               "Ondu_SFX_Craft_3", "Ondu_SFX_Craft_4",
                                                               "Ondu_SFX_Craft_5", "Ondu_SFX_Craft_6"};
@@ -33,9 +32,9 @@ GameClass::GameClass()
     Common::allowTrace = false;
     Common::allowDebug = false;
     _gameData = std::make_unique<GameDataClass>();
-    _serverPhp = std::make_unique<ServerInterfaceClass>(
-        &GameClass::HandleError,
-        [](const std::string& inText, uint32_t inChannel) { Common::OutputAppendText(inText, inChannel); });
+    _serverPhp = std::make_unique<ServerInterfaceClass>(&GameClass::HandleError,
+                                                        [](const std::string& inText, uint32_t inChannel)
+                                                        { Common::OutputAppendText(inText, inChannel); });
     _communicationsTickLast = engine::Time::time();
     SetupServerEventListeners();
 }
@@ -104,11 +103,10 @@ void GameClass::ServerResettingClient()
 
 void GameClass::ShowClientNeedsToBeUpdated()
 {
-    AlertManager::ShowAlertOk(
-        lib::locale::Loc::T("Please download the newest version from the Google Play Store.",
-                            "IDS_NEW_VERSION_ANDROID_GOOGLE_PLAY"),
-        lib::locale::Loc::T("New version available", "IDS_NEW_VERSION_TITLE"), AlertClass::Type::ALERT_STOP, nullptr,
-        nullptr, true);
+    AlertManager::ShowAlertOk(lib::locale::Loc::T("Please download the newest version from the Google Play Store.",
+                                                  "IDS_NEW_VERSION_ANDROID_GOOGLE_PLAY"),
+                              lib::locale::Loc::T("New version available", "IDS_NEW_VERSION_TITLE"),
+                              AlertClass::Type::ALERT_STOP, nullptr, nullptr, true);
     if (PondClass::Obj)
         PondClass::Obj->Paused(true);
 }
@@ -168,8 +166,8 @@ int32_t GameClass::NewSessionStart(int32_t inClientStart, int32_t inNow)
 {
     int32_t start = inNow;
     if (_anySessionMade && inClientStart == _newestSessionClientStart && start <= _newestSessionStart)
-        start = _newestSessionStart < std::numeric_limits<int32_t>::max() ? _newestSessionStart + 1
-                                                                         : _newestSessionStart;
+        start =
+            _newestSessionStart < std::numeric_limits<int32_t>::max() ? _newestSessionStart + 1 : _newestSessionStart;
     _anySessionMade = true;
     _newestSessionClientStart = inClientStart;
     _newestSessionStart = start;
@@ -191,4 +189,3 @@ void GameClass::UpdateLocalNotifications()
 {
     ++_localNotificationUpdates;
 }
-

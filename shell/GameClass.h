@@ -3,14 +3,14 @@
 // player's state, holds the four data files as JSON trees and the server time of the last game
 // start data, and is the one error handler of every subsystem.
 
+#include "state/RecordText.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "state/RecordText.h"
 
 class GameDataClass;
 class GeneticsClass;

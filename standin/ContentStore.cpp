@@ -1,41 +1,49 @@
 #include "standin/ContentStore.h"
 
+#include "standin/WireText.h"
+
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
-#include "standin/WireText.h"
-
-namespace standin {
+namespace standin
+{
 
 namespace fs = std::filesystem;
 
-static std::optional<std::string> ReadWhole(const fs::path& inPath) {
+static std::optional<std::string> ReadWhole(const fs::path& inPath)
+{
     std::ifstream in(inPath, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
 }
 
-void ContentStore::SetFolder(fs::path inFolder) {
+void ContentStore::SetFolder(fs::path inFolder)
+{
     std::lock_guard lock(_mutex);
     _folder = std::move(inFolder);
     _byName.clear();
 }
 
-void ContentStore::Rescan() {
+void ContentStore::Rescan()
+{
     std::lock_guard lock(_mutex);
     std::map<std::string, Entry> found;
     std::error_code ec;
-    if (!_folder.empty() && fs::is_directory(_folder, ec)) {
+    if (!_folder.empty() && fs::is_directory(_folder, ec))
+    {
         for (auto it = fs::recursive_directory_iterator(_folder, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
-            if (!it->is_regular_file(ec)) continue;
+             it.increment(ec))
+        {
+            if (!it->is_regular_file(ec))
+                continue;
             const std::string path = fs::relative(it->path(), _folder, ec).generic_string();
-            if (ec || path == VERSION_TABLE_PATH) continue;  // the table is made, never served from disk
+            if (ec || path == VERSION_TABLE_PATH)
+                continue;  // the table is made, never served from disk
             Entry entry;
             entry.name = it->path().filename().string();
             entry.path = path;
@@ -47,11 +55,15 @@ void ContentStore::Rescan() {
                 throw std::runtime_error("content folder holds two files named " + entry.name);
             const auto old = _byName.find(entry.name);
             if (old != _byName.end() && old->second.path == path && old->second.size == entry.size &&
-                old->second.modified == entry.modified) {
+                old->second.modified == entry.modified)
+            {
                 entry.digest = old->second.digest;
-            } else {
+            }
+            else
+            {
                 const auto bytes = ReadWhole(it->path());
-                if (!bytes) continue;
+                if (!bytes)
+                    continue;
                 entry.digest = DigestText(*bytes);
             }
             found.emplace(entry.name, std::move(entry));
@@ -60,27 +72,34 @@ void ContentStore::Rescan() {
     _byName = std::move(found);
 }
 
-std::map<std::string, ContentStore::Entry> ContentStore::Entries() const {
+std::map<std::string, ContentStore::Entry> ContentStore::Entries() const
+{
     std::lock_guard lock(_mutex);
     return _byName;
 }
 
-std::optional<ContentStore::Entry> ContentStore::FindByPath(const std::string& inPath) const {
+std::optional<ContentStore::Entry> ContentStore::FindByPath(const std::string& inPath) const
+{
     std::lock_guard lock(_mutex);
-    for (const auto& [name, entry] : _byName) {
-        if (entry.path == inPath) return entry;
+    for (const auto& [name, entry] : _byName)
+    {
+        if (entry.path == inPath)
+            return entry;
     }
     return std::nullopt;
 }
 
-std::optional<std::string> ContentStore::ReadFile(const std::string& inPath) const {
+std::optional<std::string> ContentStore::ReadFile(const std::string& inPath) const
+{
     const auto entry = FindByPath(inPath);
-    if (!entry) return std::nullopt;
+    if (!entry)
+        return std::nullopt;
     // Only listed paths are read, so a request can never reach outside the folder.
     return ReadWhole(_folder / fs::path(entry->path));
 }
 
-void ContentStore::DigestOverride(const std::string& inName, std::optional<std::string> inDigest) {
+void ContentStore::DigestOverride(const std::string& inName, std::optional<std::string> inDigest)
+{
     std::lock_guard lock(_mutex);
     if (inDigest)
         _digestOverrides[inName] = *inDigest;
@@ -88,14 +107,17 @@ void ContentStore::DigestOverride(const std::string& inName, std::optional<std::
         _digestOverrides.erase(inName);
 }
 
-std::string ContentStore::VersionTableText() const {
+std::string ContentStore::VersionTableText() const
+{
     std::lock_guard lock(_mutex);
     nlohmann::ordered_json table;
     table["minClientVersion"]["Android"] = _minClientVersion;
-    if (_cacheExpiryInDays) table["cacheExpiryInDays"] = *_cacheExpiryInDays;
+    if (_cacheExpiryInDays)
+        table["cacheExpiryInDays"] = *_cacheExpiryInDays;
     nlohmann::ordered_json platform = nlohmann::ordered_json::object();
     nlohmann::ordered_json all = nlohmann::ordered_json::object();
-    for (const auto& [name, entry] : _byName) {
+    for (const auto& [name, entry] : _byName)
+    {
         const auto over = _digestOverrides.find(name);
         nlohmann::ordered_json item;
         item["path"] = entry.path;

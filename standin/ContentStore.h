@@ -9,15 +9,18 @@
 #include <optional>
 #include <string>
 
-namespace standin {
+namespace standin
+{
 
-class ContentStore {
+class ContentStore
+{
 public:
     // The client's own version: the version table lists the files under it.
     static constexpr const char* CLIENT_VERSION = "1.14.2";
     static constexpr const char* VERSION_TABLE_PATH = "cache/VersionLookup.json";
 
-    struct Entry {
+    struct Entry
+    {
         std::string name;  // the table's key: the file name without its folders
         std::string path;  // below the content root, with "/" between folders
         std::string digest;

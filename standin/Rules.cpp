@@ -3,44 +3,56 @@
 #include <algorithm>
 #include <sstream>
 
-namespace standin {
+namespace standin
+{
 
 using nlohmann::ordered_json;
 
-namespace {
+namespace
+{
 
-ordered_json KoiToJson(const Koi& inKoi) {
+ordered_json KoiToJson(const Koi& inKoi)
+{
     ordered_json j;
     j["text"] = inKoi.FullText();
     j["altName"] = inKoi.altName;
     return j;
 }
 
-Koi KoiFromJson(const ordered_json& inJson) {
+Koi KoiFromJson(const ordered_json& inJson)
+{
     Koi koi = Koi::FromText(inJson.at("text").get<std::string>());
     koi.altName = inJson.value("altName", std::string());
     return koi;
 }
 
-ordered_json MasksToJson(const std::map<int, std::uint32_t>& inMasks) {
+ordered_json MasksToJson(const std::map<int, std::uint32_t>& inMasks)
+{
     ordered_json j = ordered_json::object();
-    for (const auto& [pattern, mask] : inMasks) j[std::to_string(pattern)] = mask;
+    for (const auto& [pattern, mask] : inMasks)
+        j[std::to_string(pattern)] = mask;
     return j;
 }
 
-std::map<int, std::uint32_t> MasksFromJson(const ordered_json& inJson) {
+std::map<int, std::uint32_t> MasksFromJson(const ordered_json& inJson)
+{
     std::map<int, std::uint32_t> out;
-    for (const auto& [key, value] : inJson.items()) {
+    for (const auto& [key, value] : inJson.items())
+    {
         const auto pattern = ParseInt(key);
-        if (pattern && *pattern >= 0 && *pattern < 100) out[static_cast<int>(*pattern)] = value.get<std::uint32_t>();
+        if (pattern && *pattern >= 0 && *pattern < 100)
+            out[static_cast<int>(*pattern)] = value.get<std::uint32_t>();
     }
     return out;
 }
 
-std::string MaskArrayText(const std::map<int, std::uint32_t>& inMasks) {
+std::string MaskArrayText(const std::map<int, std::uint32_t>& inMasks)
+{
     ordered_json array = ordered_json::array();
-    for (const auto& [pattern, mask] : inMasks) {
-        if (mask == 0) continue;
+    for (const auto& [pattern, mask] : inMasks)
+    {
+        if (mask == 0)
+            continue;
         std::ostringstream hex;
         hex << std::uppercase << std::hex << mask;
         array.push_back(std::to_string(pattern) + "~" + hex.str());
@@ -48,29 +60,37 @@ std::string MaskArrayText(const std::map<int, std::uint32_t>& inMasks) {
     return array.dump();
 }
 
-void Register(std::map<int, std::uint32_t>& ioMasks, const Koi& inKoi) {
-    if (inKoi.pattern < 0 || inKoi.pattern >= 100 || inKoi.base < 0 || inKoi.base > 3 || inKoi.spot < 0 || inKoi.spot > 7)
+void Register(std::map<int, std::uint32_t>& ioMasks, const Koi& inKoi)
+{
+    if (inKoi.pattern < 0 || inKoi.pattern >= 100 || inKoi.base < 0 || inKoi.base > 3 || inKoi.spot < 0 ||
+        inKoi.spot > 7)
         return;
     ioMasks[inKoi.pattern] |= 1u << (inKoi.spot + inKoi.base * 8);
 }
 
 // Level and portal state of a gem progress text, for ordering two texts of one koi.
-std::pair<int, int> GemStage(const std::string& inGems) {
+std::pair<int, int> GemStage(const std::string& inGems)
+{
     const auto head = Split(Split(inGems, '^').front(), '-');
     const int level = static_cast<int>(ParseInt(head[0]).value_or(0));
     const int state = head.size() > 1 ? static_cast<int>(ParseInt(head[1]).value_or(0)) : 0;
     return {level, state};
 }
 
-std::vector<std::string> SplitAction(const std::string& inAction) { return Split(inAction, '|'); }
+std::vector<std::string> SplitAction(const std::string& inAction)
+{
+    return Split(inAction, '|');
+}
 
 }  // namespace
 
-void PushPending(PlayerState& ioPlayer, const std::string& inKey, const std::string& inValue) {
+void PushPending(PlayerState& ioPlayer, const std::string& inKey, const std::string& inValue)
+{
     ioPlayer.pending.emplace_back(inKey, inValue);
 }
 
-ordered_json PlayerState::ToJson() const {
+ordered_json PlayerState::ToJson() const
+{
     ordered_json j;
     j["uid"] = uid;
     j["started"] = started;
@@ -84,12 +104,14 @@ ordered_json PlayerState::ToJson() const {
     j["created"] = created;
     j["lastPlayed"] = lastPlayed;
     j["fish"] = ordered_json::array();
-    for (const auto& koi : fish) j["fish"].push_back(KoiToJson(koi));
+    for (const auto& koi : fish)
+        j["fish"].push_back(KoiToJson(koi));
     j["currentFid"] = currentFid;
     j["nextFid"] = nextFid;
     j["eggs"] = ordered_json::array();
     for (const auto& egg : eggs)
-        j["eggs"].push_back({{"egid", egg.egid}, {"trigger", egg.trigger}, {"partner", egg.partner}, {"created", egg.created}});
+        j["eggs"].push_back(
+            {{"egid", egg.egid}, {"trigger", egg.trigger}, {"partner", egg.partner}, {"created", egg.created}});
     j["nextEgid"] = nextEgid;
     j["inbox"] = inbox;
     j["collection"] = MasksToJson(collection);
@@ -97,20 +119,26 @@ ordered_json PlayerState::ToJson() const {
     j["facebookUid"] = facebookUid;
     j["gameServicesUid"] = gameServicesUid;
     j["partners"] = ordered_json::object();
-    for (const auto& [fid, text] : partners) j["partners"][std::to_string(fid)] = text;
+    for (const auto& [fid, text] : partners)
+        j["partners"][std::to_string(fid)] = text;
     j["eggsFullTold"] = eggsFullTold;
     j["support"] = ordered_json::array();
-    for (const auto& m : support) j["support"].push_back({{"admin", m.admin}, {"text", m.text}, {"created", m.created}});
-    if (expectedSeq) j["expectedSeq"] = *expectedSeq;
-    if (lastSeq) j["lastSeq"] = *lastSeq;
+    for (const auto& m : support)
+        j["support"].push_back({{"admin", m.admin}, {"text", m.text}, {"created", m.created}});
+    if (expectedSeq)
+        j["expectedSeq"] = *expectedSeq;
+    if (lastSeq)
+        j["lastSeq"] = *lastSeq;
     j["lastReply"] = lastReply;
     j["appliedSessions"] = appliedSessions;
     j["pending"] = ordered_json::array();
-    for (const auto& [key, value] : pending) j["pending"].push_back({key, value});
+    for (const auto& [key, value] : pending)
+        j["pending"].push_back({key, value});
     return j;
 }
 
-PlayerState PlayerState::FromJson(const ordered_json& j) {
+PlayerState PlayerState::FromJson(const ordered_json& j)
+{
     PlayerState p;
     p.uid = j.at("uid").get<std::string>();
     p.started = j.value("started", false);
@@ -123,7 +151,8 @@ PlayerState PlayerState::FromJson(const ordered_json& j) {
     p.achievements = j.value("achievements", 0);
     p.created = j.value("created", std::int64_t{0});
     p.lastPlayed = j.value("lastPlayed", std::int64_t{0});
-    for (const auto& k : j.value("fish", ordered_json::array())) p.fish.push_back(KoiFromJson(k));
+    for (const auto& k : j.value("fish", ordered_json::array()))
+        p.fish.push_back(KoiFromJson(k));
     p.currentFid = j.value("currentFid", 0);
     p.nextFid = j.value("nextFid", 1);
     for (const auto& e : j.value("eggs", ordered_json::array()))
@@ -136,14 +165,19 @@ PlayerState PlayerState::FromJson(const ordered_json& j) {
     p.facebookUid = j.value("facebookUid", std::string());
     p.gameServicesUid = j.value("gameServicesUid", std::string());
     const ordered_json partners = j.value("partners", ordered_json::object());
-    for (const auto& [key, value] : partners.items()) {
-        if (const auto fid = ParseInt(key)) p.partners[static_cast<std::int32_t>(*fid)] = value.get<std::string>();
+    for (const auto& [key, value] : partners.items())
+    {
+        if (const auto fid = ParseInt(key))
+            p.partners[static_cast<std::int32_t>(*fid)] = value.get<std::string>();
     }
     p.eggsFullTold = j.value("eggsFullTold", false);
     for (const auto& m : j.value("support", ordered_json::array()))
-        p.support.push_back({m.at("admin").get<bool>(), m.at("text").get<std::string>(), m.at("created").get<std::int64_t>()});
-    if (j.contains("expectedSeq")) p.expectedSeq = j.at("expectedSeq").get<std::uint32_t>();
-    if (j.contains("lastSeq")) p.lastSeq = j.at("lastSeq").get<std::uint32_t>();
+        p.support.push_back(
+            {m.at("admin").get<bool>(), m.at("text").get<std::string>(), m.at("created").get<std::int64_t>()});
+    if (j.contains("expectedSeq"))
+        p.expectedSeq = j.at("expectedSeq").get<std::uint32_t>();
+    if (j.contains("lastSeq"))
+        p.lastSeq = j.at("lastSeq").get<std::uint32_t>();
     p.lastReply = j.value("lastReply", std::string());
     p.appliedSessions = j.value("appliedSessions", std::vector<std::string>());
     for (const auto& pair : j.value("pending", ordered_json::array()))
@@ -151,18 +185,25 @@ PlayerState PlayerState::FromJson(const ordered_json& j) {
     return p;
 }
 
-RuleTables RuleTables::FromData(const std::optional<std::string>& inPondData, const std::optional<std::string>& inItemData,
-                                const std::optional<std::string>& inGemsData) {
+RuleTables RuleTables::FromData(const std::optional<std::string>& inPondData,
+                                const std::optional<std::string>& inItemData,
+                                const std::optional<std::string>& inGemsData)
+{
     RuleTables t;
     // Data files that do not parse leave the defaults: playing goes on with plainer rules.
-    const auto parse = [](const std::optional<std::string>& text) {
-        if (!text) return ordered_json();
+    const auto parse = [](const std::optional<std::string>& text)
+    {
+        if (!text)
+            return ordered_json();
         return ordered_json::parse(*text, nullptr, false);
     };
     const auto pond = parse(inPondData);
-    if (pond.is_object()) {
-        if (pond.contains("prey") && pond["prey"].is_array()) {
-            for (const auto& prey : pond["prey"]) {
+    if (pond.is_object())
+    {
+        if (pond.contains("prey") && pond["prey"].is_array())
+        {
+            for (const auto& prey : pond["prey"])
+            {
                 if (prey.is_object() && prey.contains("id") && prey["id"].is_number_integer() && prey.contains("xp") &&
                     prey["xp"].is_number())
                     t.preyXp[prey["id"].get<int>()] = prey["xp"].get<int>();
@@ -172,30 +213,45 @@ RuleTables RuleTables::FromData(const std::optional<std::string>& inPondData, co
             t.patternCount = std::clamp(pond["numberOfSkinPatterns"].get<int>(), 1, 100);
     }
     const auto items = parse(inItemData);
-    if (items.is_object() && items.contains("items") && items["items"].is_array()) {
-        for (const auto& row : items["items"]) {
-            if (!row.is_object() || !row.contains("id") || !row["id"].is_string() || !row.contains("price")) continue;
+    if (items.is_object() && items.contains("items") && items["items"].is_array())
+    {
+        for (const auto& row : items["items"])
+        {
+            if (!row.is_object() || !row.contains("id") || !row["id"].is_string() || !row.contains("price"))
+                continue;
             const auto id = row["id"].get<std::string>();
             const auto& price = row["price"];
-            if (id == "SLT" && price.is_string()) {
+            if (id == "SLT" && price.is_string())
+            {
                 t.slotPrices.clear();
                 for (const auto& part : Split(price.get<std::string>(), ','))
-                    if (const auto v = ParseInt(part)) t.slotPrices.push_back(static_cast<int>(*v));
-            } else if (price.is_number_integer()) {
+                    if (const auto v = ParseInt(part))
+                        t.slotPrices.push_back(static_cast<int>(*v));
+            }
+            else if (price.is_number_integer())
+            {
                 t.prices[id] = price.get<int>();
-            } else if (price.is_string()) {
-                if (const auto v = ParseInt(price.get<std::string>())) t.prices[id] = static_cast<int>(*v);
+            }
+            else if (price.is_string())
+            {
+                if (const auto v = ParseInt(price.get<std::string>()))
+                    t.prices[id] = static_cast<int>(*v);
             }
         }
     }
     const auto gems = parse(inGemsData);
-    if (gems.is_object()) t.gems = gems;
+    if (gems.is_object())
+        t.gems = gems;
     return t;
 }
 
-int GameRules::Roll(int inLow, int inHigh) { return std::uniform_int_distribution<int>(inLow, inHigh)(_rng); }
+int GameRules::Roll(int inLow, int inHigh)
+{
+    return std::uniform_int_distribution<int>(inLow, inHigh)(_rng);
+}
 
-AttributeText GameRules::RandomAttribute() {
+AttributeText GameRules::RandomAttribute()
+{
     AttributeText a;
     a.base = Roll(0, 4);
     a.cap = 10 - Roll(0, 4);
@@ -203,14 +259,18 @@ AttributeText GameRules::RandomAttribute() {
     return a;
 }
 
-std::string GameRules::FreshGems(int inLevel) {
+std::string GameRules::FreshGems(int inLevel)
+{
     const std::string key = std::to_string(inLevel);
     if (!_tables.gems.is_object() || !_tables.gems.contains(key) || !_tables.gems[key].is_array())
         return inLevel == 1 ? "1-0^0-0^0-0^0-0" : key + "-0";
     std::string text = key + "-0";
-    for (const auto& row : _tables.gems[key]) {
-        for (const char* part : {"first", "second"}) {
-            if (!row.is_object() || !row.contains(part) || !row[part].is_object()) continue;
+    for (const auto& row : _tables.gems[key])
+    {
+        for (const char* part : {"first", "second"})
+        {
+            if (!row.is_object() || !row.contains(part) || !row[part].is_object())
+                continue;
             const auto& ids = row[part].value("id", ordered_json::array());
             const int choices = ids.is_array() ? static_cast<int>(ids.size()) : 0;
             text += "^" + std::to_string(choices > 0 ? Roll(0, choices - 1) : 0) + "-0";
@@ -219,7 +279,8 @@ std::string GameRules::FreshGems(int inLevel) {
     return text;
 }
 
-Koi GameRules::RandomKoi(int inPattern, bool inRare) {
+Koi GameRules::RandomKoi(int inPattern, bool inRare)
+{
     Koi koi;
     koi.pattern = inPattern;
     koi.base = Roll(0, 3);
@@ -231,7 +292,8 @@ Koi GameRules::RandomKoi(int inPattern, bool inRare) {
     return koi;
 }
 
-void GameRules::NewPlayer(PlayerState& outPlayer, const std::string& inUid, std::int64_t inNow) {
+void GameRules::NewPlayer(PlayerState& outPlayer, const std::string& inUid, std::int64_t inNow)
+{
     outPlayer = PlayerState();
     outPlayer.uid = inUid;
     outPlayer.created = inNow;
@@ -247,7 +309,8 @@ void GameRules::NewPlayer(PlayerState& outPlayer, const std::string& inUid, std:
     Register(outPlayer.collection, first);
 }
 
-Pairs GameRules::StartData(const PlayerState& p, std::int64_t inNow) const {
+Pairs GameRules::StartData(const PlayerState& p, std::int64_t inNow) const
+{
     Pairs out;
     out.emplace_back("t", std::to_string(inNow));
     out.emplace_back("flags", std::to_string(p.flags));
@@ -257,21 +320,28 @@ Pairs GameRules::StartData(const PlayerState& p, std::int64_t inNow) const {
     out.emplace_back("collection", MaskArrayText(p.collection));
     out.emplace_back("dragons", MaskArrayText(p.dragons));
     std::string eggs = "[";
-    for (std::size_t i = 0; i < p.eggs.size(); ++i) {
-        if (i > 0) eggs += ",";
+    for (std::size_t i = 0; i < p.eggs.size(); ++i)
+    {
+        if (i > 0)
+            eggs += ",";
         eggs += EggJsonText(p.eggs[i].egid, p.eggs[i].trigger, p.eggs[i].partner, p.eggs[i].created);
     }
     out.emplace_back("eggs", eggs + "]");
     std::string fish = "[";
-    for (std::size_t i = 0; i < p.fish.size(); ++i) {
-        if (i > 0) fish += ",";
+    for (std::size_t i = 0; i < p.fish.size(); ++i)
+    {
+        if (i > 0)
+            fish += ",";
         fish += p.fish[i].ToJsonText();
     }
     out.emplace_back("fishList", fish + "]");
-    if (p.currentFid > 0) out.emplace_back("currentFishID", std::to_string(p.currentFid));
+    if (p.currentFid > 0)
+        out.emplace_back("currentFishID", std::to_string(p.currentFid));
     out.emplace_back("inboxData", Join(p.inbox, "|"));
-    if (!p.facebookUid.empty()) out.emplace_back("FacebookUid", p.facebookUid);
-    if (!p.gameServicesUid.empty()) out.emplace_back("GooglePlayUid", p.gameServicesUid);
+    if (!p.facebookUid.empty())
+        out.emplace_back("FacebookUid", p.facebookUid);
+    if (!p.gameServicesUid.empty())
+        out.emplace_back("GooglePlayUid", p.gameServicesUid);
     out.emplace_back("friendsProfiles", "[]");
     out.emplace_back("achievements", std::to_string(p.achievements));
     out.emplace_back("lastAskPlayerRateUsTime", "0");
@@ -282,19 +352,24 @@ Pairs GameRules::StartData(const PlayerState& p, std::int64_t inNow) const {
     return out;
 }
 
-int GameRules::Price(const std::string& inId, int inDefault) const {
+int GameRules::Price(const std::string& inId, int inDefault) const
+{
     const auto it = _tables.prices.find(inId);
     return it != _tables.prices.end() ? it->second : inDefault;
 }
 
-bool GameRules::Pay(PlayerState& ioPlayer, int inPrice) {
-    if (inPrice < 0 || ioPlayer.pearls < inPrice) return false;
+bool GameRules::Pay(PlayerState& ioPlayer, int inPrice)
+{
+    if (inPrice < 0 || ioPlayer.pearls < inPrice)
+        return false;
     ioPlayer.pearls -= inPrice;
     return true;
 }
 
-bool GameRules::AddToSlots(PlayerState& ioPlayer, Koi& ioKoi, std::int64_t inNow) {
-    if (static_cast<std::int32_t>(ioPlayer.fish.size()) >= ioPlayer.fishSlots) return false;
+bool GameRules::AddToSlots(PlayerState& ioPlayer, Koi& ioKoi, std::int64_t inNow)
+{
+    if (static_cast<std::int32_t>(ioPlayer.fish.size()) >= ioPlayer.fishSlots)
+        return false;
     ioKoi.fid = ioPlayer.nextFid++;
     ioKoi.lastUpdate = static_cast<std::uint32_t>(inNow);
     ioPlayer.fish.push_back(ioKoi);
@@ -302,14 +377,20 @@ bool GameRules::AddToSlots(PlayerState& ioPlayer, Koi& ioKoi, std::int64_t inNow
     return true;
 }
 
-void GameRules::HatchEgg(PlayerState& ioPlayer, std::int32_t inEgid, std::int64_t inNow) {
-    const auto egg = std::find_if(ioPlayer.eggs.begin(), ioPlayer.eggs.end(), [&](const EggRecord& e) { return e.egid == inEgid; });
-    if (egg == ioPlayer.eggs.end()) return;
+void GameRules::HatchEgg(PlayerState& ioPlayer, std::int32_t inEgid, std::int64_t inNow)
+{
+    const auto egg =
+        std::find_if(ioPlayer.eggs.begin(), ioPlayer.eggs.end(), [&](const EggRecord& e) { return e.egid == inEgid; });
+    if (egg == ioPlayer.eggs.end())
+        return;
     Koi a, b;
-    try {
+    try
+    {
         a = Koi::FromText(egg->trigger);
         b = Koi::FromText(egg->partner);
-    } catch (const WireError&) {
+    }
+    catch (const WireError&)
+    {
         a = b = Koi();
     }
     Koi child;
@@ -320,167 +401,252 @@ void GameRules::HatchEgg(PlayerState& ioPlayer, std::int32_t inEgid, std::int64_
     child.agility = RandomAttribute();
     child.intelligence = RandomAttribute();
     child.gems = FreshGems(1);
-    if (!AddToSlots(ioPlayer, child, inNow)) return;  // the client asks only with a free slot
+    if (!AddToSlots(ioPlayer, child, inNow))
+        return;  // the client asks only with a free slot
     ioPlayer.eggs.erase(egg);
     ioPlayer.eggsFullTold = false;
     PushPending(ioPlayer, "EGG", std::to_string(inEgid) + "|" + child.FullText());
 }
 
-void GameRules::Buy(PlayerState& p, const std::vector<std::string>& f, std::int64_t inNow) {
-    if (f.size() < 2) return;
+void GameRules::Buy(PlayerState& p, const std::vector<std::string>& f, std::int64_t inNow)
+{
+    if (f.size() < 2)
+        return;
     const std::string& id = f[1];
-    const auto number = [&](std::size_t i) { return i < f.size() ? static_cast<int>(ParseInt(f[i]).value_or(-1)) : -1; };
-    if (id == "SLT") {
+    const auto number = [&](std::size_t i)
+    { return i < f.size() ? static_cast<int>(ParseInt(f[i]).value_or(-1)) : -1; };
+    if (id == "SLT")
+    {
         int price = 50;
         if (!_tables.slotPrices.empty())
             price = _tables.slotPrices[std::min<std::size_t>(static_cast<std::size_t>(std::max(p.fishSlots, 0)),
                                                              _tables.slotPrices.size() - 1)];
-        if (p.fishSlots < 25 && Pay(p, price)) ++p.fishSlots;
-    } else if (id == "HCH") {
-        if (Pay(p, std::max(number(3), 0))) HatchEgg(p, number(2), inNow);
-    } else if (id == "CLC" || id == "CLR") {
+        if (p.fishSlots < 25 && Pay(p, price))
+            ++p.fishSlots;
+    }
+    else if (id == "HCH")
+    {
+        if (Pay(p, std::max(number(3), 0)))
+            HatchEgg(p, number(2), inNow);
+    }
+    else if (id == "CLC" || id == "CLR")
+    {
         const int pattern = number(2), base = number(3), spot = number(4);
-        if (pattern < 0 || pattern >= _tables.patternCount || base < 0 || base > 3 || spot < 0 || spot > 7) return;
-        if (!Pay(p, Price(id, 90))) return;
+        if (pattern < 0 || pattern >= _tables.patternCount || base < 0 || base > 3 || spot < 0 || spot > 7)
+            return;
+        if (!Pay(p, Price(id, 90)))
+            return;
         InboxItem item;
         item.koi = RandomKoi(pattern, false);
         item.koi.base = base;
         item.koi.spot = spot;
         item.sentTime = inNow;
         p.inbox.push_back(item.ToText());
-    } else if (id == "NKO" || id == "NRK" || id == "CKO" || id == "CRK") {
+    }
+    else if (id == "NKO" || id == "NRK" || id == "CKO" || id == "CRK")
+    {
         const int pattern = number(2);
-        if (pattern < 0 || pattern >= _tables.patternCount) return;
-        if (!Pay(p, Price(id, 50))) return;
+        if (pattern < 0 || pattern >= _tables.patternCount)
+            return;
+        if (!Pay(p, Price(id, 50)))
+            return;
         InboxItem item;
         item.koi = RandomKoi(pattern, id == "NRK" || id == "CRK");
         item.sentTime = inNow;
         p.inbox.push_back(item.ToText());
-    } else if (id.size() == 3 && (id.rfind("BS", 0) == 0 || id.rfind("BA", 0) == 0) && id[2] >= '1' && id[2] <= '4') {
+    }
+    else if (id.size() == 3 && (id.rfind("BS", 0) == 0 || id.rfind("BA", 0) == 0) && id[2] >= '1' && id[2] <= '4')
+    {
         static const int counts[] = {1, 3, 10, 30};
-        if (!Pay(p, Price(id, 10))) return;
+        if (!Pay(p, Price(id, 10)))
+            return;
         (id[1] == 'S' ? p.boostS : p.boostA) += counts[id[2] - '1'];
     }
 }
 
-void GameRules::ApplyAction(PlayerState& p, const std::string& inAction, std::int32_t inSessionFid, std::int64_t inNow) {
+void GameRules::ApplyAction(PlayerState& p, const std::string& inAction, std::int32_t inSessionFid, std::int64_t inNow)
+{
     const auto f = SplitAction(inAction);
     const std::string& kind = f[0];
-    const auto number = [&](std::size_t i) { return i < f.size() ? static_cast<std::int32_t>(ParseInt(f[i]).value_or(-1)) : -1; };
-    const auto koiWith = [&](std::int32_t fid) -> Koi* {
+    const auto number = [&](std::size_t i)
+    { return i < f.size() ? static_cast<std::int32_t>(ParseInt(f[i]).value_or(-1)) : -1; };
+    const auto koiWith = [&](std::int32_t fid) -> Koi*
+    {
         for (auto& koi : p.fish)
-            if (koi.fid == fid) return &koi;
+            if (koi.fid == fid)
+                return &koi;
         return nullptr;
     };
     // An inbox item text holds no "|", so everything after the first one is the item.
-    const auto rest = [&]() { const auto at = inAction.find('|'); return at == std::string::npos ? std::string() : inAction.substr(at + 1); };
+    const auto rest = [&]()
+    {
+        const auto at = inAction.find('|');
+        return at == std::string::npos ? std::string() : inAction.substr(at + 1);
+    };
 
-    if (kind == "BUY") {
+    if (kind == "BUY")
+    {
         Buy(p, f, inNow);
-    } else if (kind == "MATE") {
+    }
+    else if (kind == "MATE")
+    {
         const std::int32_t fid = number(1);
         Koi* trigger = koiWith(fid);
-        if (!trigger || p.eggs.size() >= 8) return;
+        if (!trigger || p.eggs.size() >= 8)
+            return;
         std::string partner = p.partners.count(fid) ? p.partners[fid] : std::string();
-        if (partner.empty() || partner == "EggSlotsFull") partner = RandomKoi(Roll(0, _tables.patternCount - 1), false).FullText();
+        if (partner.empty() || partner == "EggSlotsFull")
+            partner = RandomKoi(Roll(0, _tables.patternCount - 1), false).FullText();
         p.partners.erase(fid);
         EggRecord egg{p.nextEgid++, trigger->FullText(), partner, inNow};
         p.eggs.push_back(egg);
-        PushPending(p, "MATE", "1|" + std::to_string(inNow) + "|" + std::to_string(egg.egid) + "|" + egg.trigger + "|" + egg.partner);
-    } else if (kind == "HATCH") {
+        PushPending(p, "MATE",
+                    "1|" + std::to_string(inNow) + "|" + std::to_string(egg.egid) + "|" + egg.trigger + "|" +
+                        egg.partner);
+    }
+    else if (kind == "HATCH")
+    {
         HatchEgg(p, number(1), inNow);
-    } else if (kind == "NUKE_EGG") {
+    }
+    else if (kind == "NUKE_EGG")
+    {
         std::erase_if(p.eggs, [&](const EggRecord& e) { return e.egid == number(1); });
         p.eggsFullTold = false;
-    } else if (kind == "NUKE_FISH") {
+    }
+    else if (kind == "NUKE_FISH")
+    {
         std::erase_if(p.fish, [&](const Koi& k) { return k.fid == number(1); });
-        if (p.currentFid == number(1)) p.currentFid = p.fish.empty() ? 0 : p.fish.back().fid;
-    } else if (kind == "CLAIM_INBOX_ITEM") {
+        if (p.currentFid == number(1))
+            p.currentFid = p.fish.empty() ? 0 : p.fish.back().fid;
+    }
+    else if (kind == "CLAIM_INBOX_ITEM")
+    {
         const auto item = std::find(p.inbox.begin(), p.inbox.end(), rest());
-        if (item == p.inbox.end()) {
+        if (item == p.inbox.end())
+        {
             PushPending(p, "CLAIM_FISH", "failed");
             return;
         }
         Koi koi;
-        try {
+        try
+        {
             koi = InboxItem::FromText(*item).koi;
-        } catch (const WireError&) {
+        }
+        catch (const WireError&)
+        {
             PushPending(p, "CLAIM_FISH", "failed");
             return;
         }
-        if (!AddToSlots(p, koi, inNow)) {
+        if (!AddToSlots(p, koi, inNow))
+        {
             PushPending(p, "CLAIM_FISH", "failed");
             return;
         }
         p.inbox.erase(item);
         PushPending(p, "CLAIM_FISH", "SLOTS|" + p.fish.back().FullText());
-    } else if (kind == "NUKE_INBOX_ITEM") {
+    }
+    else if (kind == "NUKE_INBOX_ITEM")
+    {
         const auto item = std::find(p.inbox.begin(), p.inbox.end(), rest());
-        if (item != p.inbox.end()) p.inbox.erase(item);
-    } else if (kind == "SET_USER_FLAGS") {
-        if (const auto v = ParseInt(rest())) p.flags = static_cast<std::int32_t>(*v);
-    } else if (kind == "USE_BOOST" && f.size() >= 3) {
+        if (item != p.inbox.end())
+            p.inbox.erase(item);
+    }
+    else if (kind == "SET_USER_FLAGS")
+    {
+        if (const auto v = ParseInt(rest()))
+            p.flags = static_cast<std::int32_t>(*v);
+    }
+    else if (kind == "USE_BOOST" && f.size() >= 3)
+    {
         Koi* koi = koiWith(number(2));
         int& owned = f[1] == "SPEED" ? p.boostS : p.boostA;
-        if (!koi || owned <= 0 || (f[1] != "SPEED" && f[1] != "AGILITY")) return;
+        if (!koi || owned <= 0 || (f[1] != "SPEED" && f[1] != "AGILITY"))
+            return;
         --owned;
         (f[1] == "SPEED" ? koi->speedSeconds : koi->agilitySeconds) += 300;
-    } else if (kind == "CHANGE_NAME" && f.size() >= 3) {
-        if (Koi* koi = koiWith(number(1))) koi->altName = f[2];
-    } else if (kind == "SET_FACEBOOK_ID") {
+    }
+    else if (kind == "CHANGE_NAME" && f.size() >= 3)
+    {
+        if (Koi* koi = koiWith(number(1)))
+            koi->altName = f[2];
+    }
+    else if (kind == "SET_FACEBOOK_ID")
+    {
         p.facebookUid = rest();
-    } else if (kind == "SET_GPG_ID") {
+    }
+    else if (kind == "SET_GPG_ID")
+    {
         p.gameServicesUid = rest();
-    } else if (kind == "SPURN") {
+    }
+    else if (kind == "SPURN")
+    {
         p.partners.erase(number(1));
-    } else if (kind == "OPEN_PORTAL") {
+    }
+    else if (kind == "OPEN_PORTAL")
+    {
         Koi* koi = koiWith(inSessionFid > 0 ? inSessionFid : p.currentFid);
-        if (!koi) return;
+        if (!koi)
+            return;
         const int level = GemStage(koi->gems).first;
         const std::string next = std::to_string(level + 1);
         koi->gems = _tables.gems.is_object() && _tables.gems.contains(next) ? FreshGems(level + 1)
-                                                                              : std::to_string(level) + "-2";
+                                                                            : std::to_string(level) + "-2";
         PushPending(p, "GEMS", std::to_string(koi->fid) + "|" + koi->gems);
     }
     // CRAFT, OPEN_TREASURE, FRAMERATE and CLAIM_INCENTIVISED_REWARD change nothing the server keeps here.
 }
 
-void GameRules::ApplySession(PlayerState& p, const TickSession& s, std::int64_t inNow) {
+void GameRules::ApplySession(PlayerState& p, const TickSession& s, std::int64_t inNow)
+{
     std::int32_t fid = 0;
-    if (!s.fish.empty()) {
-        try {
+    if (!s.fish.empty())
+    {
+        try
+        {
             const Koi started = Koi::FromText(s.fish);
             fid = started.fid;
-            for (auto& koi : p.fish) {
-                if (koi.fid != fid) continue;
+            for (auto& koi : p.fish)
+            {
+                if (koi.fid != fid)
+                    continue;
                 int xp = 0;
-                for (const auto& food : s.food) {
+                for (const auto& food : s.food)
+                {
                     const auto it = _tables.preyXp.find(food.type);
                     xp += food.count * (it != _tables.preyXp.end() ? it->second : 1);
                 }
                 koi.xp += xp;
                 // The server keeps no recipes: it takes the progress the client had, never going back a stage.
-                if (GemStage(started.gems) >= GemStage(koi.gems)) koi.gems = started.gems;
+                if (GemStage(started.gems) >= GemStage(koi.gems))
+                    koi.gems = started.gems;
                 koi.agilitySeconds = s.aBoost;
                 koi.speedSeconds = s.sBoost;
                 koi.lastUpdate = static_cast<std::uint32_t>(inNow);
                 p.currentFid = fid;
             }
-        } catch (const WireError&) {
+        }
+        catch (const WireError&)
+        {
             fid = 0;
         }
     }
-    for (const auto& action : s.actions) ApplyAction(p, action, fid, inNow);
+    for (const auto& action : s.actions)
+        ApplyAction(p, action, fid, inNow);
     p.lastPlayed = inNow;
 }
 
-void GameRules::AfterTick(PlayerState& p) {
-    if (p.currentFid <= 0) return;
+void GameRules::AfterTick(PlayerState& p)
+{
+    if (p.currentFid <= 0)
+        return;
     const bool owned = std::any_of(p.fish.begin(), p.fish.end(), [&](const Koi& k) { return k.fid == p.currentFid; });
     // No new partner while one is offered, nor in the reply that brings an egg.
-    if (!owned || p.partners.count(p.currentFid) || Find(p.pending, "MATE")) return;
-    if (p.eggs.size() >= 8) {
-        if (p.eggsFullTold) return;
+    if (!owned || p.partners.count(p.currentFid) || Find(p.pending, "MATE"))
+        return;
+    if (p.eggs.size() >= 8)
+    {
+        if (p.eggsFullTold)
+            return;
         p.eggsFullTold = true;
         PushPending(p, "partner", "EggSlotsFull|" + std::to_string(p.currentFid));
         return;

@@ -2,33 +2,36 @@
 // The stand-in's own game rules for playing on one machine: a player record per device id, changed
 // by the sessions of each communications tick, kept as JSON.
 
+#include "standin/WireText.h"
+
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+namespace standin
+{
 
-#include "standin/WireText.h"
-
-namespace standin {
-
-struct EggRecord {
+struct EggRecord
+{
     std::int32_t egid = 0;
     std::string trigger;  // full koi texts
     std::string partner;
     std::int64_t created = 0;
 };
 
-struct SupportMessage {
+struct SupportMessage
+{
     bool admin = false;
     std::string text;  // URL-safe Base64, as the client sent it
     std::int64_t created = 0;
 };
 
-struct PlayerState {
+struct PlayerState
+{
     std::string uid;
     bool started = false;  // has had game start data once
     std::int32_t pearls = 100;
@@ -59,25 +62,28 @@ struct PlayerState {
     std::optional<std::uint32_t> lastSeq;
     std::string lastReply;
     std::vector<std::string> appliedSessions;  // ids, oldest first, bounded
-    Pairs pending;  // single-valued tick keys waiting for a reply that can carry them
+    Pairs pending;                             // single-valued tick keys waiting for a reply that can carry them
 
     nlohmann::ordered_json ToJson() const;
     static PlayerState FromJson(const nlohmann::ordered_json& inJson);
 };
 
 // The tables the rules read from the content folder's data files, with defaults when absent.
-struct RuleTables {
-    std::map<int, int> preyXp;             // PondData "prey": id -> xp
-    int patternCount = 1;                  // PondData "numberOfSkinPatterns"
-    std::map<std::string, int> prices;     // ItemData "items": id -> price
-    std::vector<int> slotPrices;           // ItemData "SLT" price list
-    nlohmann::ordered_json gems;           // GemsData, levels as decimal keys
+struct RuleTables
+{
+    std::map<int, int> preyXp;          // PondData "prey": id -> xp
+    int patternCount = 1;               // PondData "numberOfSkinPatterns"
+    std::map<std::string, int> prices;  // ItemData "items": id -> price
+    std::vector<int> slotPrices;        // ItemData "SLT" price list
+    nlohmann::ordered_json gems;        // GemsData, levels as decimal keys
 
-    static RuleTables FromData(const std::optional<std::string>& inPondData, const std::optional<std::string>& inItemData,
+    static RuleTables FromData(const std::optional<std::string>& inPondData,
+                               const std::optional<std::string>& inItemData,
                                const std::optional<std::string>& inGemsData);
 };
 
-class GameRules {
+class GameRules
+{
 public:
     explicit GameRules(std::uint32_t inSeed = 1) : _rng(inSeed) {}
     void Tables(RuleTables inTables) { _tables = std::move(inTables); }

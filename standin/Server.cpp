@@ -1,48 +1,62 @@
 #include "standin/Server.h"
 
+#include <arpa/inet.h>
 #include <csignal>
 #include <fstream>
+#include <httplib.h>
+#include <netinet/in.h>
 #include <sstream>
 #include <stdexcept>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 
-#include <httplib.h>
-
-namespace standin {
+namespace standin
+{
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 
 // Commands the client always sends through its ordered delivery queue.
-bool AlwaysQueued(const std::string& inCommand) {
+bool AlwaysQueued(const std::string& inCommand)
+{
     return inCommand == "CommunicationsTick" || inCommand == "GetGameStartData" || inCommand == "SendGiftRequest" ||
            inCommand == "GetGamesMatchingSocialIDs";
 }
 
-std::string Describe(const Fault& f) {
+std::string Describe(const Fault& f)
+{
     std::vector<std::string> kinds;
-    if (f.delay.count() > 0) kinds.push_back("delay");
-    if (f.hold) kinds.push_back("hold");
-    if (f.httpStatus) kinds.push_back("http " + std::to_string(f.httpStatus));
-    if (f.closeConnection) kinds.push_back("close");
-    if (f.body) kinds.push_back("body");
-    if (f.result) kinds.push_back("result " + *f.result);
-    if (f.seq == Fault::Seq::Wrong) kinds.push_back("wrong seq");
-    if (f.seq == Fault::Seq::Missing) kinds.push_back("missing seq");
-    if (f.dripBytes) kinds.push_back("drip");
-    if (f.stallAfter) kinds.push_back("stall");
+    if (f.delay.count() > 0)
+        kinds.push_back("delay");
+    if (f.hold)
+        kinds.push_back("hold");
+    if (f.httpStatus)
+        kinds.push_back("http " + std::to_string(f.httpStatus));
+    if (f.closeConnection)
+        kinds.push_back("close");
+    if (f.body)
+        kinds.push_back("body");
+    if (f.result)
+        kinds.push_back("result " + *f.result);
+    if (f.seq == Fault::Seq::Wrong)
+        kinds.push_back("wrong seq");
+    if (f.seq == Fault::Seq::Missing)
+        kinds.push_back("missing seq");
+    if (f.dripBytes)
+        kinds.push_back("drip");
+    if (f.stallAfter)
+        kinds.push_back("stall");
     return Join(kinds, ",");
 }
 
-std::string HexOf(const std::string& inText) {
+std::string HexOf(const std::string& inText)
+{
     static const char* hex = "0123456789abcdef";
     std::string out;
-    for (const unsigned char c : inText) {
+    for (const unsigned char c : inText)
+    {
         out += hex[c >> 4];
         out += hex[c & 15];
     }
@@ -50,51 +64,70 @@ std::string HexOf(const std::string& inText) {
 }
 
 // The reply with its "seq" replaced or removed.
-std::string WithSeqFault(const std::string& inBody, Fault::Seq inSeq) {
-    if (inSeq == Fault::Seq::Right) return inBody;
+std::string WithSeqFault(const std::string& inBody, Fault::Seq inSeq)
+{
+    if (inSeq == Fault::Seq::Right)
+        return inBody;
     Pairs pairs;
-    try {
+    try
+    {
         pairs = ParseReply(inBody);
-    } catch (const WireError&) {
+    }
+    catch (const WireError&)
+    {
         return inBody;
     }
     std::string result;
     Pairs rest;
     bool hadSeq = false;
-    for (auto& [key, value] : pairs) {
-        if (key == "result" && result.empty()) {
+    for (auto& [key, value] : pairs)
+    {
+        if (key == "result" && result.empty())
+        {
             result = value;
             continue;
         }
-        if (key == "seq") {
+        if (key == "seq")
+        {
             hadSeq = true;
-            if (inSeq == Fault::Seq::Missing) continue;
+            if (inSeq == Fault::Seq::Missing)
+                continue;
             value = std::to_string(ParseUint32(value).value_or(0) + 1000u);
         }
         rest.emplace_back(key, value);
     }
-    if (!hadSeq && inSeq == Fault::Seq::Wrong) rest.insert(rest.begin(), {"seq", "1000"});
+    if (!hadSeq && inSeq == Fault::Seq::Wrong)
+        rest.insert(rest.begin(), {"seq", "1000"});
     return FormatReply(result, rest);
 }
 
 // The server has no handle on a request's socket, so it finds it among the process's descriptors:
 // the one whose own port is the server's and whose peer's port is the client's.
-bool ShutDownConnection(int inLocalPort, int inPeerPort) {
+bool ShutDownConnection(int inLocalPort, int inPeerPort)
+{
     std::error_code ec;
-    for (auto it = fs::directory_iterator("/proc/self/fd", ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::directory_iterator("/proc/self/fd", ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    {
         const auto fd = ParseInt(it->path().filename().string());
-        if (!fd || *fd < 0 || *fd > 1 << 20) continue;
+        if (!fd || *fd < 0 || *fd > 1 << 20)
+            continue;
         sockaddr_storage local{}, peer{};
         socklen_t localSize = sizeof(local), peerSize = sizeof(peer);
         const int sock = static_cast<int>(*fd);
-        if (::getsockname(sock, reinterpret_cast<sockaddr*>(&local), &localSize) != 0) continue;
-        if (::getpeername(sock, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) continue;
-        const auto portOf = [](const sockaddr_storage& a) -> int {
-            if (a.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
-            if (a.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
+        if (::getsockname(sock, reinterpret_cast<sockaddr*>(&local), &localSize) != 0)
+            continue;
+        if (::getpeername(sock, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0)
+            continue;
+        const auto portOf = [](const sockaddr_storage& a) -> int
+        {
+            if (a.ss_family == AF_INET)
+                return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
+            if (a.ss_family == AF_INET6)
+                return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
             return -1;
         };
-        if (portOf(local) == inLocalPort && portOf(peer) == inPeerPort) {
+        if (portOf(local) == inLocalPort && portOf(peer) == inPeerPort)
+        {
             ::shutdown(sock, SHUT_RDWR);
             return true;
         }
@@ -104,68 +137,86 @@ bool ShutDownConnection(int inLocalPort, int inPeerPort) {
 
 }  // namespace
 
-Fault Fault::Delay(std::chrono::milliseconds inDelay) {
+Fault Fault::Delay(std::chrono::milliseconds inDelay)
+{
     Fault f;
     f.delay = inDelay;
     return f;
 }
-Fault Fault::Hold() {
+Fault Fault::Hold()
+{
     Fault f;
     f.hold = true;
     return f;
 }
-Fault Fault::HttpError(int inStatus) {
+Fault Fault::HttpError(int inStatus)
+{
     Fault f;
     f.httpStatus = inStatus;
     return f;
 }
-Fault Fault::Close() {
+Fault Fault::Close()
+{
     Fault f;
     f.closeConnection = true;
     return f;
 }
-Fault Fault::RawBody(std::string inBody) {
+Fault Fault::RawBody(std::string inBody)
+{
     Fault f;
     f.body = std::move(inBody);
     return f;
 }
-Fault Fault::Result(std::string inResult) {
+Fault Fault::Result(std::string inResult)
+{
     Fault f;
     f.result = std::move(inResult);
     return f;
 }
-Fault Fault::WrongSeq() {
+Fault Fault::WrongSeq()
+{
     Fault f;
     f.seq = Seq::Wrong;
     return f;
 }
-Fault Fault::MissingSeq() {
+Fault Fault::MissingSeq()
+{
     Fault f;
     f.seq = Seq::Missing;
     return f;
 }
-Fault Fault::Drip(std::size_t inBytes, std::chrono::milliseconds inInterval) {
+Fault Fault::Drip(std::size_t inBytes, std::chrono::milliseconds inInterval)
+{
     Fault f;
     f.dripBytes = inBytes == 0 ? 1 : inBytes;
     f.dripInterval = inInterval;
     return f;
 }
-Fault Fault::Stall(std::size_t inAfterBytes) {
+Fault Fault::Stall(std::size_t inAfterBytes)
+{
     Fault f;
     f.stallAfter = inAfterBytes;
     return f;
 }
 
-class Server::Front : public httplib::Server {};
+class Server::Front : public httplib::Server
+{
+};
 
-Server::Server(Options inOptions) : _options(std::move(inOptions)), _rules(_options.seed) {
+Server::Server(Options inOptions) : _options(std::move(inOptions)), _rules(_options.seed)
+{
     _content.SetFolder(_options.contentFolder);
 }
 
-Server::~Server() { Stop(); }
+Server::~Server()
+{
+    Stop();
+}
 
-void Server::Start() {
-    if (_listening) return;
+void Server::Start()
+{
+    if (_listening)
+        return;
     // A client that hangs up while an answer is written must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
     {
@@ -178,21 +229,20 @@ void Server::Start() {
     Listen(_options.port);
 }
 
-void Server::Listen(int inPort) {
+void Server::Listen(int inPort)
+{
     auto front = std::make_unique<Front>();
     // One request per connection: nothing lingers in keep-alive waits when the server stops.
     front->set_keep_alive_max_count(1);
     front->set_payload_max_length(8 * 1024 * 1024);
-    front->Post(R"(/Kelpo/([A-Za-z0-9_]+)\.php)", [this](const httplib::Request& req, httplib::Response& res) {
-        OnCommand(req, res, req.matches[1]);
-    });
-    front->Get(R"(/Kelpo/([A-Za-z0-9_]+)\.php)", [this](const httplib::Request& req, httplib::Response& res) {
-        OnCommand(req, res, req.matches[1]);
-    });
-    front->Get(R"(/Kelpo/CDN/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-        OnContent(req, res, req.matches[1]);
-    });
-    const auto unknown = [this](const httplib::Request& req, httplib::Response& res) {
+    front->Post(R"(/Kelpo/([A-Za-z0-9_]+)\.php)",
+                [this](const httplib::Request& req, httplib::Response& res) { OnCommand(req, res, req.matches[1]); });
+    front->Get(R"(/Kelpo/([A-Za-z0-9_]+)\.php)",
+               [this](const httplib::Request& req, httplib::Response& res) { OnCommand(req, res, req.matches[1]); });
+    front->Get(R"(/Kelpo/CDN/(.+))",
+               [this](const httplib::Request& req, httplib::Response& res) { OnContent(req, res, req.matches[1]); });
+    const auto unknown = [this](const httplib::Request& req, httplib::Response& res)
+    {
         res.status = 404;
         res.set_content("not found", "text/plain");
         RequestRecord record;
@@ -207,10 +257,14 @@ void Server::Listen(int inPort) {
     front->Post(".*", unknown);
 
     int port = inPort;
-    if (port == 0) {
+    if (port == 0)
+    {
         port = front->bind_to_any_port(_options.host);
-        if (port < 0) throw std::runtime_error("stand-in server cannot bind " + _options.host);
-    } else if (!front->bind_to_port(_options.host, port)) {
+        if (port < 0)
+            throw std::runtime_error("stand-in server cannot bind " + _options.host);
+    }
+    else if (!front->bind_to_port(_options.host, port))
+    {
         throw std::runtime_error("stand-in server cannot bind " + _options.host + ":" + std::to_string(port));
     }
     _port = port;
@@ -218,18 +272,23 @@ void Server::Listen(int inPort) {
     _front = std::move(front);
     _thread = std::thread([raw] { raw->listen_after_bind(); });
     // stop() only takes effect once the loop runs.
-    for (int i = 0; i < 5000 && !raw->is_running(); ++i) std::this_thread::sleep_for(1ms);
+    for (int i = 0; i < 5000 && !raw->is_running(); ++i)
+        std::this_thread::sleep_for(1ms);
     _listening = true;
 }
 
-void Server::StopListening() {
-    if (!_front) return;
+void Server::StopListening()
+{
+    if (!_front)
+        return;
     _front->stop();
-    if (_thread.joinable()) _thread.join();
+    if (_thread.joinable())
+        _thread.join();
     _front.reset();
 }
 
-void Server::Stop() {
+void Server::Stop()
+{
     {
         std::lock_guard lock(_mutex);
         _stopping = true;
@@ -239,76 +298,109 @@ void Server::Stop() {
     _listening = false;
 }
 
-bool Server::Running() const { return _listening && _front && _front->is_running(); }
+bool Server::Running() const
+{
+    return _listening && _front && _front->is_running();
+}
 
-std::string Server::RootUrl() const { return "http://" + _options.host + ":" + std::to_string(_port) + "/Kelpo/"; }
-std::string Server::ContentUrl() const { return RootUrl() + "CDN/"; }
+std::string Server::RootUrl() const
+{
+    return "http://" + _options.host + ":" + std::to_string(_port) + "/Kelpo/";
+}
+std::string Server::ContentUrl() const
+{
+    return RootUrl() + "CDN/";
+}
 
-void Server::RefuseConnections(bool inRefuse) {
-    if (inRefuse) {
+void Server::RefuseConnections(bool inRefuse)
+{
+    if (inRefuse)
+    {
         StopListening();
-    } else if (!_front && _listening) {
+    }
+    else if (!_front && _listening)
+    {
         Listen(_port);
     }
 }
 
 // ---- scripting
 
-void Server::SetStartData(Pairs inPairs, std::string inResult) {
+void Server::SetStartData(Pairs inPairs, std::string inResult)
+{
     std::lock_guard lock(_mutex);
     _startData = std::move(inPairs);
     _startResult = std::move(inResult);
 }
 
-void Server::ClearStartData() {
+void Server::ClearStartData()
+{
     std::lock_guard lock(_mutex);
     _startData.reset();
 }
 
-void Server::SetSeqReset(std::optional<std::uint32_t> inValue) {
+void Server::SetSeqReset(std::optional<std::uint32_t> inValue)
+{
     std::lock_guard lock(_mutex);
     _seqReset = inValue;
 }
 
-void Server::QueueTickKeys(Pairs inPairs) {
+void Server::QueueTickKeys(Pairs inPairs)
+{
     std::lock_guard lock(_mutex);
     _tickKeys.push_back(std::move(inPairs));
 }
 
-void Server::SetCommandReply(const std::string& inCommand, std::string inResult, Pairs inPairs) {
+void Server::SetCommandReply(const std::string& inCommand, std::string inResult, Pairs inPairs)
+{
     std::lock_guard lock(_mutex);
     _commandReplies[inCommand] = {std::move(inResult), std::move(inPairs)};
 }
 
-void Server::SetNow(std::optional<std::int64_t> inNow) {
+void Server::SetNow(std::optional<std::int64_t> inNow)
+{
     std::lock_guard lock(_mutex);
     _now = inNow;
 }
 
-void Server::SetMinClientVersion(std::string inVersion) { _content.MinClientVersion(std::move(inVersion)); }
-void Server::SetCacheExpiryInDays(std::optional<int> inDays) { _content.CacheExpiryInDays(inDays); }
-void Server::SetDigest(const std::string& inFileName, std::optional<std::string> inDigest) {
+void Server::SetMinClientVersion(std::string inVersion)
+{
+    _content.MinClientVersion(std::move(inVersion));
+}
+void Server::SetCacheExpiryInDays(std::optional<int> inDays)
+{
+    _content.CacheExpiryInDays(inDays);
+}
+void Server::SetDigest(const std::string& inFileName, std::optional<std::string> inDigest)
+{
     _content.DigestOverride(inFileName, std::move(inDigest));
 }
 
-void Server::RescanContent() {
+void Server::RescanContent()
+{
     _content.Rescan();
     LoadTables();
 }
 
-std::map<std::string, ContentStore::Entry> Server::ContentEntries() const { return _content.Entries(); }
+std::map<std::string, ContentStore::Entry> Server::ContentEntries() const
+{
+    return _content.Entries();
+}
 
-void Server::InjectFault(const std::string& inTarget, Fault inFault) {
+void Server::InjectFault(const std::string& inTarget, Fault inFault)
+{
     std::lock_guard lock(_mutex);
     _faults[inTarget].push_back(std::move(inFault));
 }
 
-void Server::ClearFaults() {
+void Server::ClearFaults()
+{
     std::lock_guard lock(_mutex);
     _faults.clear();
 }
 
-void Server::Release(const std::string& inTarget) {
+void Server::Release(const std::string& inTarget)
+{
     {
         std::lock_guard lock(_mutex);
         if (inTarget.empty())
@@ -321,42 +413,52 @@ void Server::Release(const std::string& inTarget) {
 
 // ---- the log
 
-void Server::Log(RequestRecord inRecord) {
+void Server::Log(RequestRecord inRecord)
+{
     inRecord.index = _log.size();
     _log.push_back(std::move(inRecord));
     _changed.notify_all();
 }
 
-std::vector<RequestRecord> Server::Requests() const {
+std::vector<RequestRecord> Server::Requests() const
+{
     std::lock_guard lock(_mutex);
     return _log;
 }
 
-std::vector<RequestRecord> Server::Requests(std::size_t inFromIndex) const {
+std::vector<RequestRecord> Server::Requests(std::size_t inFromIndex) const
+{
     std::lock_guard lock(_mutex);
-    if (inFromIndex >= _log.size()) return {};
+    if (inFromIndex >= _log.size())
+        return {};
     return {_log.begin() + static_cast<std::ptrdiff_t>(inFromIndex), _log.end()};
 }
 
-void Server::ClearLog() {
+void Server::ClearLog()
+{
     std::lock_guard lock(_mutex);
     _log.clear();
 }
 
 bool Server::WaitFor(const std::function<bool(const std::vector<RequestRecord>&)>& inCondition,
-                     std::chrono::milliseconds inTimeout) {
+                     std::chrono::milliseconds inTimeout)
+{
     std::unique_lock lock(_mutex);
     return _changed.wait_for(lock, inTimeout, [&] { return inCondition(_log); });
 }
 
 std::optional<RequestRecord> Server::WaitForRequest(const std::string& inTarget, std::size_t inNth,
-                                                    std::chrono::milliseconds inTimeout) {
+                                                    std::chrono::milliseconds inTimeout)
+{
     std::optional<RequestRecord> found;
     WaitFor(
-        [&](const std::vector<RequestRecord>& log) {
+        [&](const std::vector<RequestRecord>& log)
+        {
             std::size_t seen = 0;
-            for (const auto& r : log) {
-                if (r.target == inTarget && ++seen == inNth) {
+            for (const auto& r : log)
+            {
+                if (r.target == inTarget && ++seen == inNth)
+                {
                     found = r;
                     return true;
                 }
@@ -367,34 +469,43 @@ std::optional<RequestRecord> Server::WaitForRequest(const std::string& inTarget,
     return found;
 }
 
-std::vector<AppliedSession> Server::Sessions() const {
+std::vector<AppliedSession> Server::Sessions() const
+{
     std::lock_guard lock(_mutex);
     return _sessions;
 }
 
-std::optional<PlayerState> Server::Player(const std::string& inUid) const {
+std::optional<PlayerState> Server::Player(const std::string& inUid) const
+{
     std::lock_guard lock(_mutex);
     const auto it = _players.find(inUid);
-    if (it == _players.end()) return std::nullopt;
+    if (it == _players.end())
+        return std::nullopt;
     return it->second;
 }
 
 // ---- faults and delivery
 
-std::optional<Fault> Server::TakeFault(const std::string& inTarget, const std::string& inAltTarget) {
-    for (const std::string& target : {inTarget, inAltTarget, std::string("*")}) {
-        if (target.empty()) continue;
+std::optional<Fault> Server::TakeFault(const std::string& inTarget, const std::string& inAltTarget)
+{
+    for (const std::string& target : {inTarget, inAltTarget, std::string("*")})
+    {
+        if (target.empty())
+            continue;
         auto it = _faults.find(target);
-        if (it == _faults.end() || it->second.empty()) continue;
+        if (it == _faults.end() || it->second.empty())
+            continue;
         Fault fault = it->second.front();
-        if (fault.times > 0 && --it->second.front().times == 0) it->second.pop_front();
+        if (fault.times > 0 && --it->second.front().times == 0)
+            it->second.pop_front();
         fault.times = 1;
         return fault;
     }
     return std::nullopt;
 }
 
-bool Server::WaitReleased(const std::string& inTarget, std::chrono::milliseconds inLimit) {
+bool Server::WaitReleased(const std::string& inTarget, std::chrono::milliseconds inLimit)
+{
     std::unique_lock lock(_mutex);
     const int mine = _releases[inTarget];
     const int all = _releaseAll;
@@ -404,34 +515,43 @@ bool Server::WaitReleased(const std::string& inTarget, std::chrono::milliseconds
 
 void Server::Deliver(const std::optional<Fault>& inFault, const std::string& inTarget, int inStatus,
                      const std::string& inBody, const std::string& inContentType, int inPeerPort,
-                     httplib::Response& outResponse) {
-    if (!inFault) {
+                     httplib::Response& outResponse)
+{
+    if (!inFault)
+    {
         outResponse.status = inStatus;
         outResponse.set_content(inBody, inContentType.c_str());
         return;
     }
     const Fault& f = *inFault;
-    if (f.delay.count() > 0) {
+    if (f.delay.count() > 0)
+    {
         std::unique_lock lock(_mutex);
-        if (_changed.wait_for(lock, f.delay, [&] { return _stopping; })) return;
+        if (_changed.wait_for(lock, f.delay, [&] { return _stopping; }))
+            return;
     }
     // A held answer is let go at the latest after a minute, so a forgotten release cannot hang a run.
-    if (f.hold && !WaitReleased(inTarget, 60s)) return;
-    if (f.httpStatus) {
+    if (f.hold && !WaitReleased(inTarget, 60s))
+        return;
+    if (f.httpStatus)
+    {
         outResponse.status = f.httpStatus;
         outResponse.set_content("stand-in error " + std::to_string(f.httpStatus), "text/plain");
         return;
     }
     outResponse.status = inStatus;
     auto body = std::make_shared<std::string>(f.body ? *f.body : inBody);
-    if (f.closeConnection) {
-        if (ShutDownConnection(_port, inPeerPort)) return;
+    if (f.closeConnection)
+    {
+        if (ShutDownConnection(_port, inPeerPort))
+            return;
         // Should the connection not be found, the headers go out and it closes before the body.
         outResponse.set_content_provider(std::max<std::size_t>(body->size(), 1), inContentType.c_str(),
                                          [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
         return;
     }
-    if (!f.dripBytes && !f.stallAfter) {
+    if (!f.dripBytes && !f.stallAfter)
+    {
         outResponse.set_content(*body, inContentType.c_str());
         return;
     }
@@ -439,48 +559,66 @@ void Server::Deliver(const std::optional<Fault>& inFault, const std::string& inT
     const auto interval = f.dripInterval;
     const auto stallAfter = f.stallAfter;
     auto stalled = std::make_shared<bool>(false);
-    outResponse.set_content_provider(
-        body->size(), inContentType.c_str(),
-        [this, body, chunk, interval, stallAfter, stalled, inTarget](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-            if (stallAfter && !*stalled && offset >= *stallAfter) {
-                *stalled = true;
-                if (!WaitReleased(inTarget, 60s)) return false;
-            }
-            std::size_t n = std::min(chunk, body->size() - offset);
-            if (stallAfter && !*stalled && offset < *stallAfter) n = std::min(n, *stallAfter - offset);
-            if (n == 0) n = std::min<std::size_t>(1, body->size() - offset);
-            if (!sink.write(body->data() + offset, n)) return false;
-            if (interval.count() > 0 && offset + n < body->size()) {
-                std::unique_lock lock(_mutex);
-                if (_changed.wait_for(lock, interval, [&] { return _stopping; })) return false;
-            }
-            return true;
-        });
+    outResponse.set_content_provider(body->size(), inContentType.c_str(),
+                                     [this, body, chunk, interval, stallAfter, stalled,
+                                      inTarget](std::size_t offset, std::size_t, httplib::DataSink& sink)
+                                     {
+                                         if (stallAfter && !*stalled && offset >= *stallAfter)
+                                         {
+                                             *stalled = true;
+                                             if (!WaitReleased(inTarget, 60s))
+                                                 return false;
+                                         }
+                                         std::size_t n = std::min(chunk, body->size() - offset);
+                                         if (stallAfter && !*stalled && offset < *stallAfter)
+                                             n = std::min(n, *stallAfter - offset);
+                                         if (n == 0)
+                                             n = std::min<std::size_t>(1, body->size() - offset);
+                                         if (!sink.write(body->data() + offset, n))
+                                             return false;
+                                         if (interval.count() > 0 && offset + n < body->size())
+                                         {
+                                             std::unique_lock lock(_mutex);
+                                             if (_changed.wait_for(lock, interval, [&] { return _stopping; }))
+                                                 return false;
+                                         }
+                                         return true;
+                                     });
 }
 
 // ---- content server
 
-void Server::OnContent(const httplib::Request& inRequest, httplib::Response& outResponse, const std::string& inPath) {
+void Server::OnContent(const httplib::Request& inRequest, httplib::Response& outResponse, const std::string& inPath)
+{
     std::string body;
     int status = 200;
     std::string type = "application/octet-stream";
     std::string name;
-    if (inPath == ContentStore::VERSION_TABLE_PATH) {
-        try {
+    if (inPath == ContentStore::VERSION_TABLE_PATH)
+    {
+        try
+        {
             // Content rebuilt while the server runs is listed, and its data files feed the rules.
             _content.Rescan();
             LoadTables();
             body = _content.VersionTableText();
             type = "application/json";
-        } catch (const std::exception& e) {
+        }
+        catch (const std::exception& e)
+        {
             status = 500;
             body = e.what();
         }
-    } else if (auto bytes = _content.ReadFile(inPath)) {
+    }
+    else if (auto bytes = _content.ReadFile(inPath))
+    {
         body = std::move(*bytes);
         name = fs::path(inPath).filename().string();
-        if (inPath.size() > 5 && inPath.ends_with(".json")) type = "application/json";
-    } else {
+        if (inPath.size() > 5 && inPath.ends_with(".json"))
+            type = "application/json";
+    }
+    else
+    {
         status = 404;
         body = "not found";
     }
@@ -495,7 +633,8 @@ void Server::OnContent(const httplib::Request& inRequest, httplib::Response& out
         record.content = true;
         record.reply = status == 200 ? std::string() : body;  // file bytes are not copied into the log
         record.status = status;
-        if (fault) record.fault = Describe(*fault);
+        if (fault)
+            record.fault = Describe(*fault);
         Log(std::move(record));
     }
     Deliver(fault, inPath, status, body, type, inRequest.remote_port, outResponse);
@@ -503,76 +642,105 @@ void Server::OnContent(const httplib::Request& inRequest, httplib::Response& out
 
 // ---- game server
 
-void Server::OnCommand(const httplib::Request& inRequest, httplib::Response& outResponse, const std::string& inCommand) {
+void Server::OnCommand(const httplib::Request& inRequest, httplib::Response& outResponse, const std::string& inCommand)
+{
     Pairs fields;
-    if (inRequest.method == "POST") {
+    if (inRequest.method == "POST")
+    {
         fields = ParseForm(inRequest.body);
-    } else {
-        for (const auto& [key, value] : inRequest.params) fields.emplace_back(key, value);
+    }
+    else
+    {
+        for (const auto& [key, value] : inRequest.params)
+            fields.emplace_back(key, value);
     }
     std::optional<Fault> fault;
     std::string body;
     {
         std::lock_guard lock(_mutex);
         fault = TakeFault(inCommand, "");
-        if (fault && fault->result) {
+        if (fault && fault->result)
+        {
             // The server pretends to be unable: nothing is processed, the seq is echoed.
             Pairs pairs;
-            if (const auto seq = Find(fields, "seq")) pairs.emplace_back("seq", *seq);
+            if (const auto seq = Find(fields, "seq"))
+                pairs.emplace_back("seq", *seq);
             body = FormatReply(*fault->result, pairs);
-        } else {
+        }
+        else
+        {
             body = Answer(inCommand, fields);
         }
-        if (fault) body = WithSeqFault(body, fault->seq);
+        if (fault)
+            body = WithSeqFault(body, fault->seq);
         RequestRecord record;
         record.method = inRequest.method;
         record.path = inRequest.path;
         record.target = inCommand;
         record.fields = fields;
         record.reply = fault && fault->body ? *fault->body : body;
-        if (fault) record.fault = Describe(*fault);
+        if (fault)
+            record.fault = Describe(*fault);
         Log(std::move(record));
     }
     Deliver(fault, inCommand, 200, body, "text/plain; charset=utf-8", inRequest.remote_port, outResponse);
 }
 
-std::int64_t Server::Now() const {
-    if (_now) return *_now;
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+std::int64_t Server::Now() const
+{
+    if (_now)
+        return *_now;
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
-PlayerState& Server::PlayerFor(const std::string& inUid) {
+PlayerState& Server::PlayerFor(const std::string& inUid)
+{
     auto it = _players.find(inUid);
-    if (it == _players.end()) {
+    if (it == _players.end())
+    {
         it = _players.emplace(inUid, PlayerState()).first;
         _rules.NewPlayer(it->second, inUid, Now());
     }
     return it->second;
 }
 
-std::string Server::Answer(const std::string& inCommand, const Pairs& inFields) {
+std::string Server::Answer(const std::string& inCommand, const Pairs& inFields)
+{
     PlayerState& player = PlayerFor(Find(inFields, "var1").value_or(""));
     std::string body;
-    if (inCommand == "GetGameStartData") {
+    if (inCommand == "GetGameStartData")
+    {
         // Always answered afresh, re-basing the client's sequence numbers.
         body = StartData(player, inFields);
-    } else if (const auto seqText = Find(inFields, "seq")) {
+    }
+    else if (const auto seqText = Find(inFields, "seq"))
+    {
         const auto seq = ParseUint32(*seqText);
-        if (seq && player.expectedSeq && *seq == *player.expectedSeq) {
+        if (seq && player.expectedSeq && *seq == *player.expectedSeq)
+        {
             Reply reply = Process(player, inCommand, inFields);
             reply.pairs.insert(reply.pairs.begin(), {"seq", *seqText});
             body = FormatReply(reply.result, reply.pairs);
             player.lastSeq = *seq;
             player.lastReply = body;
             player.expectedSeq = *seq + 1u;
-        } else if (seq && player.lastSeq && *seq == *player.lastSeq) {
+        }
+        else if (seq && player.lastSeq && *seq == *player.lastSeq)
+        {
             body = player.lastReply;  // the reply of a message sent again, unchanged
-        } else {
+        }
+        else
+        {
             body = FormatReply("serverResettingClient", {{"seq", *seqText}});
         }
-    } else if (AlwaysQueued(inCommand)) {
+    }
+    else if (AlwaysQueued(inCommand))
+    {
         body = FormatReply("serverResettingClient", {});
-    } else {
+    }
+    else
+    {
         const Reply reply = Process(player, inCommand, inFields);
         body = FormatReply(reply.result, reply.pairs);
     }
@@ -580,23 +748,28 @@ std::string Server::Answer(const std::string& inCommand, const Pairs& inFields) 
     return body;
 }
 
-std::string Server::StartData(PlayerState& ioPlayer, const Pairs& inFields) {
+std::string Server::StartData(PlayerState& ioPlayer, const Pairs& inFields)
+{
     const auto clientVersion = Find(inFields, "clientVersion");
     if (clientVersion && CompareVersions(*clientVersion, _content.MinClientVersion()) < 0)
         return FormatReply("ok_outdatedClient", {});
-    const std::uint32_t base =
-        _seqReset ? *_seqReset
-                  : ioPlayer.expectedSeq ? *ioPlayer.expectedSeq : ParseUint32(Find(inFields, "seq").value_or("")).value_or(0);
+    const std::uint32_t base = _seqReset              ? *_seqReset
+                               : ioPlayer.expectedSeq ? *ioPlayer.expectedSeq
+                                                      : ParseUint32(Find(inFields, "seq").value_or("")).value_or(0);
     ioPlayer.expectedSeq = base + 1u;
     ioPlayer.lastSeq.reset();
     ioPlayer.lastReply.clear();
     Pairs pairs{{"seqReset", std::to_string(base)}};
     std::string result;
-    if (_startData) {
+    if (_startData)
+    {
         result = _startResult;
-        if (!Find(*_startData, "t")) pairs.emplace_back("t", std::to_string(Now()));
+        if (!Find(*_startData, "t"))
+            pairs.emplace_back("t", std::to_string(Now()));
         pairs.insert(pairs.end(), _startData->begin(), _startData->end());
-    } else {
+    }
+    else
+    {
         result = ioPlayer.started ? "ok" : "ok_newUser";
         const Pairs data = _rules.StartData(ioPlayer, Now());
         pairs.insert(pairs.end(), data.begin(), data.end());
@@ -605,22 +778,31 @@ std::string Server::StartData(PlayerState& ioPlayer, const Pairs& inFields) {
     return FormatReply(result, pairs);
 }
 
-Server::Reply Server::Process(PlayerState& ioPlayer, const std::string& inCommand, const Pairs& inFields) {
-    if (inCommand == "CommunicationsTick") return Tick(ioPlayer, inFields);
-    if (const auto it = _commandReplies.find(inCommand); it != _commandReplies.end()) return it->second;
+Server::Reply Server::Process(PlayerState& ioPlayer, const std::string& inCommand, const Pairs& inFields)
+{
+    if (inCommand == "CommunicationsTick")
+        return Tick(ioPlayer, inFields);
+    if (const auto it = _commandReplies.find(inCommand); it != _commandReplies.end())
+        return it->second;
     const bool rules = _options.mode == Mode::Rules;
     const auto field = [&](const char* key) { return Find(inFields, key).value_or(""); };
-    if (inCommand == "RestoreGameOverExistingID") return Restore(ioPlayer, inFields);
-    if (inCommand == "SendGiftRequest") {
-        if (!rules) return {"ok", {}};
+    if (inCommand == "RestoreGameOverExistingID")
+        return Restore(ioPlayer, inFields);
+    if (inCommand == "SendGiftRequest")
+    {
+        if (!rules)
+            return {"ok", {}};
         const auto fid = ParseInt(field("var5"));
         const auto koi = std::find_if(ioPlayer.fish.begin(), ioPlayer.fish.end(),
                                       [&](const Koi& k) { return fid && k.fid == *fid; });
         PlayerState* friendPlayer = nullptr;
         for (auto& [uid, other] : _players)
-            if (!field("var4").empty() && other.facebookUid == field("var4") && &other != &ioPlayer) friendPlayer = &other;
-        if (!friendPlayer || koi == ioPlayer.fish.end()) return {"ok_fail_friendNotFound", {}};
-        if (friendPlayer->inbox.size() >= 8) return {"ok_inbox_full", {}};
+            if (!field("var4").empty() && other.facebookUid == field("var4") && &other != &ioPlayer)
+                friendPlayer = &other;
+        if (!friendPlayer || koi == ioPlayer.fish.end())
+            return {"ok_fail_friendNotFound", {}};
+        if (friendPlayer->inbox.size() >= 8)
+            return {"ok_inbox_full", {}};
         InboxItem item;
         item.senderUid = ioPlayer.uid;
         item.senderFbid = ioPlayer.facebookUid;
@@ -632,34 +814,46 @@ Server::Reply Server::Process(PlayerState& ioPlayer, const std::string& inComman
         Save(*friendPlayer);
         return {"ok", {}};
     }
-    if (inCommand == "GetServerFriendsData") return {"ok", {{"friends", "[]"}}};
-    if (inCommand == "UpdateServerFriendsData") {
-        if (field("var6") != "add") return {"ok", {}};
+    if (inCommand == "GetServerFriendsData")
+        return {"ok", {{"friends", "[]"}}};
+    if (inCommand == "UpdateServerFriendsData")
+    {
+        if (field("var6") != "add")
+            return {"ok", {}};
         std::string match = "no_match_found";
         if (rules)
             for (const auto& [uid, other] : _players)
-                if (!field("var5").empty() && other.facebookUid == field("var5")) match = uid;
+                if (!field("var5").empty() && other.facebookUid == field("var5"))
+                    match = uid;
         return {"ok", {{"friends_uid", match}, {"friends_fbid", field("var5")}}};
     }
-    if (inCommand == "GetGamesMatchingSocialIDs") {
+    if (inCommand == "GetGamesMatchingSocialIDs")
+    {
         std::vector<std::string> games;
-        if (rules) {
-            for (const auto& [uid, other] : _players) {
-                if (&other == &ioPlayer) continue;
+        if (rules)
+        {
+            for (const auto& [uid, other] : _players)
+            {
+                if (&other == &ioPlayer)
+                    continue;
                 const bool fb = !ioPlayer.facebookUid.empty() && other.facebookUid == ioPlayer.facebookUid;
                 const bool gs = !ioPlayer.gameServicesUid.empty() && other.gameServicesUid == ioPlayer.gameServicesUid;
                 if (fb || gs)
-                    games.push_back(uid + "^" + std::to_string(other.dragonPoints) + "^" + std::to_string(other.pearls) + "^" +
+                    games.push_back(uid + "^" + std::to_string(other.dragonPoints) + "^" +
+                                    std::to_string(other.pearls) + "^" +
                                     std::to_string(std::max<std::int64_t>(0, Now() - other.lastPlayed)));
             }
         }
         return {"ok", {{"list", Join(games, "~")}}};
     }
-    if (inCommand == "SendSupportMessage") {
-        if (rules) ioPlayer.support.push_back({false, field("var5"), Now()});
+    if (inCommand == "SendSupportMessage")
+    {
+        if (rules)
+            ioPlayer.support.push_back({false, field("var5"), Now()});
         return {"ok", {}};
     }
-    if (inCommand == "GetSupportHistory") {
+    if (inCommand == "GetSupportHistory")
+    {
         nlohmann::ordered_json data = nlohmann::ordered_json::array();
         for (const auto& m : ioPlayer.support)
             data.push_back({{"admin", m.admin ? 1 : 0}, {"text", m.text}, {"created", m.created}});
@@ -671,32 +865,43 @@ Server::Reply Server::Process(PlayerState& ioPlayer, const std::string& inComman
     return {"error_unknownCommand", {}};
 }
 
-Server::Reply Server::Tick(PlayerState& ioPlayer, const Pairs& inFields) {
+Server::Reply Server::Tick(PlayerState& ioPlayer, const Pairs& inFields)
+{
     std::vector<TickSession> sessions;
-    try {
+    try
+    {
         sessions = ParseTickSessions(Find(inFields, "var4").value_or(""));
-    } catch (const WireError&) {
+    }
+    catch (const WireError&)
+    {
         return {"error_malformedSessions", {}};
     }
     const std::int64_t now = Now();
     std::vector<std::string> ids;
-    for (const auto& session : sessions) {
+    for (const auto& session : sessions)
+    {
         const std::string id = session.Id();
         ids.push_back(id);
         auto& applied = ioPlayer.appliedSessions;
-        if (std::find(applied.begin(), applied.end(), id) != applied.end()) continue;  // applied once only
+        if (std::find(applied.begin(), applied.end(), id) != applied.end())
+            continue;  // applied once only
         applied.push_back(id);
-        if (applied.size() > 2000) applied.erase(applied.begin(), applied.begin() + 1000);
-        if (_options.mode == Mode::Rules) _rules.ApplySession(ioPlayer, session, now);
+        if (applied.size() > 2000)
+            applied.erase(applied.begin(), applied.begin() + 1000);
+        if (_options.mode == Mode::Rules)
+            _rules.ApplySession(ioPlayer, session, now);
         _sessions.push_back({ioPlayer.uid, session});
     }
     Pairs pairs;
-    if (!ids.empty()) pairs.emplace_back("sessions", Join(ids, "~"));
-    if (_options.mode == Mode::Rules) {
+    if (!ids.empty())
+        pairs.emplace_back("sessions", Join(ids, "~"));
+    if (_options.mode == Mode::Rules)
+    {
         _rules.AfterTick(ioPlayer);
         // Each key once per reply; the rest wait for the next tick.
         Pairs later;
-        for (auto& pair : ioPlayer.pending) {
+        for (auto& pair : ioPlayer.pending)
+        {
             if (Find(pairs, pair.first))
                 later.push_back(std::move(pair));
             else
@@ -705,7 +910,8 @@ Server::Reply Server::Tick(PlayerState& ioPlayer, const Pairs& inFields) {
         ioPlayer.pending = std::move(later);
         pairs.emplace_back("inboxData", Join(ioPlayer.inbox, "|"));
     }
-    if (!_tickKeys.empty()) {
+    if (!_tickKeys.empty())
+    {
         Pairs extra = std::move(_tickKeys.front());
         _tickKeys.pop_front();
         std::erase_if(pairs, [&](const auto& pair) { return Find(extra, pair.first).has_value(); });
@@ -714,12 +920,15 @@ Server::Reply Server::Tick(PlayerState& ioPlayer, const Pairs& inFields) {
     return {"ok", pairs};
 }
 
-Server::Reply Server::Restore(PlayerState& ioPlayer, const Pairs& inFields) {
+Server::Reply Server::Restore(PlayerState& ioPlayer, const Pairs& inFields)
+{
     const std::string target = Find(inFields, "var4").value_or("");
     const std::uint32_t seq = ioPlayer.expectedSeq.value_or(0);
-    if (_options.mode != Mode::Rules) return {"ok", {{"seqReset", std::to_string(seq)}}};
+    if (_options.mode != Mode::Rules)
+        return {"ok", {{"seqReset", std::to_string(seq)}}};
     const auto it = _players.find(target);
-    if (it == _players.end() || &it->second == &ioPlayer) return {"ok_gameNotFound", {}};
+    if (it == _players.end() || &it->second == &ioPlayer)
+        return {"ok_gameNotFound", {}};
     // This device takes over the other game's state; the sequence numbers stay this device's.
     const std::string uid = ioPlayer.uid;
     ioPlayer = it->second;
@@ -733,8 +942,10 @@ Server::Reply Server::Restore(PlayerState& ioPlayer, const Pairs& inFields) {
 
 // ---- persistence
 
-void Server::Save(const PlayerState& inPlayer) {
-    if (_options.stateFolder.empty()) return;
+void Server::Save(const PlayerState& inPlayer)
+{
+    if (_options.stateFolder.empty())
+        return;
     std::error_code ec;
     fs::create_directories(_options.stateFolder, ec);
     const fs::path file = _options.stateFolder / ("player_" + HexOf(inPlayer.uid) + ".json");
@@ -743,37 +954,50 @@ void Server::Save(const PlayerState& inPlayer) {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out << inPlayer.ToJson().dump(1);
         out.flush();
-        if (!out) return;
+        if (!out)
+            return;
     }
     // The rename replaces the old record whole: a crash leaves the old or the new one, never half.
     fs::rename(temp, file, ec);
 }
 
-void Server::LoadPlayers() {
+void Server::LoadPlayers()
+{
     std::lock_guard lock(_mutex);
-    if (_options.stateFolder.empty()) return;
+    if (_options.stateFolder.empty())
+        return;
     std::error_code ec;
-    for (auto it = fs::directory_iterator(_options.stateFolder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::directory_iterator(_options.stateFolder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
+    {
         const std::string name = it->path().filename().string();
-        if (name.rfind("player_", 0) != 0 || !name.ends_with(".json")) continue;
+        if (name.rfind("player_", 0) != 0 || !name.ends_with(".json"))
+            continue;
         std::ifstream in(it->path(), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         const auto json = nlohmann::ordered_json::parse(text.str(), nullptr, false);
-        if (json.is_discarded()) continue;  // a damaged record is passed over; the player starts anew
-        try {
+        if (json.is_discarded())
+            continue;  // a damaged record is passed over; the player starts anew
+        try
+        {
             PlayerState player = PlayerState::FromJson(json);
             _players[player.uid] = std::move(player);
-        } catch (const std::exception&) {
+        }
+        catch (const std::exception&)
+        {
         }
     }
 }
 
-void Server::LoadTables() {
+void Server::LoadTables()
+{
     const auto entries = _content.Entries();
-    const auto read = [&](const char* name) -> std::optional<std::string> {
+    const auto read = [&](const char* name) -> std::optional<std::string>
+    {
         const auto it = entries.find(name);
-        if (it == entries.end()) return std::nullopt;
+        if (it == entries.end())
+            return std::nullopt;
         return _content.ReadFile(it->second.path);
     };
     RuleTables tables = RuleTables::FromData(read("PondData.json"), read("ItemData.json"), read("GemsData.json"));

@@ -11,6 +11,10 @@
 //   server.Release("CommunicationsTick");
 //   server.Stop();
 
+#include "standin/ContentStore.h"
+#include "standin/Rules.h"
+#include "standin/WireText.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -26,23 +30,23 @@
 #include <thread>
 #include <vector>
 
-#include "standin/ContentStore.h"
-#include "standin/Rules.h"
-#include "standin/WireText.h"
-
-namespace httplib {
+namespace httplib
+{
 struct Request;
 struct Response;
 }  // namespace httplib
 
-namespace standin {
+namespace standin
+{
 
-enum class Mode {
+enum class Mode
+{
     Scripted,  // no game decisions: replies are the acknowledgements plus what the test queued
     Rules,     // the stand-in's own game rules decide
 };
 
-struct Options {
+struct Options
+{
     std::string host = "127.0.0.1";
     int port = 0;  // 0: an ephemeral port, read back with Port()
     std::filesystem::path contentFolder;
@@ -53,17 +57,23 @@ struct Options {
 
 // What goes wrong with the answer to a request. The named makers give one kind each; fields may be
 // combined. A fault applies to the next `times` requests of its target (0: every request).
-struct Fault {
-    std::chrono::milliseconds delay{0};       // the answer waits this long
-    bool hold = false;                        // the answer waits for Release() (or Stop())
-    int httpStatus = 0;                       // answered with this HTTP status and a short body
-    bool closeConnection = false;             // the connection is closed without an answer
-    std::optional<std::string> body;          // this body instead of the reply
-    std::optional<std::string> result;        // this result, the command not processed (carries the seq)
-    enum class Seq { Right, Wrong, Missing } seq = Seq::Right;  // the reply's "seq"
-    std::size_t dripBytes = 0;                // the body goes out in chunks of this size...
+struct Fault
+{
+    std::chrono::milliseconds delay{0};  // the answer waits this long
+    bool hold = false;                   // the answer waits for Release() (or Stop())
+    int httpStatus = 0;                  // answered with this HTTP status and a short body
+    bool closeConnection = false;        // the connection is closed without an answer
+    std::optional<std::string> body;     // this body instead of the reply
+    std::optional<std::string> result;   // this result, the command not processed (carries the seq)
+    enum class Seq
+    {
+        Right,
+        Wrong,
+        Missing
+    } seq = Seq::Right;                         // the reply's "seq"
+    std::size_t dripBytes = 0;                  // the body goes out in chunks of this size...
     std::chrono::milliseconds dripInterval{0};  // ...this far apart
-    std::optional<std::size_t> stallAfter;    // the body stops after this many bytes until Release()
+    std::optional<std::size_t> stallAfter;      // the body stops after this many bytes until Release()
     int times = 1;
 
     static Fault Delay(std::chrono::milliseconds inDelay);
@@ -76,20 +86,22 @@ struct Fault {
     static Fault MissingSeq();
     static Fault Drip(std::size_t inBytes, std::chrono::milliseconds inInterval);
     static Fault Stall(std::size_t inAfterBytes);
-    Fault& Times(int inTimes) {
+    Fault& Times(int inTimes)
+    {
         times = inTimes;
         return *this;
     }
 };
 
 // One request as it arrived, with what was answered.
-struct RequestRecord {
+struct RequestRecord
+{
     std::size_t index = 0;  // from 0, in arrival order
     std::string method;
     std::string path;
     std::string target;  // the command name ("CommunicationsTick") or the path below the content root
     bool content = false;
-    Pairs fields;  // form fields in order, decoded
+    Pairs fields;       // form fields in order, decoded
     std::string reply;  // the body meant for it (a fault may have kept it from arriving)
     int status = 200;
     std::string fault;  // the fault kinds applied, or empty
@@ -98,12 +110,14 @@ struct RequestRecord {
 };
 
 // A session the server applied, with the player's device id.
-struct AppliedSession {
+struct AppliedSession
+{
     std::string uid;
     TickSession session;
 };
 
-class Server {
+class Server
+{
 public:
     explicit Server(Options inOptions = {});
     ~Server();
@@ -163,7 +177,8 @@ public:
 
 private:
     class Front;
-    struct Reply {
+    struct Reply
+    {
         std::string result;
         Pairs pairs;
     };

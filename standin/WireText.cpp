@@ -1,29 +1,35 @@
 #include "standin/WireText.h"
 
-#include <openssl/sha.h>
-
 #include <charconv>
 #include <limits>
-
 #include <nlohmann/json.hpp>
+#include <openssl/sha.h>
 
-namespace standin {
+namespace standin
+{
 
-std::optional<std::string> Find(const Pairs& inPairs, std::string_view inKey) {
-    for (const auto& [key, value] : inPairs) {
-        if (key == inKey) return value;
+std::optional<std::string> Find(const Pairs& inPairs, std::string_view inKey)
+{
+    for (const auto& [key, value] : inPairs)
+    {
+        if (key == inKey)
+            return value;
     }
     return std::nullopt;
 }
 
-std::string FormatReply(std::string_view inResult, const Pairs& inPairs) {
-    if (inResult.find('&') != std::string_view::npos) throw WireError("reply result holds '&'");
+std::string FormatReply(std::string_view inResult, const Pairs& inPairs)
+{
+    if (inResult.find('&') != std::string_view::npos)
+        throw WireError("reply result holds '&'");
     std::string out = "result=";
     out += inResult;
-    for (const auto& [key, value] : inPairs) {
+    for (const auto& [key, value] : inPairs)
+    {
         if (key.empty() || key.find_first_of("=&") != std::string::npos)
             throw WireError("reply key cannot be sent: " + key);
-        if (value.find('&') != std::string::npos) throw WireError("reply value of " + key + " holds '&'");
+        if (value.find('&') != std::string::npos)
+            throw WireError("reply value of " + key + " holds '&'");
         out += '&';
         out += key;
         out += '=';
@@ -32,50 +38,70 @@ std::string FormatReply(std::string_view inResult, const Pairs& inPairs) {
     return out;
 }
 
-Pairs ParseReply(std::string_view inText) {
+Pairs ParseReply(std::string_view inText)
+{
     const auto at = inText.find("result=");
-    if (at == std::string_view::npos) throw WireError("reply without result=");
+    if (at == std::string_view::npos)
+        throw WireError("reply without result=");
     Pairs out;
-    for (const auto& pair : Split(inText.substr(at), '&')) {
+    for (const auto& pair : Split(inText.substr(at), '&'))
+    {
         const auto eq = pair.find('=');
-        if (eq == std::string::npos) throw WireError("reply pair without '=': " + pair);
+        if (eq == std::string::npos)
+            throw WireError("reply pair without '=': " + pair);
         out.emplace_back(pair.substr(0, eq), pair.substr(eq + 1));
     }
     return out;
 }
 
-static int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+static int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
-std::string UrlDecode(std::string_view inText) {
+std::string UrlDecode(std::string_view inText)
+{
     std::string out;
     out.reserve(inText.size());
-    for (std::size_t i = 0; i < inText.size(); ++i) {
+    for (std::size_t i = 0; i < inText.size(); ++i)
+    {
         const char c = inText[i];
-        if (c == '+') {
+        if (c == '+')
+        {
             out += ' ';
-        } else if (c == '%' && i + 2 < inText.size() && HexValue(inText[i + 1]) >= 0 && HexValue(inText[i + 2]) >= 0) {
+        }
+        else if (c == '%' && i + 2 < inText.size() && HexValue(inText[i + 1]) >= 0 && HexValue(inText[i + 2]) >= 0)
+        {
             out += static_cast<char>(HexValue(inText[i + 1]) * 16 + HexValue(inText[i + 2]));
             i += 2;
-        } else {
+        }
+        else
+        {
             out += c;  // a stray "%" stays as it came
         }
     }
     return out;
 }
 
-std::string UrlEncode(std::string_view inText) {
+std::string UrlEncode(std::string_view inText)
+{
     static const char* hex = "0123456789ABCDEF";
     std::string out;
-    for (const unsigned char c : inText) {
+    for (const unsigned char c : inText)
+    {
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
+            c == '.' || c == '~')
+        {
             out += static_cast<char>(c);
-        } else {
+        }
+        else
+        {
             out += '%';
             out += hex[c >> 4];
             out += hex[c & 15];
@@ -84,15 +110,22 @@ std::string UrlEncode(std::string_view inText) {
     return out;
 }
 
-Pairs ParseForm(std::string_view inBody) {
+Pairs ParseForm(std::string_view inBody)
+{
     Pairs out;
-    if (inBody.empty()) return out;
-    for (const auto& field : Split(inBody, '&')) {
-        if (field.empty()) continue;
+    if (inBody.empty())
+        return out;
+    for (const auto& field : Split(inBody, '&'))
+    {
+        if (field.empty())
+            continue;
         const auto eq = field.find('=');
-        if (eq == std::string::npos) {
+        if (eq == std::string::npos)
+        {
             out.emplace_back(UrlDecode(field), "");
-        } else {
+        }
+        else
+        {
             out.emplace_back(UrlDecode(std::string_view(field).substr(0, eq)),
                              UrlDecode(std::string_view(field).substr(eq + 1)));
         }
@@ -100,46 +133,59 @@ Pairs ParseForm(std::string_view inBody) {
     return out;
 }
 
-std::string DigestText(std::string_view inBytes) {
+std::string DigestText(std::string_view inBytes)
+{
     unsigned char digest[SHA_DIGEST_LENGTH];
     SHA1(reinterpret_cast<const unsigned char*>(inBytes.data()), inBytes.size(), digest);
     static const char* hex = "0123456789ABCDEF";
     std::string out;
-    for (int i = 0; i < SHA_DIGEST_LENGTH; ++i) {
-        if (i > 0) out += '-';
+    for (int i = 0; i < SHA_DIGEST_LENGTH; ++i)
+    {
+        if (i > 0)
+            out += '-';
         out += hex[digest[i] >> 4];
         out += hex[digest[i] & 15];
     }
     return out;
 }
 
-std::optional<std::int64_t> ParseInt(std::string_view inText) {
-    if (inText.empty()) return std::nullopt;
+std::optional<std::int64_t> ParseInt(std::string_view inText)
+{
+    if (inText.empty())
+        return std::nullopt;
     std::int64_t value = 0;
     const char* first = inText.data();
     const char* last = first + inText.size();
-    if (*first == '+') return std::nullopt;
+    if (*first == '+')
+        return std::nullopt;
     const auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || ptr != last) return std::nullopt;
+    if (ec != std::errc() || ptr != last)
+        return std::nullopt;
     return value;
 }
 
-std::optional<std::uint32_t> ParseUint32(std::string_view inText) {
-    if (inText.empty() || inText.front() == '-' || inText.front() == '+') return std::nullopt;
+std::optional<std::uint32_t> ParseUint32(std::string_view inText)
+{
+    if (inText.empty() || inText.front() == '-' || inText.front() == '+')
+        return std::nullopt;
     std::uint32_t value = 0;
     const char* first = inText.data();
     const char* last = first + inText.size();
     const auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || ptr != last) return std::nullopt;
+    if (ec != std::errc() || ptr != last)
+        return std::nullopt;
     return value;
 }
 
-std::vector<std::string> Split(std::string_view inText, char inSeparator) {
+std::vector<std::string> Split(std::string_view inText, char inSeparator)
+{
     std::vector<std::string> out;
     std::size_t from = 0;
-    while (true) {
+    while (true)
+    {
         const auto at = inText.find(inSeparator, from);
-        if (at == std::string_view::npos) {
+        if (at == std::string_view::npos)
+        {
             out.emplace_back(inText.substr(from));
             return out;
         }
@@ -148,39 +194,49 @@ std::vector<std::string> Split(std::string_view inText, char inSeparator) {
     }
 }
 
-std::string Join(const std::vector<std::string>& inParts, std::string_view inSeparator) {
+std::string Join(const std::vector<std::string>& inParts, std::string_view inSeparator)
+{
     std::string out;
-    for (std::size_t i = 0; i < inParts.size(); ++i) {
-        if (i > 0) out += inSeparator;
+    for (std::size_t i = 0; i < inParts.size(); ++i)
+    {
+        if (i > 0)
+            out += inSeparator;
         out += inParts[i];
     }
     return out;
 }
 
-static int ToInt(std::string_view inText, const char* inWhat) {
+static int ToInt(std::string_view inText, const char* inWhat)
+{
     const auto v = ParseInt(inText);
     if (!v || *v < std::numeric_limits<std::int32_t>::min() || *v > std::numeric_limits<std::int32_t>::max())
         throw WireError(std::string("not a whole number for ") + inWhat + ": " + std::string(inText));
     return static_cast<int>(*v);
 }
 
-static std::uint32_t ToUint(std::string_view inText, const char* inWhat) {
+static std::uint32_t ToUint(std::string_view inText, const char* inWhat)
+{
     const auto v = ParseUint32(inText);
-    if (!v) throw WireError(std::string("not an unsigned number for ") + inWhat + ": " + std::string(inText));
+    if (!v)
+        throw WireError(std::string("not an unsigned number for ") + inWhat + ": " + std::string(inText));
     return *v;
 }
 
-std::string AttributeText::ToText() const {
+std::string AttributeText::ToText() const
+{
     return std::to_string(base) + "^" + std::to_string(cap) + "^" + std::to_string(value);
 }
 
-AttributeText AttributeText::FromText(std::string_view inText) {
+AttributeText AttributeText::FromText(std::string_view inText)
+{
     const auto parts = Split(inText, '^');
-    if (parts.size() != 3) throw WireError("attribute text needs three parts: " + std::string(inText));
+    if (parts.size() != 3)
+        throw WireError("attribute text needs three parts: " + std::string(inText));
     return {ToInt(parts[0], "attribute base"), ToInt(parts[1], "attribute cap"), ToInt(parts[2], "attribute value")};
 }
 
-static std::vector<std::string> KoiFields(const Koi& inKoi) {
+static std::vector<std::string> KoiFields(const Koi& inKoi)
+{
     return {std::to_string(inKoi.pattern),
             std::to_string(inKoi.base),
             std::to_string(inKoi.spot),
@@ -195,29 +251,36 @@ static std::vector<std::string> KoiFields(const Koi& inKoi) {
             inKoi.gems.empty() ? std::string("1-0^0-0^0-0^0-0") : inKoi.gems};
 }
 
-std::string Koi::FullText() const {
+std::string Koi::FullText() const
+{
     auto fields = KoiFields(*this);
     fields.insert(fields.begin(), std::to_string(fid));
     fields.push_back(ascended ? "1" : "0");
     return Join(fields, "~");
 }
 
-std::string Koi::ShortText() const { return Join(KoiFields(*this), "~"); }
+std::string Koi::ShortText() const
+{
+    return Join(KoiFields(*this), "~");
+}
 
-Koi Koi::FromText(std::string_view inText) {
+Koi Koi::FromText(std::string_view inText)
+{
     const auto parts = Split(inText, '~');
     if (parts.size() != 14 && parts.size() != 12)
         throw WireError("koi text needs 12 or 14 fields: " + std::string(inText));
     const std::size_t o = parts.size() == 14 ? 1 : 0;
     Koi koi;
-    if (o == 1) koi.fid = ToInt(parts[0], "fid");
+    if (o == 1)
+        koi.fid = ToInt(parts[0], "fid");
     koi.pattern = ToInt(parts[o + 0], "pattern");
     koi.base = ToInt(parts[o + 1], "base colour");
     koi.spot = ToInt(parts[o + 2], "spot colour");
     koi.speed = AttributeText::FromText(parts[o + 3]);
     koi.agility = AttributeText::FromText(parts[o + 4]);
     const auto boosts = Split(parts[o + 5], '^');
-    if (boosts.size() != 3) throw WireError("koi boosts need three parts: " + parts[o + 5]);
+    if (boosts.size() != 3)
+        throw WireError("koi boosts need three parts: " + parts[o + 5]);
     koi.agilitySeconds = ToUint(boosts[0], "agility seconds");
     koi.speedSeconds = ToUint(boosts[2], "speed seconds");
     koi.intelligence = AttributeText::FromText(parts[o + 6]);
@@ -225,11 +288,13 @@ Koi Koi::FromText(std::string_view inText) {
     koi.giftCount = ToUint(parts[o + 9], "gift count");
     koi.lastUpdate = ToUint(parts[o + 10], "last update");
     koi.gems = parts[o + 11];
-    if (o == 1) koi.ascended = parts[13] != "0";
+    if (o == 1)
+        koi.ascended = parts[13] != "0";
     return koi;
 }
 
-std::string Koi::ToJsonText() const {
+std::string Koi::ToJsonText() const
+{
     nlohmann::ordered_json j;
     j["fid"] = fid;
     j["colour"] = base;
@@ -248,25 +313,30 @@ std::string Koi::ToJsonText() const {
     return j.dump();
 }
 
-std::string InboxItem::ToText() const {
+std::string InboxItem::ToText() const
+{
     return senderUid + "_" + senderFbid + "_" + koi.ShortText() + "_" + std::to_string(sentTime);
 }
 
-InboxItem InboxItem::FromText(std::string_view inText) {
+InboxItem InboxItem::FromText(std::string_view inText)
+{
     const auto parts = Split(inText, '_');
-    if (parts.size() != 4) throw WireError("inbox item needs four parts: " + std::string(inText));
+    if (parts.size() != 4)
+        throw WireError("inbox item needs four parts: " + std::string(inText));
     InboxItem item;
     item.senderUid = parts[0];
     item.senderFbid = parts[1];
     item.koi = Koi::FromText(parts[2]);
     const auto sent = ParseInt(parts[3]);
-    if (!sent) throw WireError("inbox item sent time: " + parts[3]);
+    if (!sent)
+        throw WireError("inbox item sent time: " + parts[3]);
     item.sentTime = *sent;
     return item;
 }
 
 std::string EggJsonText(std::int32_t inEgid, const std::string& inTriggerFullText, const std::string& inPartnerFullText,
-                        std::int64_t inCreated) {
+                        std::int64_t inCreated)
+{
     nlohmann::ordered_json j;
     j["egid"] = inEgid;
     j["triggerFishData"] = inTriggerFullText;
@@ -275,19 +345,29 @@ std::string EggJsonText(std::int32_t inEgid, const std::string& inTriggerFullTex
     return j.dump();
 }
 
-std::string TickSession::Id() const { return std::to_string(clientStart) + "^" + std::to_string(start); }
+std::string TickSession::Id() const
+{
+    return std::to_string(clientStart) + "^" + std::to_string(start);
+}
 
-std::vector<TickSession> ParseTickSessions(std::string_view inJson) {
+std::vector<TickSession> ParseTickSessions(std::string_view inJson)
+{
     nlohmann::json doc;
-    try {
+    try
+    {
         doc = nlohmann::json::parse(inJson);
-    } catch (const nlohmann::json::exception& e) {
+    }
+    catch (const nlohmann::json::exception& e)
+    {
         throw WireError(std::string("tick sessions are not JSON: ") + e.what());
     }
-    if (!doc.is_array()) throw WireError("tick sessions are not a JSON array");
+    if (!doc.is_array())
+        throw WireError("tick sessions are not a JSON array");
     std::vector<TickSession> out;
-    try {
-        for (const auto& wrapper : doc) {
+    try
+    {
+        for (const auto& wrapper : doc)
+        {
             if (!wrapper.is_object() || wrapper.size() != 1 || !wrapper.contains("class PondSessionClass"))
                 throw WireError("tick session is not a session object");
             const auto& s = wrapper.at("class PondSessionClass");
@@ -295,27 +375,34 @@ std::vector<TickSession> ParseTickSessions(std::string_view inJson) {
             session.clientStart = s.at("clientStart").get<std::int64_t>();
             session.start = s.at("start").get<std::int64_t>();
             session.end = s.at("end").get<std::int64_t>();
-            for (const auto& f : s.at("food")) session.food.push_back({f.at("Type").get<int>(), f.at("Count").get<int>()});
-            for (const auto& a : s.at("actions")) session.actions.push_back(a.get<std::string>());
+            for (const auto& f : s.at("food"))
+                session.food.push_back({f.at("Type").get<int>(), f.at("Count").get<int>()});
+            for (const auto& a : s.at("actions"))
+                session.actions.push_back(a.get<std::string>());
             session.fish = s.at("fish").get<std::string>();
             session.countTowardsPortal = s.at("countTowardsPortal").get<bool>();
             session.aBoost = s.at("aBoost").get<std::uint32_t>();
             session.sBoost = s.at("sBoost").get<std::uint32_t>();
             out.push_back(std::move(session));
         }
-    } catch (const nlohmann::json::exception& e) {
+    }
+    catch (const nlohmann::json::exception& e)
+    {
         throw WireError(std::string("tick session malformed: ") + e.what());
     }
     return out;
 }
 
-int CompareVersions(std::string_view inA, std::string_view inB) {
+int CompareVersions(std::string_view inA, std::string_view inB)
+{
     const auto a = Split(inA, '.');
     const auto b = Split(inB, '.');
-    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+    {
         const std::int64_t x = i < a.size() ? ParseInt(a[i]).value_or(0) : 0;
         const std::int64_t y = i < b.size() ? ParseInt(b[i]).value_or(0) : 0;
-        if (x != y) return x < y ? -1 : 1;
+        if (x != y)
+            return x < y ? -1 : 1;
     }
     return 0;
 }

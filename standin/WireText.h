@@ -11,10 +11,12 @@
 #include <utility>
 #include <vector>
 
-namespace standin {
+namespace standin
+{
 
 // Thrown for wire texts the stand-in cannot read or write.
-class WireError : public std::runtime_error {
+class WireError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
@@ -49,7 +51,8 @@ std::vector<std::string> Split(std::string_view inText, char inSeparator);
 std::string Join(const std::vector<std::string>& inParts, std::string_view inSeparator);
 
 // Attribute text "base^cap^value".
-struct AttributeText {
+struct AttributeText
+{
     int base = 0;
     int cap = 10;
     int value = 0;
@@ -58,7 +61,8 @@ struct AttributeText {
 };
 
 // One koi as the server keeps it and writes it.
-struct Koi {
+struct Koi
+{
     std::int32_t fid = 0;
     int pattern = 0;
     int base = 0;
@@ -86,7 +90,8 @@ struct Koi {
 };
 
 // Inbox item text: sender uid, sender social id, short koi text, sent time, joined by "_".
-struct InboxItem {
+struct InboxItem
+{
     std::string senderUid;
     std::string senderFbid;
     Koi koi;
@@ -100,11 +105,13 @@ std::string EggJsonText(std::int32_t inEgid, const std::string& inTriggerFullTex
                         std::int64_t inCreated);
 
 // The sessions of a communications tick, read from its JSON text.
-struct SessionFood {
+struct SessionFood
+{
     int type = 0;
     int count = 0;
 };
-struct TickSession {
+struct TickSession
+{
     std::int64_t clientStart = 0;
     std::int64_t start = 0;
     std::int64_t end = 0;

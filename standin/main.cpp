@@ -1,21 +1,26 @@
 // The stand-in game and content server for playing on one machine, in rules mode.
 //   kelpo-standin [--port N] [--content DIR] [--state DIR] [--host ADDRESS]
 
+#include "standin/Server.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
 
-#include "standin/Server.h"
-
-namespace {
+namespace
+{
 
 volatile std::sig_atomic_t g_stop = 0;
 
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int)
+{
+    g_stop = 1;
+}
 
-int Usage() {
+int Usage()
+{
     std::cerr << "usage: kelpo-standin [--port N] [--content DIR] [--state DIR] [--host ADDRESS]\n"
                  "  --port     port to listen on (default 8471; 0 picks a free one)\n"
                  "  --content  folder of the content server's files\n"
@@ -26,33 +31,50 @@ int Usage() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     standin::Options options;
     options.port = 8471;
     options.mode = standin::Mode::Rules;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i)
+    {
         const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") return Usage();
-        if (i + 1 >= argc) return Usage();
+        if (arg == "--help" || arg == "-h")
+            return Usage();
+        if (i + 1 >= argc)
+            return Usage();
         const std::string value = argv[++i];
-        if (arg == "--port") {
+        if (arg == "--port")
+        {
             const auto port = standin::ParseInt(value);
-            if (!port || *port < 0 || *port > 65535) return Usage();
+            if (!port || *port < 0 || *port > 65535)
+                return Usage();
             options.port = static_cast<int>(*port);
-        } else if (arg == "--content") {
+        }
+        else if (arg == "--content")
+        {
             options.contentFolder = value;
-        } else if (arg == "--state") {
+        }
+        else if (arg == "--state")
+        {
             options.stateFolder = value;
-        } else if (arg == "--host") {
+        }
+        else if (arg == "--host")
+        {
             options.host = value;
-        } else {
+        }
+        else
+        {
             return Usage();
         }
     }
     standin::Server server(options);
-    try {
+    try
+    {
         server.Start();
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         std::cerr << "kelpo-standin: " << e.what() << "\n";
         return 1;
     }
@@ -61,12 +83,15 @@ int main(int argc, char** argv) {
     std::cout << "kelpo-standin serving " << server.RootUrl() << " (content " << server.ContentUrl() << ", "
               << server.ContentEntries().size() << " files)" << std::endl;
     std::size_t shown = 0;
-    while (!g_stop) {
+    while (!g_stop)
+    {
         server.WaitFor([&](const auto& log) { return log.size() > shown; }, std::chrono::milliseconds(200));
-        for (const auto& r : server.Requests(shown)) {
+        for (const auto& r : server.Requests(shown))
+        {
             ++shown;
             std::cout << r.method << " " << r.path << " " << r.status;
-            if (r.target == "ReportError") std::cout << " " << r.Field("var5").value_or("");
+            if (r.target == "ReportError")
+                std::cout << " " << r.Field("var5").value_or("");
             std::cout << std::endl;
         }
     }

@@ -1,12 +1,15 @@
 #pragma once
 // The reward that the rewards popups show, handed over in GameDataClass::Context.
 
+#include "state/GeneticsClass.h"
+
 #include <cstdint>
 #include <string>
 
-#include "state/GeneticsClass.h"
-
-namespace engine { struct Sprite; }
+namespace engine
+{
+struct Sprite;
+}
 class CutsceneAscensionClass;
 
 class DataRewardClass

@@ -1,13 +1,13 @@
 #include "state/EggDataClass.h"
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 #include "foundation/Settings.h"
 #include "shell/GameClass.h"
 #include "state/GameDataClass.h"
 #include "state/GeneticsClass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 using namespace RecordText;
 
@@ -27,17 +27,18 @@ float PatternIncubationHours(int32_t inPattern)
     else if (inPattern <= last)
         value = entry(inPattern);
     else
-        value = entry(last) + AsFloat(Child(pond, "patternIncubationIncrementHours")) *
-                                  static_cast<float>(inPattern - last);
+        value = entry(last) +
+                AsFloat(Child(pond, "patternIncubationIncrementHours")) * static_cast<float>(inPattern - last);
     if (Has(pond, "patternIncubationMaxHours"))
         value = std::min(value, AsFloat(Child(pond, "patternIncubationMaxHours")));
     return value;
 }
-} // namespace
+}  // namespace
 
 EggDataClass::EggDataClass(int32_t inEgid, const std::optional<std::string>& inTriggerFishData,
                            const std::optional<std::string>& inPartnerData, int32_t inCreated)
-    : _egid(inEgid), _created(inCreated)
+    : _egid(inEgid)
+    , _created(inCreated)
 {
     if (inTriggerFishData && !inTriggerFishData->empty())
         _triggerFish = GeneticsClass::MakeFromString(*inTriggerFishData);
@@ -47,7 +48,8 @@ EggDataClass::EggDataClass(int32_t inEgid, const std::optional<std::string>& inT
 
 std::shared_ptr<EggDataClass> EggDataClass::FromJSON(const JSONNode& inData)
 {
-    auto text = [&](const char* inKey) -> std::optional<std::string> {
+    auto text = [&](const char* inKey) -> std::optional<std::string>
+    {
         if (!Has(&inData, inKey) || inData[inKey].is_null())
             return std::nullopt;
         return TextAt(&inData, inKey);

@@ -1,12 +1,12 @@
 #pragma once
 // One egg: its id, both parents and its creation time; incubation, readiness and hatch-now price.
 
+#include "state/RecordText.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include "state/RecordText.h"
 
 class GeneticsClass;
 

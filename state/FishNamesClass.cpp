@@ -1,14 +1,14 @@
 #include "state/FishNamesClass.h"
 
-#include <array>
-
 #include "shell/GameClass.h"
+
+#include <array>
 
 namespace
 {
 const std::array<const char*, 4> _baseColourNames = {"Shi", "Ki", "Aka", "Ku"};
 const std::array<const char*, 8> _spotColourSuffix = {"shiro", "niro", "dai", "kuro", "mura", "hisui", "mido", "ao"};
-} // namespace
+}  // namespace
 
 std::optional<JSONNode> FishNamesClass::_patternNames;
 

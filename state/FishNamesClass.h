@@ -1,11 +1,11 @@
 #pragma once
 // Default koi names: base colour word, spot suffix, a blank and the pattern's name.
 
+#include "state/RecordText.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "state/RecordText.h"
 
 class FishNamesClass
 {

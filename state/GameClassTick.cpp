@@ -20,7 +20,7 @@ namespace
 {
 constexpr float MIN_TICK_INTERVAL = 20.0f;
 constexpr float PAUSE_FLUSH_INTERVAL = 10.0f;
-} // namespace
+}  // namespace
 
 void GameClass::FrameUpdate()
 {
@@ -79,16 +79,15 @@ void GameClass::CommunicationsTickHandler()
                 (session->clientStart() == _lastClientStart && session->StartTimeInMilliseconds() < _lastSessionEnd) ||
                 session->EndTimeInMilliseconds() < session->StartTimeInMilliseconds())
             {
-                HandleError("[CommunicationsTickHandler] Session time error.session.clientStart: " +
-                                std::to_string(session->clientStart()) +
-                                ", _lastClientStart: " + std::to_string(_lastClientStart) +
-                                ", session.StartTimeInMilliseconds: " +
-                                std::to_string(session->StartTimeInMilliseconds()) +
-                                ", _lastSessionEnd: " + std::to_string(_lastSessionEnd) +
-                                ", session.EndTimeInMilliseconds: " + std::to_string(session->EndTimeInMilliseconds()) +
-                                ", session.StartTimeInMilliseconds: " +
-                                std::to_string(session->StartTimeInMilliseconds()),
-                            false);
+                HandleError(
+                    "[CommunicationsTickHandler] Session time error.session.clientStart: " +
+                        std::to_string(session->clientStart()) +
+                        ", _lastClientStart: " + std::to_string(_lastClientStart) +
+                        ", session.StartTimeInMilliseconds: " + std::to_string(session->StartTimeInMilliseconds()) +
+                        ", _lastSessionEnd: " + std::to_string(_lastSessionEnd) +
+                        ", session.EndTimeInMilliseconds: " + std::to_string(session->EndTimeInMilliseconds()) +
+                        ", session.StartTimeInMilliseconds: " + std::to_string(session->StartTimeInMilliseconds()),
+                    false);
                 return;
             }
             _lastClientStart = session->clientStart();

@@ -2,11 +2,6 @@
 // decision of the server in a fixed order (inbox, partner, mating, hatching, treasure, bought and
 // claimed koi, gem progress, achievements).
 
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "foundation/Common.h"
 #include "foundation/Settings.h"
 #include "pond/EggClass.h"
@@ -34,6 +29,11 @@
 #include "state/RecordText.h"
 #include "state/server/ServerInterfaceClass.h"
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 using lib::utils::Common;
 
 namespace
@@ -55,7 +55,7 @@ bool TryParseWhole(const std::string& inText, int32_t& outValue)
 {
     return RecordText::TryParseInt32(inText, outValue);
 }
-} // namespace
+}  // namespace
 
 void GameClass::CommunicationsTick_CompleteHandler(ServerInterfaceClass* /*sender*/, const ServerResponseEventArgs& e)
 {
@@ -147,8 +147,8 @@ void GameClass::CommunicationsTick_CompleteHandler(ServerInterfaceClass* /*sende
     if (const URLVariables::Values* mate = data.getValues("MATE", false))
     {
         if (mate->size() > 1)
-            throw RecordParseError(
-                "GameClass::CommunicationsTick_CompleteHandler(): Error: We got more than one MATE action in the same tick.");
+            throw RecordParseError("GameClass::CommunicationsTick_CompleteHandler(): Error: We got more than one MATE "
+                                   "action in the same tick.");
         if (mate->empty())
             throw RecordParseError(
                 "GameClass::CommunicationsTick_CompleteHandler(): empty object returned for MATE Action");
@@ -214,9 +214,10 @@ void GameClass::CommunicationsTick_CompleteHandler(ServerInterfaceClass* /*sende
         if (place == "failed")
         {
             HideWaitingAlertOnExit hideWaitingAlert;
-            AlertManager::ShowAlertOk(lib::locale::Loc::T("There was a problem processing the gift. Please try again later",
-                                                          "IDS_CLAIM_GIFT_FAILED"),
-                                      std::nullopt, AlertClass::Type::ALERT_ERROR, nullptr, nullptr, true);
+            AlertManager::ShowAlertOk(
+                lib::locale::Loc::T("There was a problem processing the gift. Please try again later",
+                                    "IDS_CLAIM_GIFT_FAILED"),
+                std::nullopt, AlertClass::Type::ALERT_ERROR, nullptr, nullptr, true);
         }
         else if (place != "SLOTS")
         {
@@ -226,8 +227,8 @@ void GameClass::CommunicationsTick_CompleteHandler(ServerInterfaceClass* /*sende
         else
         {
             if (parts.size() < 2)
-                throw RecordParseError("GameClass::CommunicationsTick_CompleteHandler(): CLAIM_FISH without koi data: " +
-                                       *claim);
+                throw RecordParseError(
+                    "GameClass::CommunicationsTick_CompleteHandler(): CLAIM_FISH without koi data: " + *claim);
             HideWaitingAlertOnExit hideWaitingAlert;
             auto koi = std::make_shared<GeneticsClass>();
             koi->InitialiseFromString(parts[1]);
@@ -251,7 +252,8 @@ void GameClass::AddKoiFromServer(const std::shared_ptr<GeneticsClass>& inGenetic
         return;
     DisplayFishCollectionEvent(code, inGenetics->SkinPatternIndex(), inGenetics->ColourSpotIndex(),
                                inGenetics->ColourBaseIndex());
-    if (code == GameDataClass::COLLECTION_PATTERN_COMMON_COMPLETE || code == GameDataClass::COLLECTION_PATTERN_RARE_COMPLETE)
+    if (code == GameDataClass::COLLECTION_PATTERN_COMMON_COMPLETE ||
+        code == GameDataClass::COLLECTION_PATTERN_RARE_COMPLETE)
         PopupRewardsClass::ShowPopupRewardsForCollectionCompletion(
             false, inGenetics->SkinPatternIndex(), GeneticsClass::IsRareColour(inGenetics->ColourSpotIndex()));
 }
@@ -274,8 +276,8 @@ int32_t GameClass::AddNewFishToSlots(const std::shared_ptr<GeneticsClass>& inGen
     return code;
 }
 
-void GameClass::DisplayFishCollectionEvent(int32_t inCollectionEventType, int32_t inPatternIndex,
-                                           int32_t inColourSpot, int32_t inColourBase)
+void GameClass::DisplayFishCollectionEvent(int32_t inCollectionEventType, int32_t inPatternIndex, int32_t inColourSpot,
+                                           int32_t inColourBase)
 {
     if (inCollectionEventType == 0)
         return;
@@ -296,7 +298,7 @@ void GameClass::DisplayFishCollectionEvent(int32_t inCollectionEventType, int32_
     {
         if (engine::SceneObject* panel = PrefabInstantiator::Obj->MakeInfoPanel())
             panel->AddComponent<InfoPanelCollectionAlertClass>()->Initialise(inCollectionEventType, inPatternIndex,
-                                                                            inColourSpot, inColourBase);
+                                                                             inColourSpot, inColourBase);
     }
 }
 
@@ -404,11 +406,13 @@ void GameClass::SetGameListAndShowRestoreGamePopup(const std::string& inGameList
     AlertManager::ShowAlertYesNo(
         lib::locale::Loc::T("Would you like to restore your game?", "IDS_ASK_GAME_RESTORE"),
         lib::locale::Loc::T("Game Found", "IDS_ALERT_GAME_FOUND"), AlertClass::Type::ALERT_INFO,
-        []() {
+        []()
+        {
             if (PondClass::Obj)
                 PondClass::Obj->Paused(false);
         },
-        []() {
+        []()
+        {
             if (PondClass::Obj)
                 PondClass::Obj->Paused(false);
         },
@@ -425,17 +429,15 @@ void GameClass::SetupServerEventListeners()
     if (!ServerPhp())
         return;
     ServerPhp()->ServerResponseCommunicationsTick.Add(
-        [this](ServerInterfaceClass* inSender, const ServerResponseEventArgs& inArgs) {
-            CommunicationsTick_CompleteHandler(inSender, inArgs);
-        });
+        [this](ServerInterfaceClass* inSender, const ServerResponseEventArgs& inArgs)
+        { CommunicationsTick_CompleteHandler(inSender, inArgs); });
     ServerPhp()->ServerResponseUpdateServerFriendsData.Add(
-        [this](ServerInterfaceClass* inSender, const ServerResponseEventArgs& inArgs) {
-            UpdateServerFriendsData_CompleteHandler(inSender, inArgs);
-        });
+        [this](ServerInterfaceClass* inSender, const ServerResponseEventArgs& inArgs)
+        { UpdateServerFriendsData_CompleteHandler(inSender, inArgs); });
 }
 
 void GameClass::UpdateServerFriendsData_CompleteHandler(ServerInterfaceClass* /*sender*/,
-                                                       const ServerResponseEventArgs& /*e*/)
+                                                        const ServerResponseEventArgs& /*e*/)
 {
     // The friends list is refreshed by the social part, which is not in this build yet.
 }

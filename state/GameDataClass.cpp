@@ -1,8 +1,5 @@
 #include "state/GameDataClass.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "foundation/CoroutineUtility.h"
 #include "foundation/Settings.h"
 #include "services/FacebookClass.h"
@@ -13,6 +10,9 @@
 #include "state/GameShopClass.h"
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
+
+#include <algorithm>
+#include <cctype>
 
 using namespace RecordText;
 
@@ -84,7 +84,8 @@ void ReadCollection(const URLVariables& inData, const char* inKey, std::vector<u
     {
         const std::vector<std::string> parts = Split(AsText(&entry), '~');
         if (parts.size() < 2)
-            throw RecordParseError(std::string("GameDataClass.Load(): malformed ") + inKey + " entry " + AsText(&entry));
+            throw RecordParseError(std::string("GameDataClass.Load(): malformed ") + inKey + " entry " +
+                                   AsText(&entry));
         const int32_t index = ParseInt32(parts[0]);
         if (index < 0 || index >= static_cast<int32_t>(outMasks.size()))
             throw RecordIndexError(std::string("GameDataClass.Load(): ") + inKey + " index out of range: " + parts[0]);
@@ -98,9 +99,11 @@ std::string Lower(std::string inText)
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return inText;
 }
-} // namespace
+}  // namespace
 
-GameDataClass::GameDataClass() : _playerProfile(std::make_shared<UserProfileClass>()) {}
+GameDataClass::GameDataClass() : _playerProfile(std::make_shared<UserProfileClass>())
+{
+}
 
 GameDataClass::~GameDataClass()
 {

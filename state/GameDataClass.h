@@ -2,18 +2,18 @@
 // The player's state as the game server last sent it, plus the few changes the client makes
 // between ticks: pearls, dragon points, slots, koi, eggs, collections, flags, inbox and sessions.
 
+#include "engine/Routine.h"
+#include "state/InboxClass.h"
+#include "state/ModelEvent.h"
+#include "state/RecordText.h"
+#include "state/server/URLVariables.h"
+
 #include <any>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "engine/Routine.h"
-#include "state/InboxClass.h"
-#include "state/ModelEvent.h"
-#include "state/RecordText.h"
-#include "state/server/URLVariables.h"
 
 class EggDataClass;
 class GeneticsClass;

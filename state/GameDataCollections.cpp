@@ -1,7 +1,5 @@
 // Pattern and dragon collections, rewards and achievements of the player's state.
 
-#include <algorithm>
-
 #include "foundation/Common.h"
 #include "popups/infopanels/InfoPanelNewAchievementClass.h"
 #include "services/FirebaseAnalyticsClass.h"
@@ -10,6 +8,8 @@
 #include "shell/ui/PrefabInstantiator.h"
 #include "state/GameDataClass.h"
 #include "state/GeneticsClass.h"
+
+#include <algorithm>
 
 using namespace RecordText;
 
@@ -29,7 +29,7 @@ int32_t SetBits(uint32_t inMask)
 {
     return lib::utils::Common::NumberOfSetBits(inMask);
 }
-} // namespace
+}  // namespace
 
 size_t GameDataClass::CollectionIndex(int32_t inPatternIndex)
 {
@@ -138,9 +138,8 @@ const JSONNode* GameDataClass::GetRewardsData(const std::string& inRewardType) c
     if (const JSONNode* found = Child(rewards, inRewardType))
         return found;
     static const std::pair<const char*, const char*> defaults[] = {
-        {"patternRare", "patternRareDefault"},   {"patternCommon", "patternCommonDefault"},
-        {"pattern", "patternDefault"},           {"dragonRare", "dragonRareDefault"},
-        {"dragonCommon", "dragonCommonDefault"}, {"dragon", "dragonDefault"},
+        {"patternRare", "patternRareDefault"}, {"patternCommon", "patternCommonDefault"}, {"pattern", "patternDefault"},
+        {"dragonRare", "dragonRareDefault"},   {"dragonCommon", "dragonCommonDefault"},   {"dragon", "dragonDefault"},
     };
     for (const auto& [prefix, fallback] : defaults)
     {
@@ -187,9 +186,8 @@ void GameDataClass::AddNewlyUnlockedAchievements(int32_t inMask, bool inGiveRewa
         const JSONNode* entry = At(entries, i);
         if (!entry)
         {
-            GameClass::HandleError("AddNewlyUnlockedAchievements: GameServicesData has no achievement " +
-                                       std::to_string(i),
-                                   true);
+            GameClass::HandleError(
+                "AddNewlyUnlockedAchievements: GameServicesData has no achievement " + std::to_string(i), true);
             continue;
         }
         if (inGiveRewards)

@@ -77,8 +77,8 @@ void GameDataClass::UpdateNextEggReadyTimer()
     {
         if (_nextEggReadyTimer.valid())
             CoroutineUtility::StopPreviousCoroutine(_nextEggReadyTimer);
-        _nextEggReadyTimer = CoroutineUtility::DelayCall(static_cast<float>(nextRemaining),
-                                                         [this]() { OnNextEggReadyTimerHandler(); });
+        _nextEggReadyTimer =
+            CoroutineUtility::DelayCall(static_cast<float>(nextRemaining), [this]() { OnNextEggReadyTimerHandler(); });
         _nextEggIdToBeReady = next->Egid();
     }
     else

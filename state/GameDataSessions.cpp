@@ -12,13 +12,12 @@ void GameDataClass::AddSession(const std::shared_ptr<PondSessionClass>& inSessio
     if (inSession->clientStart() < _lastClientStart ||
         (inSession->clientStart() == _lastClientStart && inSession->StartTimeInMilliseconds() < _lastSessionEnd))
     {
-        GameClass::HandleError("[AddSession] Session time error. inSession.clientStart: " +
-                                   std::to_string(inSession->clientStart()) +
-                                   ", _lastClientStart: " + std::to_string(_lastClientStart) +
-                                   ", inSession.StartTimeInMilliseconds: " +
-                                   std::to_string(inSession->StartTimeInMilliseconds()) +
-                                   ", _lastSessionEnd: " + std::to_string(_lastSessionEnd),
-                               false);
+        GameClass::HandleError(
+            "[AddSession] Session time error. inSession.clientStart: " + std::to_string(inSession->clientStart()) +
+                ", _lastClientStart: " + std::to_string(_lastClientStart) +
+                ", inSession.StartTimeInMilliseconds: " + std::to_string(inSession->StartTimeInMilliseconds()) +
+                ", _lastSessionEnd: " + std::to_string(_lastSessionEnd),
+            false);
         return;
     }
     _lastClientStart = inSession->clientStart();
@@ -54,7 +53,8 @@ void GameDataClass::CloseLatestSession()
     }
 }
 
-std::shared_ptr<PondSessionClass> GameDataClass::GetSession(const SessionQueue_t* inQueue, const std::string& inSessionId)
+std::shared_ptr<PondSessionClass> GameDataClass::GetSession(const SessionQueue_t* inQueue,
+                                                            const std::string& inSessionId)
 {
     if (!inQueue)
         return nullptr;

@@ -1,7 +1,5 @@
 #include "state/GameShopClass.h"
 
-#include <cstdio>
-
 #include "foundation/Common.h"
 #include "popups/PopupGetPearlsClass.h"
 #include "services/FirebaseAnalyticsClass.h"
@@ -14,6 +12,8 @@
 #include "state/PondSessionClass.h"
 #include "state/content/AssetBundleManager.h"
 
+#include <cstdio>
+
 using namespace RecordText;
 
 namespace
@@ -22,7 +22,7 @@ GameDataClass* Data()
 {
     return GameClass::Obj ? GameClass::Obj->GameData() : nullptr;
 }
-} // namespace
+}  // namespace
 
 bool GameShopClass::BuyItem(const std::string& inId, const std::optional<std::string>& inAdditionalData,
                             int32_t inPrice, int32_t inSlotIndex, DeliveryType inDeliveryType)
@@ -110,8 +110,9 @@ void GameShopClass::AskBuyFishSlot()
     using lib::locale::Loc;
     std::vector<ButtonSpecifier> buttons;
     buttons.emplace_back(Loc::T("No", "IDS_NO"), nullptr, true, nullptr);
-    buttons.emplace_back(std::to_string(NextFishSlotPrice()), []() { YesBuySlotButtonTriggeredHandler(); }, false,
-                         AssetBundles::AssetBundleManager::LoadSprite("qxassets", "pearl", true));
+    buttons.emplace_back(
+        std::to_string(NextFishSlotPrice()), []() { YesBuySlotButtonTriggeredHandler(); }, false,
+        AssetBundles::AssetBundleManager::LoadSprite("qxassets", "pearl", true));
     AlertManager::ShowAlert(Loc::T("You have no more free slots in the koi list. Would you like to unlock one?",
                                    "IDS_NO_MORE_FISH_SLOTS_MESSAGE"),
                             Loc::T("Stop", "IDS_NO_MORE_FISH_SLOTS_TITLE"), AlertClass::Type::ALERT_WARNING,

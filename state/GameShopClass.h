@@ -1,12 +1,12 @@
 #pragma once
 // The one place where pearls leave the player's account, and the price and offer rules.
 
+#include "state/PondSessionClass.h"
+#include "state/RecordText.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "state/PondSessionClass.h"
-#include "state/RecordText.h"
 
 class EggDataClass;
 

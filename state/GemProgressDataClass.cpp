@@ -33,7 +33,7 @@ int32_t SymbolOf(int32_t inID)
 {
     return GemDataClass::GemSymbolFromID(inID);
 }
-} // namespace
+}  // namespace
 
 void GemLevelRowItemDataClass::SetGemType(const std::string& inType)
 {
@@ -201,8 +201,8 @@ std::string GemProgressDataClass::ToString() const
 {
     if (!_ready)
         return _gemProgressDataToLoad ? *_gemProgressDataToLoad : std::string(EMPTY_PROGRESS_TEXT);
-    std::string text = std::to_string(_portalLevel) + SEPARATOR_1 +
-                       (_portalOpened ? "2" : (_portalCrafted ? "1" : "0"));
+    std::string text =
+        std::to_string(_portalLevel) + SEPARATOR_1 + (_portalOpened ? "2" : (_portalCrafted ? "1" : "0"));
     if (_progressData)
     {
         for (const auto& row : _progressData->rows)
@@ -210,8 +210,8 @@ std::string GemProgressDataClass::ToString() const
             for (const auto* item : {row.first.get(), row.second.get()})
             {
                 if (item)
-                    text += SEPARATOR_2 + std::to_string(item->progressIdIndex) + SEPARATOR_1 +
-                            std::to_string(item->count);
+                    text +=
+                        SEPARATOR_2 + std::to_string(item->progressIdIndex) + SEPARATOR_1 + std::to_string(item->count);
             }
         }
     }
@@ -457,8 +457,7 @@ void GemProgressDataClass::CraftGem(int32_t inRow)
     }
 }
 
-void GemProgressDataClass::FindCraftedGemTargetPoint(int32_t inRowCrafted, int32_t& outItem,
-                                                     int32_t& outRowIndex) const
+void GemProgressDataClass::FindCraftedGemTargetPoint(int32_t inRowCrafted, int32_t& outItem, int32_t& outRowIndex) const
 {
     outItem = -1;
     outRowIndex = -1;

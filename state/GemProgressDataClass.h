@@ -1,14 +1,14 @@
 #pragma once
 // One koi's progress through the gem recipe of its portal level, and its wire text.
 
+#include "state/ModelEvent.h"
+#include "state/RecordText.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "state/ModelEvent.h"
-#include "state/RecordText.h"
 
 enum class GemItemType : int32_t
 {

@@ -1,9 +1,5 @@
 #include "state/GeneticsClass.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
 #include "foundation/Base64.h"
 #include "foundation/Common.h"
 #include "foundation/RandomClass.h"
@@ -11,6 +7,10 @@
 #include "state/FishNamesClass.h"
 #include "state/GameDataClass.h"
 #include "state/PondSessionClass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 using namespace RecordText;
 
@@ -56,7 +56,7 @@ int32_t NumberOfSkinPatterns(bool& outKnown)
     outKnown = Has(pond, "numberOfSkinPatterns");
     return outKnown ? IntAt(pond, "numberOfSkinPatterns") : 0;
 }
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- Attribute
 
@@ -106,7 +106,9 @@ void Attribute::InitialiseFromRandom(lib::utils::RandomClass* inGenerator)
 
 // ---------------------------------------------------------------- GeneticsClass
 
-GeneticsClass::GeneticsClass() : _gems(std::make_unique<GemProgressDataClass>()) {}
+GeneticsClass::GeneticsClass() : _gems(std::make_unique<GemProgressDataClass>())
+{
+}
 
 GeneticsClass::~GeneticsClass() = default;
 
@@ -175,17 +177,20 @@ void GeneticsClass::InitialiseFromString(const std::string& inData)
     const int32_t patterns = NumberOfSkinPatterns(patternsKnown);
     if (_skinPatternIndex < 0 || (patternsKnown && _skinPatternIndex >= patterns))
         ReportError("Error GeneticsClass::InitialiseFromString invalid skin pattern index. " +
-                        std::to_string(_skinPatternIndex), false);
+                        std::to_string(_skinPatternIndex),
+                    false);
 
     _colourBaseIndex = ParseInt32(fields[i++]);
     if (_colourBaseIndex < 0 || _colourBaseIndex >= static_cast<int32_t>(BASE_COLOURS.size()))
         ReportError("Error GeneticsClass::InitialiseFromString invalid colour base index. " +
-                        std::to_string(_colourBaseIndex), false);
+                        std::to_string(_colourBaseIndex),
+                    false);
 
     _colourSpotIndex = ParseInt32(fields[i++]);
     if (_colourSpotIndex < 0 || _colourSpotIndex >= static_cast<int32_t>(SPOT_COLOURS.size()))
         ReportError("Error GeneticsClass::InitialiseFromString invalid colour spot index" +
-                        std::to_string(_colourSpotIndex), false);
+                        std::to_string(_colourSpotIndex),
+                    false);
 
     _maxVelocity.InitialiseFromString(fields[i++]);
     _agilityBonus.InitialiseFromString(fields[i++]);
@@ -201,7 +206,7 @@ void GeneticsClass::InitialiseFromString(const std::string& inData)
     const int64_t xp = ReadNonNegative(ParseInt64(fields[i++]));
     if (xp > std::numeric_limits<int32_t>::max())
         throw RecordParseError("Experience out of range in " + inData);
-    i++; // the constant "100"
+    i++;  // the constant "100"
     const int64_t gifts = ReadNonNegative(ParseInt64(fields[i++]));
     if (gifts > std::numeric_limits<uint32_t>::max())
         throw RecordParseError("Gift count out of range in " + inData);
@@ -216,8 +221,8 @@ void GeneticsClass::InitialiseFromString(const std::string& inData)
     SetXp(static_cast<int32_t>(xp));
 }
 
-void GeneticsClass::InitialiseFromSkin(int32_t inPatternIndex, int32_t inColourBaseIndex,
-                                       int32_t inColourSpotIndex, int32_t inXp)
+void GeneticsClass::InitialiseFromSkin(int32_t inPatternIndex, int32_t inColourBaseIndex, int32_t inColourSpotIndex,
+                                       int32_t inXp)
 {
     _fid = 0;
     _skinPatternIndex = inPatternIndex;
@@ -252,15 +257,15 @@ const engine::Color& GeneticsClass::ColourSpot() const
 
 int32_t GeneticsClass::AttributePointsSpent() const
 {
-    int64_t sum = int64_t{_maxVelocity.Value()} - _maxVelocity.Base() + _agilityBonus.Value() -
-                  _agilityBonus.Base() + _intelligence.Value() - _intelligence.Base();
+    int64_t sum = int64_t{_maxVelocity.Value()} - _maxVelocity.Base() + _agilityBonus.Value() - _agilityBonus.Base() +
+                  _intelligence.Value() - _intelligence.Base();
     return ClampToInt32(sum);
 }
 
 int32_t GeneticsClass::UnspentAttributePoints() const
 {
-    int64_t room = int64_t{_maxVelocity.Cap()} - _maxVelocity.Base() + _agilityBonus.Cap() -
-                   _agilityBonus.Base() + _intelligence.Cap() - _intelligence.Base();
+    int64_t room = int64_t{_maxVelocity.Cap()} - _maxVelocity.Base() + _agilityBonus.Cap() - _agilityBonus.Base() +
+                   _intelligence.Cap() - _intelligence.Base();
     return ClampToInt32(std::min<int64_t>(_cachedLevel, room) - AttributePointsSpent());
 }
 
@@ -394,7 +399,8 @@ void GeneticsClass::StartNewSession()
     _session = std::make_shared<PondSessionClass>(this);
     if (GameClass::Obj)
     {
-        const int64_t at = int64_t{GameClass::Obj->ServerTimeAtGameStart()} + _session->StartTimeInMilliseconds() / 1000;
+        const int64_t at =
+            int64_t{GameClass::Obj->ServerTimeAtGameStart()} + _session->StartTimeInMilliseconds() / 1000;
         _lastClientUpdate = static_cast<uint32_t>(std::clamp<int64_t>(at, 0, std::numeric_limits<uint32_t>::max()));
         GameClass::Obj->GameData()->AddSession(_session);
     }
@@ -407,7 +413,8 @@ void GeneticsClass::StopSession()
         _session->Stop();
         if (GameClass::Obj)
         {
-            const int64_t at = int64_t{GameClass::Obj->ServerTimeAtGameStart()} + _session->EndTimeInMilliseconds() / 1000;
+            const int64_t at =
+                int64_t{GameClass::Obj->ServerTimeAtGameStart()} + _session->EndTimeInMilliseconds() / 1000;
             _lastClientUpdate = static_cast<uint32_t>(std::clamp<int64_t>(at, 0, std::numeric_limits<uint32_t>::max()));
         }
     }

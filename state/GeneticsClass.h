@@ -2,17 +2,20 @@
 // One koi: pattern, colours, attributes, experience, boosts, gem progress and its open session,
 // with the full (14-field) and short (12-field) koi texts of the server protocol.
 
-#include <array>
-#include <cstdint>
-#include <memory>
-#include <string>
-
 #include "engine/Math.h"
 #include "state/GemProgressDataClass.h"
 #include "state/ModelEvent.h"
 #include "state/RecordText.h"
 
-namespace lib::utils { class RandomClass; }
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace lib::utils
+{
+class RandomClass;
+}
 class PondSessionClass;
 
 class Attribute

@@ -1,11 +1,11 @@
 #include "state/InboxClass.h"
 
-#include <algorithm>
-
 #include "pond/FishAnimationClass.h"
 #include "shell/GameClass.h"
 #include "state/GeneticsClass.h"
 #include "state/RecordText.h"
+
+#include <algorithm>
 
 bool InboxItemClass::FromString(const std::string& inText)
 {
@@ -71,8 +71,8 @@ void InboxClass::RemoveItemAt(int32_t inIndex)
 
 void InboxClass::RemoveItem(const InboxItemClass* inItem)
 {
-    auto it = std::find_if(_inboxItems.begin(), _inboxItems.end(),
-                           [&](const auto& item) { return item.get() == inItem; });
+    auto it =
+        std::find_if(_inboxItems.begin(), _inboxItems.end(), [&](const auto& item) { return item.get() == inItem; });
     if (it != _inboxItems.end())
         _inboxItems.erase(it);
 }

@@ -1,11 +1,5 @@
 #include "state/PondSessionClass.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-
-#include <nlohmann/json.hpp>
-
 #include "foundation/Common.h"
 #include "pond/PondClass.h"
 #include "screens/ScreenPondClass.h"
@@ -13,6 +7,11 @@
 #include "state/GemProgressDataClass.h"
 #include "state/GeneticsClass.h"
 #include "state/RecordText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
 
 using lib::utils::Common;
 
@@ -136,13 +135,27 @@ std::string PondSessionClass::EscapeJSONText(const std::string& inText)
     {
         switch (c)
         {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20)
             {
@@ -186,9 +199,9 @@ std::string PondSessionClass::toJSON()
     return "{\"class PondSessionClass\":{\"clientStart\":" + std::to_string(_clientStartTime) +
            ",\"start\":" + std::to_string(_start) + ",\"end\":" + std::to_string(_end) +
            ",\"food\":" + FoodClass::toJSON(_food) + ",\"actions\":" + actions + ",\"fish\":\"" +
-           EscapeJSONText(_fishDataAtStartOfSession) + "\",\"countTowardsPortal\":" +
-           (_countTowardsPortal ? "true" : "false") + ",\"aBoost\":" + std::to_string(agility) +
-           ",\"sBoost\":" + std::to_string(speed) + "}}";
+           EscapeJSONText(_fishDataAtStartOfSession) +
+           "\",\"countTowardsPortal\":" + (_countTowardsPortal ? "true" : "false") +
+           ",\"aBoost\":" + std::to_string(agility) + ",\"sBoost\":" + std::to_string(speed) + "}}";
 }
 
 std::string PondSessionClass::toJSON(const std::vector<std::shared_ptr<PondSessionClass>>& data)

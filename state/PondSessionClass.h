@@ -2,13 +2,13 @@
 // One stretch of play of one koi (or of none): its times, the prey it ate, the koi's text at the
 // start and the action strings for the server, with the JSON form the communications tick sends.
 
+#include "foundation/ModelClass.h"
+#include "state/server/ServerInterfaceClass.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "foundation/ModelClass.h"
-#include "state/server/ServerInterfaceClass.h"
 
 class GeneticsClass;
 

@@ -189,4 +189,4 @@ size_t Count(const JSONNode* inNode)
         return 0;
     return inNode->size();
 }
-} // namespace RecordText
+}  // namespace RecordText

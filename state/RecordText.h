@@ -4,11 +4,10 @@
 
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 using JSONNode = nlohmann::ordered_json;
 
@@ -53,4 +52,4 @@ std::string AsText(const JSONNode* inNode);
 int32_t IntAt(const JSONNode* inNode, const std::string& inKey);
 std::string TextAt(const JSONNode* inNode, const std::string& inKey);
 size_t Count(const JSONNode* inNode);
-} // namespace RecordText
+}  // namespace RecordText

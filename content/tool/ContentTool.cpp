@@ -7,6 +7,8 @@
 // variants have the same size in the world. Packaged archives go to the first folder, which also gets
 // the platform's manifest archive (named like the folder) listing them; server archives go to the second.
 
+#include "engine/archive/ArchiveWriter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,260 +20,346 @@
 #include <string>
 #include <vector>
 
-#include "engine/archive/ArchiveWriter.h"
-
 namespace fs = std::filesystem;
 using namespace engine::archive;
 
-namespace {
+namespace
+{
 
-struct ManifestError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct ManifestError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
 };
 
-struct Colour {
-  std::uint8_t r = 255, g = 255, b = 255, a = 255;
+struct Colour
+{
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
 };
 
-struct PictureLine {
-  std::string name;
-  std::uint32_t width = 0, height = 0;
-  Colour colour;
-  std::string shape = "rect";
-  float pivotX = 0.5f, pivotY = 0.5f;
-  float pixelsPerUnit = 100.0f;
-  std::string sheet;
-  bool texture = false;
+struct PictureLine
+{
+    std::string name;
+    std::uint32_t width = 0, height = 0;
+    Colour colour;
+    std::string shape = "rect";
+    float pivotX = 0.5f, pivotY = 0.5f;
+    float pixelsPerUnit = 100.0f;
+    std::string sheet;
+    bool texture = false;
 };
 
-struct Manifest {
-  std::string base;
-  bool variants = false;
-  bool server = false;
-  std::vector<PictureLine> pictures;
-  std::vector<std::pair<std::string, AssetArchive::Payload>> others;  // in manifest order
-  std::vector<std::pair<std::size_t, bool>> order;                   // (index, is picture)
+struct Manifest
+{
+    std::string base;
+    bool variants = false;
+    bool server = false;
+    std::vector<PictureLine> pictures;
+    std::vector<std::pair<std::string, AssetArchive::Payload>> others;  // in manifest order
+    std::vector<std::pair<std::size_t, bool>> order;                    // (index, is picture)
 };
 
-Colour ParseColour(const std::string& inText) {
-  if (inText.size() != 7 && inText.size() != 9) throw ManifestError("bad colour " + inText);
-  if (inText[0] != '#') throw ManifestError("bad colour " + inText);
-  auto hex = [&](std::size_t at) {
-    std::size_t used = 0;
-    int v = std::stoi(inText.substr(at, 2), &used, 16);
-    if (used != 2) throw ManifestError("bad colour " + inText);
-    return static_cast<std::uint8_t>(v);
-  };
-  Colour c{hex(1), hex(3), hex(5), 255};
-  if (inText.size() == 9) c.a = hex(7);
-  return c;
-}
-
-void ParseSize(const std::string& inText, std::uint32_t& outW, std::uint32_t& outH) {
-  auto x = inText.find('x');
-  if (x == std::string::npos) throw ManifestError("bad size " + inText);
-  outW = static_cast<std::uint32_t>(std::stoul(inText.substr(0, x)));
-  outH = static_cast<std::uint32_t>(std::stoul(inText.substr(x + 1)));
-  if (outW == 0 || outH == 0 || outW > 2048 || outH > 2048) throw ManifestError("bad size " + inText);
-}
-
-std::string Unescape(const std::string& inText) {
-  std::string out;
-  for (std::size_t i = 0; i < inText.size(); ++i) {
-    if (inText[i] == '\\' && i + 1 < inText.size() && inText[i + 1] == 'n') {
-      out += '\n';
-      ++i;
-    } else {
-      out += inText[i];
-    }
-  }
-  return out;
-}
-
-Manifest ReadManifest(const fs::path& inPath) {
-  std::ifstream in(inPath);
-  if (!in) throw ManifestError("cannot read " + inPath.string());
-  Manifest m;
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    try {
-      auto hash = line.find_first_not_of(" \t");
-      if (hash == std::string::npos || line[hash] == '#') continue;
-      std::istringstream words(line);
-      std::string kind, name;
-      words >> kind;
-      if (kind == "archive") {
-        words >> m.base;
-        std::string flag;
-        while (words >> flag) {
-          if (flag == "variants") m.variants = true;
-          else if (flag == "server") m.server = true;
-          else throw ManifestError("unknown archive flag " + flag);
-        }
-        continue;
-      }
-      if (m.base.empty()) throw ManifestError("the first line must name the archive");
-      words >> name;
-      if (name.empty()) throw ManifestError("asset without a name");
-      if (kind == "sprite" || kind == "texture") {
-        PictureLine p;
-        p.name = name;
-        p.texture = kind == "texture";
-        std::string size, colour;
-        words >> size >> colour;
-        ParseSize(size, p.width, p.height);
-        p.colour = ParseColour(colour);
-        std::string option;
-        while (words >> option) {
-          if (option == "rect" || option == "circle" || option == "ring" || option == "diamond" ||
-              option == "frame") {
-            p.shape = option;
-          } else if (option == "pivot") {
-            words >> p.pivotX >> p.pivotY;
-          } else if (option == "ppu") {
-            words >> p.pixelsPerUnit;
-          } else if (option == "sheet") {
-            words >> p.sheet;
-          } else {
-            throw ManifestError("unknown picture option " + option);
-          }
-        }
-        if (!words.eof() && words.fail()) throw ManifestError("bad picture option value");
-        m.order.push_back({m.pictures.size(), true});
-        m.pictures.push_back(p);
-        continue;
-      }
-      std::string rest;
-      std::getline(words, rest);
-      rest.erase(0, rest.find_first_not_of(" \t"));
-      AssetArchive::Payload payload;
-      if (kind == "template") {
-        payload = TemplateData{rest.empty() ? name : rest};
-      } else if (kind == "scene") {
-        payload = SceneData{rest.empty() ? name : rest};
-      } else if (kind == "sound") {
+Colour ParseColour(const std::string& inText)
+{
+    if (inText.size() != 7 && inText.size() != 9)
+        throw ManifestError("bad colour " + inText);
+    if (inText[0] != '#')
+        throw ManifestError("bad colour " + inText);
+    auto hex = [&](std::size_t at)
+    {
         std::size_t used = 0;
-        float seconds = std::stof(rest, &used);
-        if (!(seconds > 0.0f) || !std::isfinite(seconds)) throw ManifestError("bad sound length " + rest);
-        payload = SoundClipData{seconds, 0, 0, {}};
-      } else if (kind == "text") {
-        payload = TextData{Unescape(rest)};
-      } else {
-        throw ManifestError("unknown asset kind " + kind);
-      }
-      m.order.push_back({m.others.size(), false});
-      m.others.emplace_back(name, std::move(payload));
-    } catch (const std::logic_error& e) {  // std::stoi and friends
-      throw ManifestError(inPath.string() + ":" + std::to_string(number) + ": bad number in: " + line);
-    } catch (const ManifestError& e) {
-      throw ManifestError(inPath.string() + ":" + std::to_string(number) + ": " + e.what());
+        int v = std::stoi(inText.substr(at, 2), &used, 16);
+        if (used != 2)
+            throw ManifestError("bad colour " + inText);
+        return static_cast<std::uint8_t>(v);
+    };
+    Colour c{hex(1), hex(3), hex(5), 255};
+    if (inText.size() == 9)
+        c.a = hex(7);
+    return c;
+}
+
+void ParseSize(const std::string& inText, std::uint32_t& outW, std::uint32_t& outH)
+{
+    auto x = inText.find('x');
+    if (x == std::string::npos)
+        throw ManifestError("bad size " + inText);
+    outW = static_cast<std::uint32_t>(std::stoul(inText.substr(0, x)));
+    outH = static_cast<std::uint32_t>(std::stoul(inText.substr(x + 1)));
+    if (outW == 0 || outH == 0 || outW > 2048 || outH > 2048)
+        throw ManifestError("bad size " + inText);
+}
+
+std::string Unescape(const std::string& inText)
+{
+    std::string out;
+    for (std::size_t i = 0; i < inText.size(); ++i)
+    {
+        if (inText[i] == '\\' && i + 1 < inText.size() && inText[i + 1] == 'n')
+        {
+            out += '\n';
+            ++i;
+        }
+        else
+        {
+            out += inText[i];
+        }
     }
-  }
-  if (m.base.empty()) throw ManifestError(inPath.string() + ": names no archive");
-  if (m.base != inPath.stem().string())
-    throw ManifestError(inPath.string() + ": archive " + m.base + " must live in a file of its own name");
-  return m;
+    return out;
+}
+
+Manifest ReadManifest(const fs::path& inPath)
+{
+    std::ifstream in(inPath);
+    if (!in)
+        throw ManifestError("cannot read " + inPath.string());
+    Manifest m;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line))
+    {
+        ++number;
+        try
+        {
+            auto hash = line.find_first_not_of(" \t");
+            if (hash == std::string::npos || line[hash] == '#')
+                continue;
+            std::istringstream words(line);
+            std::string kind, name;
+            words >> kind;
+            if (kind == "archive")
+            {
+                words >> m.base;
+                std::string flag;
+                while (words >> flag)
+                {
+                    if (flag == "variants")
+                        m.variants = true;
+                    else if (flag == "server")
+                        m.server = true;
+                    else
+                        throw ManifestError("unknown archive flag " + flag);
+                }
+                continue;
+            }
+            if (m.base.empty())
+                throw ManifestError("the first line must name the archive");
+            words >> name;
+            if (name.empty())
+                throw ManifestError("asset without a name");
+            if (kind == "sprite" || kind == "texture")
+            {
+                PictureLine p;
+                p.name = name;
+                p.texture = kind == "texture";
+                std::string size, colour;
+                words >> size >> colour;
+                ParseSize(size, p.width, p.height);
+                p.colour = ParseColour(colour);
+                std::string option;
+                while (words >> option)
+                {
+                    if (option == "rect" || option == "circle" || option == "ring" || option == "diamond" ||
+                        option == "frame")
+                    {
+                        p.shape = option;
+                    }
+                    else if (option == "pivot")
+                    {
+                        words >> p.pivotX >> p.pivotY;
+                    }
+                    else if (option == "ppu")
+                    {
+                        words >> p.pixelsPerUnit;
+                    }
+                    else if (option == "sheet")
+                    {
+                        words >> p.sheet;
+                    }
+                    else
+                    {
+                        throw ManifestError("unknown picture option " + option);
+                    }
+                }
+                if (!words.eof() && words.fail())
+                    throw ManifestError("bad picture option value");
+                m.order.push_back({m.pictures.size(), true});
+                m.pictures.push_back(p);
+                continue;
+            }
+            std::string rest;
+            std::getline(words, rest);
+            rest.erase(0, rest.find_first_not_of(" \t"));
+            AssetArchive::Payload payload;
+            if (kind == "template")
+            {
+                payload = TemplateData{rest.empty() ? name : rest};
+            }
+            else if (kind == "scene")
+            {
+                payload = SceneData{rest.empty() ? name : rest};
+            }
+            else if (kind == "sound")
+            {
+                std::size_t used = 0;
+                float seconds = std::stof(rest, &used);
+                if (!(seconds > 0.0f) || !std::isfinite(seconds))
+                    throw ManifestError("bad sound length " + rest);
+                payload = SoundClipData{seconds, 0, 0, {}};
+            }
+            else if (kind == "text")
+            {
+                payload = TextData{Unescape(rest)};
+            }
+            else
+            {
+                throw ManifestError("unknown asset kind " + kind);
+            }
+            m.order.push_back({m.others.size(), false});
+            m.others.emplace_back(name, std::move(payload));
+        }
+        catch (const std::logic_error& e)
+        {  // std::stoi and friends
+            throw ManifestError(inPath.string() + ":" + std::to_string(number) + ": bad number in: " + line);
+        }
+        catch (const ManifestError& e)
+        {
+            throw ManifestError(inPath.string() + ":" + std::to_string(number) + ": " + e.what());
+        }
+    }
+    if (m.base.empty())
+        throw ManifestError(inPath.string() + ": names no archive");
+    if (m.base != inPath.stem().string())
+        throw ManifestError(inPath.string() + ": archive " + m.base + " must live in a file of its own name");
+    return m;
 }
 
 // A flat placeholder picture: the colour inside the shape, transparent outside it.
-std::vector<std::uint8_t> Draw(const PictureLine& p, std::uint32_t inScale) {
-  std::uint32_t w = p.width * inScale, h = p.height * inScale;
-  std::vector<std::uint8_t> rgba(std::size_t{w} * h * 4, 0);
-  float cx = w / 2.0f, cy = h / 2.0f;
-  float border = std::max(1.0f, std::min(w, h) / 8.0f);
-  for (std::uint32_t y = 0; y < h; ++y) {
-    for (std::uint32_t x = 0; x < w; ++x) {
-      float dx = (x + 0.5f - cx) / cx, dy = (y + 0.5f - cy) / cy;
-      float r = std::sqrt(dx * dx + dy * dy);
-      bool inside = true;
-      if (p.shape == "circle") inside = r <= 1.0f;
-      else if (p.shape == "ring") inside = r <= 1.0f && r >= 1.0f - 2.0f * border / std::min(w, h);
-      else if (p.shape == "diamond") inside = std::fabs(dx) + std::fabs(dy) <= 1.0f;
-      else if (p.shape == "frame")
-        inside = x < border || y < border || x + border >= w || y + border >= h;
-      if (!inside) continue;
-      std::uint8_t* px = &rgba[(std::size_t{y} * w + x) * 4];
-      px[0] = p.colour.r;
-      px[1] = p.colour.g;
-      px[2] = p.colour.b;
-      px[3] = p.colour.a;
+std::vector<std::uint8_t> Draw(const PictureLine& p, std::uint32_t inScale)
+{
+    std::uint32_t w = p.width * inScale, h = p.height * inScale;
+    std::vector<std::uint8_t> rgba(std::size_t{w} * h * 4, 0);
+    float cx = w / 2.0f, cy = h / 2.0f;
+    float border = std::max(1.0f, std::min(w, h) / 8.0f);
+    for (std::uint32_t y = 0; y < h; ++y)
+    {
+        for (std::uint32_t x = 0; x < w; ++x)
+        {
+            float dx = (x + 0.5f - cx) / cx, dy = (y + 0.5f - cy) / cy;
+            float r = std::sqrt(dx * dx + dy * dy);
+            bool inside = true;
+            if (p.shape == "circle")
+                inside = r <= 1.0f;
+            else if (p.shape == "ring")
+                inside = r <= 1.0f && r >= 1.0f - 2.0f * border / std::min(w, h);
+            else if (p.shape == "diamond")
+                inside = std::fabs(dx) + std::fabs(dy) <= 1.0f;
+            else if (p.shape == "frame")
+                inside = x < border || y < border || x + border >= w || y + border >= h;
+            if (!inside)
+                continue;
+            std::uint8_t* px = &rgba[(std::size_t{y} * w + x) * 4];
+            px[0] = p.colour.r;
+            px[1] = p.colour.g;
+            px[2] = p.colour.b;
+            px[3] = p.colour.a;
+        }
     }
-  }
-  return rgba;
+    return rgba;
 }
 
-std::vector<std::uint8_t> Build(const Manifest& m, const std::string& inName, std::uint32_t inScale) {
-  ArchiveWriter writer(inName);
-  for (auto [index, isPicture] : m.order) {
-    if (isPicture) {
-      const PictureLine& p = m.pictures[index];
-      if (p.texture) {
-        writer.Add(p.name, TextureData{p.width * inScale, p.height * inScale, Draw(p, inScale)});
-      } else {
-        writer.Add(p.name, SpriteData{p.width * inScale, p.height * inScale, p.pivotX, p.pivotY,
+std::vector<std::uint8_t> Build(const Manifest& m, const std::string& inName, std::uint32_t inScale)
+{
+    ArchiveWriter writer(inName);
+    for (auto [index, isPicture] : m.order)
+    {
+        if (isPicture)
+        {
+            const PictureLine& p = m.pictures[index];
+            if (p.texture)
+            {
+                writer.Add(p.name, TextureData{p.width * inScale, p.height * inScale, Draw(p, inScale)});
+            }
+            else
+            {
+                writer.Add(p.name,
+                           SpriteData{p.width * inScale, p.height * inScale, p.pivotX, p.pivotY,
                                       p.pixelsPerUnit * static_cast<float>(inScale), p.sheet, Draw(p, inScale)});
-      }
-    } else {
-      writer.Add(m.others[index].first, m.others[index].second);
+            }
+        }
+        else
+        {
+            writer.Add(m.others[index].first, m.others[index].second);
+        }
     }
-  }
-  return writer.Bytes();
+    return writer.Bytes();
 }
 
-void WriteIfChanged(const fs::path& inPath, const std::vector<std::uint8_t>& inBytes) {
-  {
-    std::ifstream old(inPath, std::ios::binary);
-    if (old) {
-      std::vector<std::uint8_t> have((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
-      if (have == inBytes) {
-        fs::last_write_time(inPath, fs::file_time_type::clock::now());
-        return;
-      }
+void WriteIfChanged(const fs::path& inPath, const std::vector<std::uint8_t>& inBytes)
+{
+    {
+        std::ifstream old(inPath, std::ios::binary);
+        if (old)
+        {
+            std::vector<std::uint8_t> have((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+            if (have == inBytes)
+            {
+                fs::last_write_time(inPath, fs::file_time_type::clock::now());
+                return;
+            }
+        }
     }
-  }
-  fs::path temporary = inPath;
-  temporary += ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(inBytes.data()), static_cast<std::streamsize>(inBytes.size()));
-    if (!out) throw ManifestError("cannot write " + temporary.string());
-  }
-  fs::rename(temporary, inPath);
+    fs::path temporary = inPath;
+    temporary += ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(inBytes.data()), static_cast<std::streamsize>(inBytes.size()));
+        if (!out)
+            throw ManifestError("cannot write " + temporary.string());
+    }
+    fs::rename(temporary, inPath);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::cerr << "usage: kelpo_content_tool <package archive folder> <server folder> <manifest>...\n";
-    return 2;
-  }
-  try {
-    fs::path packageDir = argv[1], serverDir = argv[2];
-    fs::create_directories(packageDir);
-    fs::create_directories(serverDir);
-    std::string listing;
-    for (int i = 3; i < argc; ++i) {
-      Manifest m = ReadManifest(argv[i]);
-      const fs::path& dir = m.server ? serverDir : packageDir;
-      std::vector<std::pair<std::string, std::uint32_t>> outputs;
-      if (m.variants) outputs = {{m.base + ".1x", 1}, {m.base + ".2x", 2}};
-      else outputs = {{m.base, 1}};
-      for (const auto& [name, scale] : outputs) {
-        WriteIfChanged(dir / name, Build(m, name, scale));
-        if (!m.server) listing += name + "\n";
-      }
+int main(int argc, char** argv)
+{
+    if (argc < 4)
+    {
+        std::cerr << "usage: kelpo_content_tool <package archive folder> <server folder> <manifest>...\n";
+        return 2;
     }
-    // The platform's manifest archive, named like its folder.
-    std::string platform = packageDir.filename().string();
-    ArchiveWriter manifest(platform);
-    manifest.Add("AssetBundleManifest", TextData{listing});
-    WriteIfChanged(packageDir / platform, manifest.Bytes());
-  } catch (const std::exception& e) {
-    std::cerr << "kelpo_content_tool: " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
+    try
+    {
+        fs::path packageDir = argv[1], serverDir = argv[2];
+        fs::create_directories(packageDir);
+        fs::create_directories(serverDir);
+        std::string listing;
+        for (int i = 3; i < argc; ++i)
+        {
+            Manifest m = ReadManifest(argv[i]);
+            const fs::path& dir = m.server ? serverDir : packageDir;
+            std::vector<std::pair<std::string, std::uint32_t>> outputs;
+            if (m.variants)
+                outputs = {{m.base + ".1x", 1}, {m.base + ".2x", 2}};
+            else
+                outputs = {{m.base, 1}};
+            for (const auto& [name, scale] : outputs)
+            {
+                WriteIfChanged(dir / name, Build(m, name, scale));
+                if (!m.server)
+                    listing += name + "\n";
+            }
+        }
+        // The platform's manifest archive, named like its folder.
+        std::string platform = packageDir.filename().string();
+        ArchiveWriter manifest(platform);
+        manifest.Add("AssetBundleManifest", TextData{listing});
+        WriteIfChanged(packageDir / platform, manifest.Bytes());
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "kelpo_content_tool: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
 }

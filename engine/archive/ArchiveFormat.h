@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace engine::archive {
+namespace engine::archive
+{
 
 inline constexpr char kMagic[4] = {'K', 'L', 'P', 'A'};
 inline constexpr std::uint32_t kVersion = 1;
@@ -16,66 +17,99 @@ inline constexpr std::size_t kFixedHeaderSize = 16;
 // Keeps a damaged size field from asking for absurd allocations.
 inline constexpr std::uint32_t kMaxPictureSide = 16384;
 
-enum class AssetType : std::uint8_t {
-  Sprite = 1,
-  Texture = 2,
-  Template = 3,
-  SoundClip = 4,
-  Text = 5,
-  Scene = 6,
+enum class AssetType : std::uint8_t
+{
+    Sprite = 1,
+    Texture = 2,
+    Template = 3,
+    SoundClip = 4,
+    Text = 5,
+    Scene = 6,
 };
 
 const char* AssetTypeName(AssetType inType);
 bool IsKnownAssetType(std::uint8_t inValue);
 
 // A damaged or unreadable archive.
-class ArchiveError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+class ArchiveError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
 };
 
-struct SpriteData {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  float pivotX = 0.5f;  // 0..1 of the size, from the bottom left
-  float pivotY = 0.5f;
-  float pixelsPerUnit = 100.0f;
-  std::string sheet;                // texture this sprite is cut from, empty when none
-  std::vector<std::uint8_t> rgba;  // empty, or width * height * 4 bytes
+struct SpriteData
+{
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    float pivotX = 0.5f;  // 0..1 of the size, from the bottom left
+    float pivotY = 0.5f;
+    float pixelsPerUnit = 100.0f;
+    std::string sheet;               // texture this sprite is cut from, empty when none
+    std::vector<std::uint8_t> rgba;  // empty, or width * height * 4 bytes
 };
 
-struct TextureData {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> rgba;  // empty, or width * height * 4 bytes
+struct TextureData
+{
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> rgba;  // empty, or width * height * 4 bytes
 };
 
-struct TemplateData {
-  std::string factory;  // name of a registered template factory
+struct TemplateData
+{
+    std::string factory;  // name of a registered template factory
 };
 
-struct SoundClipData {
-  float lengthSeconds = 0.0f;
-  std::uint32_t sampleRate = 0;    // 0 when no samples are carried
-  std::uint16_t channels = 0;
-  std::vector<std::int16_t> samples;  // interleaved, frames * channels
+struct SoundClipData
+{
+    float lengthSeconds = 0.0f;
+    std::uint32_t sampleRate = 0;  // 0 when no samples are carried
+    std::uint16_t channels = 0;
+    std::vector<std::int16_t> samples;  // interleaved, frames * channels
 };
 
-struct TextData {
-  std::string text;
+struct TextData
+{
+    std::string text;
 };
 
-struct SceneData {
-  std::string builder;  // name of a registered scene builder
+struct SceneData
+{
+    std::string builder;  // name of a registered scene builder
 };
 
-template <class T> struct AssetTypeOf;
-template <> struct AssetTypeOf<SpriteData> { static constexpr AssetType value = AssetType::Sprite; };
-template <> struct AssetTypeOf<TextureData> { static constexpr AssetType value = AssetType::Texture; };
-template <> struct AssetTypeOf<TemplateData> { static constexpr AssetType value = AssetType::Template; };
-template <> struct AssetTypeOf<SoundClipData> { static constexpr AssetType value = AssetType::SoundClip; };
-template <> struct AssetTypeOf<TextData> { static constexpr AssetType value = AssetType::Text; };
-template <> struct AssetTypeOf<SceneData> { static constexpr AssetType value = AssetType::Scene; };
+template <class T>
+struct AssetTypeOf;
+template <>
+struct AssetTypeOf<SpriteData>
+{
+    static constexpr AssetType value = AssetType::Sprite;
+};
+template <>
+struct AssetTypeOf<TextureData>
+{
+    static constexpr AssetType value = AssetType::Texture;
+};
+template <>
+struct AssetTypeOf<TemplateData>
+{
+    static constexpr AssetType value = AssetType::Template;
+};
+template <>
+struct AssetTypeOf<SoundClipData>
+{
+    static constexpr AssetType value = AssetType::SoundClip;
+};
+template <>
+struct AssetTypeOf<TextData>
+{
+    static constexpr AssetType value = AssetType::Text;
+};
+template <>
+struct AssetTypeOf<SceneData>
+{
+    static constexpr AssetType value = AssetType::Scene;
+};
 
 // CRC-32 (IEEE, reflected), continued from inCrc; start with 0.
 std::uint32_t Crc32(const std::uint8_t* inData, std::size_t inSize, std::uint32_t inCrc = 0);

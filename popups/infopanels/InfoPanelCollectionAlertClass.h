@@ -1,9 +1,9 @@
 #pragma once
 // The info panel that tells the player of a new collection entry.
 
-#include <cstdint>
-
 #include "engine/SceneObject.h"
+
+#include <cstdint>
 
 class InfoPanelCollectionAlertClass : public engine::Behaviour
 {

@@ -1,10 +1,10 @@
 #pragma once
 // The info panel that shows a newly unlocked achievement.
 
-#include <cstdint>
-
 #include "engine/SceneObject.h"
 #include "state/RecordText.h"
+
+#include <cstdint>
 
 class InfoPanelNewAchievementClass : public engine::Behaviour
 {

@@ -4,12 +4,12 @@
 
 AlertClass::AlertClass(std::string inMessage, std::optional<std::string> inTitle, Type inType,
                        std::vector<ButtonSpecifier> inButtons, const engine::Sprite* inIcon, bool inInternationalText)
-    : _message(std::move(inMessage)),
-      _title(std::move(inTitle)),
-      _type(inType),
-      _buttons(std::move(inButtons)),
-      _icon(inIcon),
-      _internationalText(inInternationalText)
+    : _message(std::move(inMessage))
+    , _title(std::move(inTitle))
+    , _type(inType)
+    , _buttons(std::move(inButtons))
+    , _icon(inIcon)
+    , _internationalText(inInternationalText)
 {
 }
 
@@ -52,7 +52,9 @@ AlertClass* AlertManager::ShowAlertYesNo(const std::string& inMessage, std::opti
     return ShowAlert(inMessage, std::move(inTitle), inType, std::move(buttons), inIcon, inInternationalText);
 }
 
-void AlertManager::HideWaitingForServerAlert() {}
+void AlertManager::HideWaitingForServerAlert()
+{
+}
 
 std::vector<AlertClass*> AlertManager::OpenAlerts()
 {

@@ -1,22 +1,28 @@
 #pragma once
 // Modal alerts with their buttons. Each alert stays open until one of its buttons closes it.
 
+#include "foundation/Delegates.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "foundation/Delegates.h"
-
-namespace engine { struct Sprite; }
+namespace engine
+{
+struct Sprite;
+}
 
 class ButtonSpecifier
 {
 public:
     ButtonSpecifier(std::string inLabel, lib::utils::BasicCallback inHandler, bool inBackKeyDefault,
                     std::shared_ptr<engine::Sprite> inIcon)
-        : Label(std::move(inLabel)), Handler(std::move(inHandler)), BackKeyDefault(inBackKeyDefault), Icon(std::move(inIcon))
+        : Label(std::move(inLabel))
+        , Handler(std::move(inHandler))
+        , BackKeyDefault(inBackKeyDefault)
+        , Icon(std::move(inIcon))
     {
     }
 

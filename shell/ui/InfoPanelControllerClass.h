@@ -1,16 +1,17 @@
 #pragma once
 // The pond screen's info panels: at most one of each unique kind.
 
+#include "shell/ui/InfoPanelClass.h"
+
 #include <memory>
 #include <vector>
-
-#include "shell/ui/InfoPanelClass.h"
 
 class InfoPanelControllerClass
 {
 public:
     // An existing panel of the kind is refreshed and returned; else a new one is shown.
-    template <class T> T* InitialiseUniqueInfoPanel(float inDelay)
+    template <class T>
+    T* InitialiseUniqueInfoPanel(float inDelay)
     {
         if (T* existing = GetFirstInfoPanelOfType<T>())
         {
@@ -24,7 +25,8 @@ public:
         return shown;
     }
 
-    template <class T> void RemoveUniqueInfoPanel()
+    template <class T>
+    void RemoveUniqueInfoPanel()
     {
         for (auto it = _panels.begin(); it != _panels.end(); ++it)
             if (dynamic_cast<T*>(it->get()))
@@ -34,7 +36,8 @@ public:
             }
     }
 
-    template <class T> T* GetFirstInfoPanelOfType() const
+    template <class T>
+    T* GetFirstInfoPanelOfType() const
     {
         for (const auto& panel : _panels)
             if (auto* typed = dynamic_cast<T*>(panel.get()))

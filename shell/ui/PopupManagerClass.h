@@ -1,20 +1,18 @@
 #pragma once
 // The registry of popups by type.
 
-#include <vector>
-
 #include "shell/ui/PopupBaseClass.h"
+
+#include <vector>
 
 class PopupManagerClass
 {
 public:
     static void RegisterPopup(PopupBaseClass* inPopup) { _popups.push_back(inPopup); }
-    static void UnregisterPopup(PopupBaseClass* inPopup)
-    {
-        std::erase(_popups, inPopup);
-    }
+    static void UnregisterPopup(PopupBaseClass* inPopup) { std::erase(_popups, inPopup); }
 
-    template <class T> static T* GetPopup()
+    template <class T>
+    static T* GetPopup()
     {
         for (PopupBaseClass* popup : _popups)
         {

@@ -1,12 +1,12 @@
 #pragma once
 // The screen stack: registered screens by name, the stack and the slide state.
 
+#include "shell/ui/ScreenPanelBaseClass.h"
+
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "shell/ui/ScreenPanelBaseClass.h"
 
 class ScreenNavigator
 {

@@ -12,7 +12,10 @@ namespace
 {
 std::function<BVGCache::DateTime()> g_nowSource;
 
-std::filesystem::path cachePath(const std::string& inFilename) { return BVGCache::LOCAL_CACHE_PATH() / inFilename; }
+std::filesystem::path cachePath(const std::string& inFilename)
+{
+    return BVGCache::LOCAL_CACHE_PATH() / inFilename;
+}
 
 bool isDigits(const std::string& inText, size_t inFrom, size_t inCount)
 {
@@ -29,9 +32,12 @@ int number(const std::string& inText, size_t inFrom, size_t inCount)
         value = value * 10 + (inText[i] - '0');
     return value;
 }
-} // namespace
+}  // namespace
 
-std::filesystem::path BVGCache::LOCAL_CACHE_PATH() { return platform::Folders::PersistentDataPath() / CACHE_FOLDER_NAME; }
+std::filesystem::path BVGCache::LOCAL_CACHE_PATH()
+{
+    return platform::Folders::PersistentDataPath() / CACHE_FOLDER_NAME;
+}
 
 bool BVGCache::IsValidFilename(const std::string& inFilename)
 {
@@ -40,9 +46,15 @@ bool BVGCache::IsValidFilename(const std::string& inFilename)
     return inFilename.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
-platform::SettingsStore& BVGCache::Settings() { return platform::Services::Settings(); }
+platform::SettingsStore& BVGCache::Settings()
+{
+    return platform::Services::Settings();
+}
 
-void BVGCache::NowUtcSource(std::function<DateTime()> inSource) { g_nowSource = std::move(inSource); }
+void BVGCache::NowUtcSource(std::function<DateTime()> inSource)
+{
+    g_nowSource = std::move(inSource);
+}
 
 BVGCache::DateTime BVGCache::NowUtc()
 {

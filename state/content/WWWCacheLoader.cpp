@@ -1,5 +1,7 @@
 #include "state/content/WWWCacheLoader.h"
 
+#include "engine/Object.h"
+#include "engine/Scene.h"
 #include "foundation/Common.h"
 #include "foundation/VersionClass.h"
 #include "platform/Digest.h"
@@ -9,9 +11,6 @@
 
 #include <algorithm>
 #include <memory>
-
-#include "engine/Object.h"
-#include "engine/Scene.h"
 
 using lib::utils::Common;
 
@@ -37,12 +36,21 @@ void addMissing(WWWCacheLoader::JSONObject& ioTable, const WWWCacheLoader::JSONO
         if (!ioTable.contains(it.key()))
             ioTable[it.key()] = it.value();
 }
-} // namespace
+}  // namespace
 
-std::string WWWCacheLoader::ClientVersion() { return VersionClass::Version; }
+std::string WWWCacheLoader::ClientVersion()
+{
+    return VersionClass::Version;
+}
 
-const std::optional<WWWCacheLoader::JSONObject>& WWWCacheLoader::CacheTable() { return g_cacheTable; }
-void WWWCacheLoader::ClearCacheTable() { g_cacheTable.reset(); }
+const std::optional<WWWCacheLoader::JSONObject>& WWWCacheLoader::CacheTable()
+{
+    return g_cacheTable;
+}
+void WWWCacheLoader::ClearCacheTable()
+{
+    g_cacheTable.reset();
+}
 
 WWWCacheLoader* WWWCacheLoader::Obj()
 {
@@ -116,7 +124,8 @@ void WWWCacheLoader::LoadFromCacheOrDownload(const std::string& inFilename, OnFi
         if (found != g_cacheTable->end() && found->is_object())
             entry = &*found;
     }
-    auto textMember = [&](const char* inKey) -> std::optional<std::string> {
+    auto textMember = [&](const char* inKey) -> std::optional<std::string>
+    {
         if (!entry)
             return std::nullopt;
         auto member = entry->find(inKey);
@@ -159,10 +168,9 @@ void WWWCacheLoader::LoadFromCacheOrDownload(const std::string& inFilename, OnFi
 }
 
 engine::Routine WWWCacheLoader::DownloadFileFromServerAndCacheIt(const std::string& inFilename,
-                                                                       const std::string& inUrl,
-                                                                       const std::string& inServerHash,
-                                                                       int32_t inMaxAttempts, float inSecondsTimeout,
-                                                                       OnFileLoaded inOnComplete)
+                                                                 const std::string& inUrl,
+                                                                 const std::string& inServerHash, int32_t inMaxAttempts,
+                                                                 float inSecondsTimeout, OnFileLoaded inOnComplete)
 {
     return Obj()->StartRoutine(
         DownloadRoutine(inFilename, inUrl, inServerHash, inMaxAttempts, inSecondsTimeout, std::move(inOnComplete)));
@@ -189,15 +197,19 @@ engine::Routine WWWCacheLoader::DownloadRoutine(std::string inFilename, std::str
         };
         auto result = std::make_shared<Result>();
         URLLoader* loader = URLLoader::Make(inUrl, inMaxAttempts, 2, inSecondsTimeout, std::nullopt, true);
-        loader->LoadSucceededEvent.Add([result](URLLoader* inLoader, const EmptyEventArgs&) {
-            if (inLoader->www())
-                result->body = inLoader->www()->Body();
-            result->lastError = inLoader->LastError();
-        });
-        loader->LoadFailedEvent.Add([result](URLLoader* inLoader, const EmptyEventArgs&) {
-            result->failed = true;
-            result->lastError = inLoader->LastError();
-        });
+        loader->LoadSucceededEvent.Add(
+            [result](URLLoader* inLoader, const EmptyEventArgs&)
+            {
+                if (inLoader->www())
+                    result->body = inLoader->www()->Body();
+                result->lastError = inLoader->LastError();
+            });
+        loader->LoadFailedEvent.Add(
+            [result](URLLoader* inLoader, const EmptyEventArgs&)
+            {
+                result->failed = true;
+                result->lastError = inLoader->LastError();
+            });
         co_await loader->WaitForRequest();
 
         downloads += 1;

@@ -2,17 +2,16 @@
 // The content cache: the table of content-server files this client may use, and loads of a file from
 // the local cache when its SHA-1 digest matches the table, else by download with digest retries.
 
-#include <cstdint>
-#include <functional>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
 #include "state/server/ServerEvent.h"
+
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
 
 class WWWCacheLoader : public engine::Behaviour
 {
@@ -46,11 +45,9 @@ public:
     static void LoadFromCacheOrDownload(const std::string& inFilename, OnFileLoaded inOnBytesComplete,
                                         int32_t inMaxAttempts);
     static std::string ComputeHash(const Bytes& inBytes);
-    static engine::Routine DownloadFileFromServerAndCacheIt(const std::string& inFilename,
-                                                                  const std::string& inUrl,
-                                                                  const std::string& inServerHash,
-                                                                  int32_t inMaxAttempts, float inSecondsTimeout,
-                                                                  OnFileLoaded inOnComplete);
+    static engine::Routine DownloadFileFromServerAndCacheIt(const std::string& inFilename, const std::string& inUrl,
+                                                            const std::string& inServerHash, int32_t inMaxAttempts,
+                                                            float inSecondsTimeout, OnFileLoaded inOnComplete);
 
     // The host component of the download routines, made on first use; it survives scene changes.
     static WWWCacheLoader* Obj();

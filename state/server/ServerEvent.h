@@ -3,7 +3,8 @@
 
 #include "foundation/Event.h"
 
-template <typename Sender, typename Args> using ServerEvent = lib::utils::Event<Sender, Args>;
+template <typename Sender, typename Args>
+using ServerEvent = lib::utils::Event<Sender, Args>;
 
 // The empty argument record of events that carry nothing.
 using EmptyEventArgs = lib::utils::EmptyEventArgs;

@@ -1,15 +1,14 @@
 #include "state/server/ServerInterfaceClass.h"
 
+#include "engine/Time.h"
 #include "foundation/Common.h"
 #include "foundation/CoroutineUtility.h"
 #include "platform/Services.h"
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
-
-#include "engine/Time.h"
 
 using lib::utils::Common;
 
@@ -20,7 +19,10 @@ const char* const kCallbackNames[] = {"GetGameStartData",          "UpdateServer
                                       "RestoreGameOverExistingID", "GetGamesMatchingSocialIDs", "SetPreferenceLanguage",
                                       "SendSupportMessage",        "GetSupportHistory"};
 
-float realNow() { return engine::Time::realtimeSinceStartup(); }
+float realNow()
+{
+    return engine::Time::realtimeSinceStartup();
+}
 
 std::string numberText(const std::optional<uint32_t>& inValue)
 {
@@ -34,25 +36,26 @@ std::string demangledTypeName(const std::type_info& inType)
                                                 std::free);
     return status == 0 && name ? std::string(name.get()) : std::string(inType.name());
 }
-} // namespace
+}  // namespace
 
 // ---- Construction ----
 
 ServerInterfaceClass::ServerInterfaceClass(lib::utils::HandleErrorDelegate inHandleErrorFunction,
                                            lib::utils::OutputAppendTextDelegate inOutputDebugFunction,
                                            GameRootLinks inLinks)
-    : HandleErrorFunction(std::move(inHandleErrorFunction)), OutputDebugFunction(std::move(inOutputDebugFunction)),
-      _links(std::move(inLinks))
+    : HandleErrorFunction(std::move(inHandleErrorFunction))
+    , OutputDebugFunction(std::move(inOutputDebugFunction))
+    , _links(std::move(inLinks))
 {
     for (const char* name : kCallbackNames)
     {
         const std::string eventName = name;
         if (eventName == "SendSupportMessage")
-            _callbackLookup[eventName] = [this](URLLoader* inLoader) { Common_CompleteHandler(std::nullopt, inLoader); };
+            _callbackLookup[eventName] = [this](URLLoader* inLoader)
+            { Common_CompleteHandler(std::nullopt, inLoader); };
         else
-            _callbackLookup[eventName] = [this, eventName](URLLoader* inLoader) {
-                Common_CompleteHandler(eventName, inLoader);
-            };
+            _callbackLookup[eventName] = [this, eventName](URLLoader* inLoader)
+            { Common_CompleteHandler(eventName, inLoader); };
     }
 }
 
@@ -166,7 +169,7 @@ namespace
 {
 bool g_serverRootSet = false;
 std::optional<std::string> g_serverRoot;
-} // namespace
+}  // namespace
 
 void ServerInterfaceClass::SetServerRoot(std::optional<std::string> inRoot)
 {
@@ -219,7 +222,8 @@ void ServerInterfaceClass::Initialise(URLLoader::CallbackDelegate serverConnectR
     URLLoader* loader = URLLoader::Make(RootCDN_URL() + "cache/VersionLookup.json", 0, 22, 45, std::nullopt, true);
     _serverUpTestLoader = loader;
     auto alive = _alive;
-    auto handler = [this, alive](URLLoader* inSender, const EmptyEventArgs&) {
+    auto handler = [this, alive](URLLoader* inSender, const EmptyEventArgs&)
+    {
         if (*alive)
             OnServerUpTestHandler(inSender);
     };
@@ -259,8 +263,7 @@ bool ServerInterfaceClass::MessageNeedsToBeQueued(const std::string& inPhpName)
 
 void ServerInterfaceClass::CommonServerRequest(URLVariables inScriptVars, const std::string& inCorePhpName,
                                                const std::optional<std::string>& inCoreEventName,
-                                               DeliveryType inDeliveryType,
-                                               const std::optional<std::string>& inRootUrl)
+                                               DeliveryType inDeliveryType, const std::optional<std::string>& inRootUrl)
 {
     const bool queued = inDeliveryType == DeliveryType::Guaranteed || MessageNeedsToBeQueued(inCorePhpName);
     if (queued)
@@ -302,14 +305,16 @@ void ServerInterfaceClass::SendRequest(const URLVariables& inScriptVars, const s
     const std::string url = *root + inCorePhpName + ".php";
     URLLoader* loader = URLLoader::Make(url, inMaxFailedAttempts, 30, 91, inScriptVars.wwwForm(), false);
     auto alive = _alive;
-    loader->LoadFailedEvent.Add([this, alive, inContext](URLLoader* inSender, const EmptyEventArgs&) {
-        if (!*alive)
-            return;
-        const SendContext previous = _replyContext;
-        _replyContext = inContext;
-        ErrorHandler(inSender);
-        _replyContext = previous;
-    });
+    loader->LoadFailedEvent.Add(
+        [this, alive, inContext](URLLoader* inSender, const EmptyEventArgs&)
+        {
+            if (!*alive)
+                return;
+            const SendContext previous = _replyContext;
+            _replyContext = inContext;
+            ErrorHandler(inSender);
+            _replyContext = previous;
+        });
     if (inCoreEventName)
     {
         auto found = _callbackLookup.find(*inCoreEventName);
@@ -317,7 +322,8 @@ void ServerInterfaceClass::SendRequest(const URLVariables& inScriptVars, const s
         {
             auto handler = found->second;
             loader->LoadSucceededEvent.Add(
-                [this, alive, inContext, handler](URLLoader* inSender, const EmptyEventArgs&) {
+                [this, alive, inContext, handler](URLLoader* inSender, const EmptyEventArgs&)
+                {
                     if (!*alive)
                         return;
                     const SendContext previous = _replyContext;
@@ -343,7 +349,10 @@ void ServerInterfaceClass::SendRequest(const URLVariables& inScriptVars, const s
     loader->Load();
 }
 
-void ServerInterfaceClass::ErrorHandler(URLLoader*) { RequestFailed(_replyContext); }
+void ServerInterfaceClass::ErrorHandler(URLLoader*)
+{
+    RequestFailed(_replyContext);
+}
 
 bool ServerInterfaceClass::IsInFlight(const SendContext& inContext) const
 {
@@ -400,7 +409,8 @@ void ServerInterfaceClass::Common_CompleteHandler_call(const std::optional<std::
         _previousMessageReceived = _lastMessageReceived;
         _lastMessageReceived = body;
     }
-    auto errorExit = [&](const std::string& inText) {
+    auto errorExit = [&](const std::string& inText)
+    {
         if (logged)
         {
             if (!previousBefore.empty())
@@ -514,10 +524,9 @@ void ServerInterfaceClass::Common_CompleteHandler_call(const std::optional<std::
 
         // Acknowledgement of the head.
         head = _outgoingMessageQueue.FirstQueuedMessage();
-        const bool acknowledged =
-            _awaitingQueuedMessageResponse && head &&
-            ((seqReset && eventName == head->CoreEventName()) ||
-             (replySeq && head->ScriptVars().seq() && *replySeq == *head->ScriptVars().seq()));
+        const bool acknowledged = _awaitingQueuedMessageResponse && head &&
+                                  ((seqReset && eventName == head->CoreEventName()) ||
+                                   (replySeq && head->ScriptVars().seq() && *replySeq == *head->ScriptVars().seq()));
         if (acknowledged)
         {
             _lastAcknowledgedSeq = _outgoingMessageQueue.SequenceId();
@@ -564,8 +573,8 @@ bool ServerInterfaceClass::SendFirstQueuedMessage()
     const auto checkSeq = head->ScriptVars().checkSeq();
     if (!seq || !checkSeq || *seq != *checkSeq)
     {
-        HandleError("SendFirstQueuedMessage:  Wrong sequenceId: " + numberText(seq) + ", should be: " +
-                        numberText(checkSeq),
+        HandleError("SendFirstQueuedMessage:  Wrong sequenceId: " + numberText(seq) +
+                        ", should be: " + numberText(checkSeq),
                     false);
         return false;
     }
@@ -593,10 +602,12 @@ void ServerInterfaceClass::AwaitingQueuedMessageResponse(bool inValue)
 void ServerInterfaceClass::StartWatchdog()
 {
     auto alive = _alive;
-    _watchdog = CoroutineUtility::DelayCall(WATCHDOG_SECONDS, [this, alive]() {
-        if (*alive)
-            RetrySendFirstQueuedMessage();
-    });
+    _watchdog = CoroutineUtility::DelayCall(WATCHDOG_SECONDS,
+                                            [this, alive]()
+                                            {
+                                                if (*alive)
+                                                    RetrySendFirstQueuedMessage();
+                                            });
 }
 
 void ServerInterfaceClass::SendArmedMessage()
@@ -660,7 +671,10 @@ std::optional<std::string> ServerInterfaceClass::FirstQueuedMessageEventName() c
 
 // ---- State ----
 
-void ServerInterfaceClass::ServerIsOffline(bool inValue) { SetServerIsOffline(inValue, inValue); }
+void ServerInterfaceClass::ServerIsOffline(bool inValue)
+{
+    SetServerIsOffline(inValue, inValue);
+}
 
 void ServerInterfaceClass::SetServerIsOffline(bool inValue, bool inClearAwaiting)
 {
@@ -673,7 +687,10 @@ void ServerInterfaceClass::SetServerIsOffline(bool inValue, bool inClearAwaiting
         AwaitingQueuedMessageResponse(false);
 }
 
-void ServerInterfaceClass::InternetReachableNow(bool) { ChangeEvent.Invoke(this, {}); }
+void ServerInterfaceClass::InternetReachableNow(bool)
+{
+    ChangeEvent.Invoke(this, {});
+}
 
 ServerInterfaceClass::Communications ServerInterfaceClass::ConnectionState() const
 {

@@ -2,6 +2,7 @@
 // The game-server client: server roots, player fields, routing of commands to the ordered delivery
 // queue or straight to the network, reply validation, the offline flag and the connection state.
 
+#include "engine/Routine.h"
 #include "foundation/Delegates.h"
 #include "state/server/ServerEvent.h"
 #include "state/server/ServerMessageQueueClass.h"
@@ -14,8 +15,6 @@
 #include <map>
 #include <optional>
 #include <string>
-
-#include "engine/Routine.h"
 
 class ServerInterfaceClass
 {

@@ -1,23 +1,22 @@
 // The game-server commands: each builds its form and hands it to the common request.
-#include "state/server/ServerInterfaceClass.h"
-
+#include "engine/Log.h"
+#include "engine/Time.h"
 #include "foundation/Base64.h"
 #include "foundation/Common.h"
 #include "foundation/MD5.h"
 #include "foundation/VersionClass.h"
+#include "state/server/ServerInterfaceClass.h"
 
 #include <charconv>
 #include <ctime>
-
-#include "engine/Log.h"
-#include "engine/Time.h"
 
 using lib::utils::Common;
 
 namespace
 {
 // The shortest decimal text that reads back as the same number.
-template <typename T> std::string shortestText(T inValue)
+template <typename T>
+std::string shortestText(T inValue)
 {
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), inValue);
@@ -35,7 +34,7 @@ double localOffsetFromUtcSeconds()
 
 constexpr int MAX_ERROR_TEXT_UNITS = 4000;
 constexpr int MAX_MESSAGE_TEXT_UNITS = 10240;
-} // namespace
+}  // namespace
 
 void ServerInterfaceClass::GetGameStartData()
 {
@@ -50,8 +49,8 @@ void ServerInterfaceClass::GetGameStartData()
     CommonServerRequest(vars, "GetGameStartData", "GetGameStartData", DeliveryType::Normal, std::nullopt);
 }
 
-void ServerInterfaceClass::CommunicationsTick(const std::string& inTickData, DeliveryType inDeliveryType,
-                                              bool inDebug, int32_t sessionOneStartTime)
+void ServerInterfaceClass::CommunicationsTick(const std::string& inTickData, DeliveryType inDeliveryType, bool inDebug,
+                                              int32_t sessionOneStartTime)
 {
     URLVariables vars = CommonFields();
     vars.AddField("var4", inTickData);
@@ -72,8 +71,7 @@ void ServerInterfaceClass::UpdateServerFriendsDataAdd(const std::string& inFrien
     vars.AddField("var5", inFriendsFacebookId);
     vars.AddField("var6", "add");
     vars.AddField("clientVersion", ClientVersionText());
-    CommonServerRequest(vars, "UpdateServerFriendsData", "UpdateServerFriendsData", DeliveryType::Normal,
-                        std::nullopt);
+    CommonServerRequest(vars, "UpdateServerFriendsData", "UpdateServerFriendsData", DeliveryType::Normal, std::nullopt);
 }
 
 void ServerInterfaceClass::UpdateServerFriendsDataRemove(const std::string& inFriendsUid)
@@ -83,8 +81,7 @@ void ServerInterfaceClass::UpdateServerFriendsDataRemove(const std::string& inFr
     vars.AddField("var5", "");
     vars.AddField("var6", "remove");
     vars.AddField("clientVersion", ClientVersionText());
-    CommonServerRequest(vars, "UpdateServerFriendsData", "UpdateServerFriendsData", DeliveryType::Normal,
-                        std::nullopt);
+    CommonServerRequest(vars, "UpdateServerFriendsData", "UpdateServerFriendsData", DeliveryType::Normal, std::nullopt);
 }
 
 void ServerInterfaceClass::SendGiftRequest(const std::string& inFriendsFbid, uint32_t inFid)
@@ -146,8 +143,7 @@ void ServerInterfaceClass::SendSupportMessage(const std::string& inEmail, const 
 
 void ServerInterfaceClass::GetSupportHistory()
 {
-    CommonServerRequest(CommonFields(), "GetSupportHistory", "GetSupportHistory", DeliveryType::Normal,
-                        std::nullopt);
+    CommonServerRequest(CommonFields(), "GetSupportHistory", "GetSupportHistory", DeliveryType::Normal, std::nullopt);
 }
 
 void ServerInterfaceClass::ReportErrorRequest(const std::string& inName, const std::string& inErrorText,

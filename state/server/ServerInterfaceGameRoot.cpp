@@ -1,10 +1,9 @@
 // How the server client reaches the game root and the device.
-#include "state/server/ServerInterfaceClass.h"
-
 #include "foundation/VersionClass.h"
 #include "platform/Services.h"
 #include "shell/GameClass.h"
 #include "shell/locale/Loc.h"
+#include "state/server/ServerInterfaceClass.h"
 
 ServerInterfaceClass::GameRootLinks ServerInterfaceClass::DefaultGameRootLinks()
 {
@@ -12,12 +11,14 @@ ServerInterfaceClass::GameRootLinks ServerInterfaceClass::DefaultGameRootLinks()
     links.IsPondCreated = []() { return GameClass::Obj && GameClass::Obj->IsPondCreated(); };
     links.InternetReachable = []() { return GameClass::Obj && GameClass::Obj->InternetReachable(); };
     links.ServerResettingClient = []() { GameClass::ServerResettingClient(); };
-    links.ShowClientNeedsToBeUpdated = []() {
+    links.ShowClientNeedsToBeUpdated = []()
+    {
         if (GameClass::Obj)
             GameClass::Obj->ShowClientNeedsToBeUpdated();
     };
     links.InReleaseMode = []() { return true; };
-    links.DeviceString = []() {
+    links.DeviceString = []()
+    {
         platform::Device& device = platform::Services::DeviceInfo();
         return device.Model() + "|" + device.OperatingSystem();
     };

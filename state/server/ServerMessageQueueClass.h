@@ -14,8 +14,11 @@ class QueuedServerMessageClass
 public:
     QueuedServerMessageClass(URLVariables inScriptVars, std::string inCorePhpName, std::string inCoreEventName,
                              std::optional<std::string> inRootUrl, bool inPriority)
-        : _scriptVars(std::move(inScriptVars)), _corePhpName(std::move(inCorePhpName)),
-          _coreEventName(std::move(inCoreEventName)), _rootUrl(std::move(inRootUrl)), _priority(inPriority)
+        : _scriptVars(std::move(inScriptVars))
+        , _corePhpName(std::move(inCorePhpName))
+        , _coreEventName(std::move(inCoreEventName))
+        , _rootUrl(std::move(inRootUrl))
+        , _priority(inPriority)
     {
     }
 

@@ -1,15 +1,14 @@
 #include "state/server/URLLoader.h"
 
-#include "foundation/Common.h"
-
-#include <chrono>
-#include <cmath>
-
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "foundation/Common.h"
 #include "platform/Services.h"
+
+#include <chrono>
+#include <cmath>
 
 namespace
 {
@@ -18,10 +17,16 @@ engine::Ref<engine::SceneObject> g_host;
 // A download that receives no byte for this long counts as stalled.
 constexpr double STALL_SECONDS = 5.0;
 
-float gameNow() { return engine::Time::time(); }
+float gameNow()
+{
+    return engine::Time::time();
+}
 // Real time in double precision: stall gaps are measured late in long runs too.
-double realNow() { return engine::Time::realtimeSinceStartupAsDouble(); }
-} // namespace
+double realNow()
+{
+    return engine::Time::realtimeSinceStartupAsDouble();
+}
+}  // namespace
 
 engine::SceneObject* URLLoader::Obj()
 {
@@ -48,13 +53,15 @@ URLLoader* URLLoader::Make(const std::string& inURL, int32_t inMaxFailedAttempts
     return loader;
 }
 
-void URLLoader::Load() { StartRoutine(WaitForRequest()); }
+void URLLoader::Load()
+{
+    StartRoutine(WaitForRequest());
+}
 
 std::string URLLoader::MakeUniqueUrl(const std::string& inBaseUrl)
 {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     const int random = engine::Random::Range(0, 100000);
     return inBaseUrl + (inBaseUrl.find('?') != std::string::npos ? "&" : "?") + std::to_string(seconds) +
            std::to_string(random);

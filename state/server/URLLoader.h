@@ -2,6 +2,8 @@
 // One HTTP request, GET or form POST, with limited attempts, per-attempt and total time-outs in game
 // time, a pause before retrying after an error, stall detection and an optional cache-defeating suffix.
 
+#include "engine/Routine.h"
+#include "engine/SceneObject.h"
 #include "platform/HttpTransport.h"
 #include "state/server/ServerEvent.h"
 
@@ -12,9 +14,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/Routine.h"
-#include "engine/SceneObject.h"
-
 class URLLoader : public engine::Behaviour
 {
 public:
@@ -23,8 +22,7 @@ public:
 
     // A new loader on the shared host; nothing is sent until Load.
     static URLLoader* Make(const std::string& inURL, int32_t inMaxFailedAttempts, float inSecondsPerAttemptTimeout,
-                           float inSecondsTotalTimeout, std::optional<platform::Form> inForm,
-                           bool inMakeUrlUnique);
+                           float inSecondsTotalTimeout, std::optional<platform::Form> inForm, bool inMakeUrlUnique);
 
     // Starts the request routine on this component.
     void Load();

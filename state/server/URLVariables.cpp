@@ -10,7 +10,8 @@ std::string multipleValuesError(const std::string& key)
     return "URLVariables: Multiple values found in supposedly unique key (" + key + ")";
 }
 
-template <typename T> std::optional<T> parseWhole(const std::string& text)
+template <typename T>
+std::optional<T> parseWhole(const std::string& text)
 {
     if (text.empty())
         return std::nullopt;
@@ -32,7 +33,7 @@ bool equalsNoCase(const std::string& a, const char* b)
             return false;
     return i == a.size() && b[i] == '\0';
 }
-} // namespace
+}  // namespace
 
 URLVariables::URLVariables(const std::optional<std::string>& source)
 {
@@ -185,10 +186,22 @@ void URLVariables::setValues(const std::string& key, const Values& values)
         data.emplace_back(key, values);
 }
 
-std::optional<uint32_t> URLVariables::seq() const { return getSingleUintValue("seq", true); }
-void URLVariables::seq(std::optional<uint32_t> value) { setSingleUintValue("seq", value, true); }
-std::optional<uint32_t> URLVariables::checkSeq() const { return getSingleUintValue("checkSeq", true); }
-void URLVariables::checkSeq(std::optional<uint32_t> value) { setSingleUintValue("checkSeq", value, true); }
+std::optional<uint32_t> URLVariables::seq() const
+{
+    return getSingleUintValue("seq", true);
+}
+void URLVariables::seq(std::optional<uint32_t> value)
+{
+    setSingleUintValue("seq", value, true);
+}
+std::optional<uint32_t> URLVariables::checkSeq() const
+{
+    return getSingleUintValue("checkSeq", true);
+}
+void URLVariables::checkSeq(std::optional<uint32_t> value)
+{
+    setSingleUintValue("checkSeq", value, true);
+}
 
 platform::Form URLVariables::wwwForm() const
 {
@@ -220,7 +233,8 @@ std::string URLVariables::ToString() const
 
 std::string URLVariables::UrlDecode(const std::string& text)
 {
-    auto hexValue = [](char c) -> int {
+    auto hexValue = [](char c) -> int
+    {
         if (c >= '0' && c <= '9')
             return c - '0';
         if (c >= 'a' && c <= 'f')
@@ -247,5 +261,11 @@ std::string URLVariables::UrlDecode(const std::string& text)
     return out;
 }
 
-std::optional<uint32_t> URLVariables::ParseUint32(const std::string& text) { return parseWhole<uint32_t>(text); }
-std::optional<int32_t> URLVariables::ParseInt32(const std::string& text) { return parseWhole<int32_t>(text); }
+std::optional<uint32_t> URLVariables::ParseUint32(const std::string& text)
+{
+    return parseWhole<uint32_t>(text);
+}
+std::optional<int32_t> URLVariables::ParseInt32(const std::string& text)
+{
+    return parseWhole<int32_t>(text);
+}

@@ -33,15 +33,13 @@ public:
 
     void AddField(const std::string& key, const std::string& value);
     void setSingleValue(const std::string& key, const std::optional<std::string>& value);
-    std::optional<std::string> getSingleValue(const std::string& key,
-                                              bool inThrowExceptionIfMultipleValuesFound) const;
+    std::optional<std::string> getSingleValue(const std::string& key, bool inThrowExceptionIfMultipleValuesFound) const;
     bool tryGetSingleValue(const std::string& key, std::optional<std::string>& inResult) const;
     bool tryGetSingleIntValue(const std::string& key, int32_t& inResult) const;
     bool tryGetSingleBoolValue(const std::string& key, bool& inResult) const;
     std::optional<uint32_t> getSingleUintValue(const std::string& key,
                                                bool inThrowExceptionIfMultipleValuesFound) const;
-    std::optional<int32_t> getSingleIntValue(const std::string& key,
-                                             bool inThrowExceptionIfMultipleValuesFound) const;
+    std::optional<int32_t> getSingleIntValue(const std::string& key, bool inThrowExceptionIfMultipleValuesFound) const;
     void setSingleUintValue(const std::string& key, std::optional<uint32_t> value,
                             bool inThrowExceptionIfMultipleValuesFound);
     const Values* getValues(const std::string& key, bool inThrowExceptionIfMultipleValuesFound) const;

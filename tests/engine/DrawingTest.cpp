@@ -33,8 +33,12 @@ TEST(Drawing, FillAmountClampsAndCanvasGroupAlphaIsStoredAsIs)
     Harness h;
     auto* o = SceneObject::CreateUI("o");
     auto* image = o->AddComponent<Image>();
-    struct Case { float in, out; };
-    for (Case c : {Case{0.5f, 0.5f}, Case{-0.2f, 0.0f}, Case{1.7f, 1.0f}, Case{1.0f, 1.0f}}) {
+    struct Case
+    {
+        float in, out;
+    };
+    for (Case c : {Case{0.5f, 0.5f}, Case{-0.2f, 0.0f}, Case{1.7f, 1.0f}, Case{1.0f, 1.0f}})
+    {
         image->fillAmount(c.in);
         EXPECT_EQ(image->fillAmount(), c.out) << c.in;
     }

@@ -1,5 +1,4 @@
 #include "Recorder.h"
-
 #include "engine/Harness.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +15,8 @@ TEST(Lifecycle, FirstFramesRunAwakeEnableStartThenUpdateAndLateUpdate)
     EXPECT_EQ(j.lines, (Lines{"a.Awake", "a.OnEnable"}));  // at once, not at the next frame
     h.Step();
     h.Step();
-    EXPECT_EQ(j.lines, (Lines{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.Update",
-                              "a.LateUpdate"}));
+    EXPECT_EQ(j.lines,
+              (Lines{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.Update", "a.LateUpdate"}));
 }
 
 TEST(Lifecycle, UpdatesRunInCreationOrderAcrossObjects)
@@ -166,13 +165,22 @@ TEST(Destroy, ComponentAloneLeavesObject)
 
 TEST(Destroy, ChildAndParentBothRequestedInEitherOrder)
 {
-    for (bool childFirst : {true, false}) {
+    for (bool childFirst : {true, false})
+    {
         Harness h;
         auto* p = SceneObject::Create("p");
         auto* c = SceneObject::Create("c", p->transform());
         Ref<SceneObject> rp(p), rc(c);
-        if (childFirst) { Destroy(c); Destroy(p); }
-        else { Destroy(p); Destroy(c); }
+        if (childFirst)
+        {
+            Destroy(c);
+            Destroy(p);
+        }
+        else
+        {
+            Destroy(p);
+            Destroy(c);
+        }
         h.Step();
         EXPECT_FALSE(rp);
         EXPECT_FALSE(rc);
@@ -192,9 +200,14 @@ TEST(Destroy, NeverAwokenObjectGetsNoOnDestroy)
     EXPECT_TRUE(j.lines.empty());
 }
 
-namespace {
-struct Marker : Behaviour {};
-struct SpecialMarker : Marker {};
+namespace
+{
+struct Marker : Behaviour
+{
+};
+struct SpecialMarker : Marker
+{
+};
 }  // namespace
 
 TEST(Find, ByNameAndTypeSkipInactiveUnlessAsked)
@@ -232,8 +245,10 @@ TEST(Application, PauseAndQuitReachAwakeBehaviours)
     EXPECT_FALSE(h.engine().isRunning());
 }
 
-namespace {
-struct Thrower : Behaviour {
+namespace
+{
+struct Thrower : Behaviour
+{
     int updates = 0;
     void Update() override
     {
@@ -256,13 +271,16 @@ TEST(Lifecycle, ExceptionInUpdateIsLoggedAndOthersStillRun)
     EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "r.Update"), 2);
 }
 
-namespace {
-struct Spawner : Behaviour {
+namespace
+{
+struct Spawner : Behaviour
+{
     Journal* j = nullptr;
     bool spawned = false;
     void Update() override
     {
-        if (spawned) return;
+        if (spawned)
+            return;
         spawned = true;
         AddRecorder(SceneObject::Create("late"), *j, "late");
     }

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
-struct Journal {
+struct Journal
+{
     std::vector<std::string> lines;
     void Add(const std::string& s) { lines.push_back(s); }
     void Clear() { lines.clear(); }
 };
 
-class Recorder : public engine::Behaviour {
+class Recorder : public engine::Behaviour
+{
 public:
     Journal* journal = nullptr;
     std::string tag;
@@ -20,8 +22,16 @@ public:
     void Awake() override { Add("Awake"); }
     void OnEnable() override { Add("OnEnable"); }
     void Start() override { Add("Start"); }
-    void Update() override { if (recordUpdates) Add("Update"); }
-    void LateUpdate() override { if (recordUpdates) Add("LateUpdate"); }
+    void Update() override
+    {
+        if (recordUpdates)
+            Add("Update");
+    }
+    void LateUpdate() override
+    {
+        if (recordUpdates)
+            Add("LateUpdate");
+    }
     void OnDisable() override { Add("OnDisable"); }
     void OnDestroy() override { Add("OnDestroy"); }
     void OnApplicationPause(bool paused) override { Add(paused ? "Pause(true)" : "Pause(false)"); }
@@ -30,7 +40,8 @@ public:
 private:
     void Add(const std::string& what)
     {
-        if (journal) journal->Add(tag.empty() ? what : tag + "." + what);
+        if (journal)
+            journal->Add(tag.empty() ? what : tag + "." + what);
     }
 };
 

@@ -1,5 +1,4 @@
 #include "Recorder.h"
-
 #include "engine/Harness.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +6,16 @@
 using namespace engine;
 using Lines = std::vector<std::string>;
 
-namespace {
-struct Host : Behaviour {};
+namespace
+{
+struct Host : Behaviour
+{
+};
 
 Routine Ticker(Journal& j, std::string name, int steps)
 {
-    for (int i = 0; i < steps; ++i) {
+    for (int i = 0; i < steps; ++i)
+    {
         j.Add(name + std::to_string(i) + "@" + std::to_string(Time::frameCount()));
         co_await NextFrame{};
     }
@@ -21,12 +24,17 @@ Routine Ticker(Journal& j, std::string name, int steps)
 
 Routine WaitThen(Journal& j, float seconds, bool real)
 {
-    if (real) co_await WaitForSecondsRealtime(seconds);
-    else co_await WaitForSeconds(seconds);
+    if (real)
+        co_await WaitForSecondsRealtime(seconds);
+    else
+        co_await WaitForSeconds(seconds);
     j.Add("woke@" + std::to_string(Time::frameCount()));
 }
 
-Host* MakeHost(const char* name = "host") { return SceneObject::Create(name)->AddComponent<Host>(); }
+Host* MakeHost(const char* name = "host")
+{
+    return SceneObject::Create(name)->AddComponent<Host>();
+}
 }  // namespace
 
 TEST(Routine, FirstStepRunsInsideStartThenOncePerFrameInStartOrder)
@@ -42,13 +50,16 @@ TEST(Routine, FirstStepRunsInsideStartThenOncePerFrameInStartOrder)
     EXPECT_EQ(h.engine().liveRoutineCount(), 0u);
 }
 
-namespace {
-struct StartsInUpdate : Behaviour {
+namespace
+{
+struct StartsInUpdate : Behaviour
+{
     Journal* j = nullptr;
     bool started = false;
     void Update() override
     {
-        if (!started) StartRoutine(Ticker(*j, "u", 2));
+        if (!started)
+            StartRoutine(Ticker(*j, "u", 2));
         started = true;
     }
 };
@@ -68,9 +79,14 @@ TEST(Routine, StartedDuringFrameDoesNotResumeAgainInThatFrame)
 
 TEST(Routine, GameTimeWaitsOnExactTwentyMillisecondFrames)
 {
-    struct Case { float seconds; int wakeFrame; };
+    struct Case
+    {
+        float seconds;
+        int wakeFrame;
+    };
     // Started at frame 0 (time 0): a wait of s seconds ends on the first frame whose time reaches s.
-    for (Case c : {Case{0.1f, 5}, Case{0.02f, 1}, Case{0.03f, 2}, Case{1.0f, 50}, Case{0.0f, 1}, Case{-1.0f, 1}}) {
+    for (Case c : {Case{0.1f, 5}, Case{0.02f, 1}, Case{0.03f, 2}, Case{1.0f, 50}, Case{0.0f, 1}, Case{-1.0f, 1}})
+    {
         Journal j;
         Harness h;
         MakeHost()->StartRoutine(WaitThen(j, c.seconds, false));
@@ -88,7 +104,8 @@ TEST(Routine, TimeScaleZeroHoldsGameTimeWaitsButNotRealTimeWaits)
     host->StartRoutine(WaitThen(game, 0.05f, false));
     host->StartRoutine(WaitThen(real, 0.05f, true));
     Time::timeScale(0);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 10; ++i)
+    {
         h.AdvanceRealTime(0.02);
         h.Step();
     }
@@ -125,7 +142,8 @@ TEST(Routine, StopFromOutsideFromInsideAndAfterEnd)
     host->StopRoutine(r);  // already ended: ignored
 
     Routine self;
-    auto selfStop = [&]() -> Routine {
+    auto selfStop = [&]() -> Routine
+    {
         j.Add("self");
         co_await NextFrame{};
         host->StopRoutine(self);
@@ -143,11 +161,23 @@ TEST(Routine, StopFromOutsideFromInsideAndAfterEnd)
 
 TEST(Routine, DiesWithHostDeactivationOrDestructionButNotWhenComponentDisabled)
 {
-    enum class Action { DisableComponent, DeactivateObject, DeactivateParent, DestroyObject, DestroyComponent };
-    struct Case { Action action; bool survives; };
+    enum class Action
+    {
+        DisableComponent,
+        DeactivateObject,
+        DeactivateParent,
+        DestroyObject,
+        DestroyComponent
+    };
+    struct Case
+    {
+        Action action;
+        bool survives;
+    };
     for (Case c : {Case{Action::DisableComponent, true}, Case{Action::DeactivateObject, false},
                    Case{Action::DeactivateParent, false}, Case{Action::DestroyObject, false},
-                   Case{Action::DestroyComponent, false}}) {
+                   Case{Action::DestroyComponent, false}})
+    {
         Journal j;
         Harness h;
         auto* parent = SceneObject::Create("parent");
@@ -155,18 +185,32 @@ TEST(Routine, DiesWithHostDeactivationOrDestructionButNotWhenComponentDisabled)
         auto* host = o->AddComponent<Host>();
         Routine r = host->StartRoutine(Ticker(j, "t", 100));
         h.Step();
-        switch (c.action) {
-        case Action::DisableComponent: host->enabled(false); break;
-        case Action::DeactivateObject: o->SetActive(false); break;
-        case Action::DeactivateParent: parent->SetActive(false); break;
-        case Action::DestroyObject: Destroy(o); break;
-        case Action::DestroyComponent: Destroy(host); break;
+        switch (c.action)
+        {
+        case Action::DisableComponent:
+            host->enabled(false);
+            break;
+        case Action::DeactivateObject:
+            o->SetActive(false);
+            break;
+        case Action::DeactivateParent:
+            parent->SetActive(false);
+            break;
+        case Action::DestroyObject:
+            Destroy(o);
+            break;
+        case Action::DestroyComponent:
+            Destroy(host);
+            break;
         }
         h.Steps(3);
         EXPECT_EQ(r.isRunning(), c.survives) << int(c.action);
-        EXPECT_EQ(j.lines.size(), c.survives ? 5u : (c.action == Action::DestroyObject || c.action == Action::DestroyComponent ? 3u : 2u))
+        EXPECT_EQ(j.lines.size(),
+                  c.survives ? 5u
+                             : (c.action == Action::DestroyObject || c.action == Action::DestroyComponent ? 3u : 2u))
             << int(c.action);
-        if (c.action == Action::DeactivateObject) {
+        if (c.action == Action::DeactivateObject)
+        {
             o->SetActive(true);  // reactivation does not bring it back
             h.Step();
             EXPECT_FALSE(r.isRunning());
@@ -194,8 +238,10 @@ TEST(Routine, ExceptionEndsOnlyItsRoutineAndIsLogged)
     Journal j;
     Harness h;
     auto* host = MakeHost();
-    auto failing = [&](bool atOnce) -> Routine {
-        if (atOnce) throw std::runtime_error("first step failed");
+    auto failing = [&](bool atOnce) -> Routine
+    {
+        if (atOnce)
+            throw std::runtime_error("first step failed");
         co_await NextFrame{};
         throw std::runtime_error("later step failed");
     };
@@ -218,7 +264,8 @@ TEST(Routine, WaitUntilWhileRoutineAndOperation)
     auto* host = MakeHost();
     int counter = 0;
     auto op = std::make_shared<AsyncOperation>();
-    auto waiter = [&]() -> Routine {
+    auto waiter = [&]() -> Routine
+    {
         co_await WaitUntil([&] { return counter >= 2; });
         j.Add("until@" + std::to_string(Time::frameCount()));
         co_await WaitWhile([&] { return counter < 4; });
@@ -259,8 +306,10 @@ TEST(Routine, ResumesBetweenUpdateAndLateUpdate)
     Harness h;
     auto* r = AddRecorder(SceneObject::Create("r"), j, "r");
     h.Step();
-    auto steps = [&]() -> Routine {
-        for (;;) {
+    auto steps = [&]() -> Routine
+    {
+        for (;;)
+        {
             co_await NextFrame{};
             j.Add("routine");
         }

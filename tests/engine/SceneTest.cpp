@@ -1,5 +1,4 @@
 #include "Recorder.h"
-
 #include "engine/Harness.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +6,10 @@
 using namespace engine;
 using Lines = std::vector<std::string>;
 
-namespace {
-struct Wired : Behaviour {
+namespace
+{
+struct Wired : Behaviour
+{
     Ref<SceneObject> target;
     bool targetSeenInAwake = false;
     void Awake() override { targetSeenInAwake = static_cast<bool>(target); }
@@ -16,16 +17,18 @@ struct Wired : Behaviour {
 
 void RegisterLevel(Journal& j)
 {
-    SceneManager::RegisterScene("Level", [&j](Scene& scene) {
-        j.Add("build " + scene.name());
-        auto* root = SceneObject::Create("LevelRoot");
-        auto* r = root->AddComponent<Recorder>();
-        r->journal = &j;
-        r->tag = "level";
-        r->recordUpdates = false;
-        auto* w = SceneObject::Create("Wired", root->transform())->AddComponent<Wired>();
-        w->target = root;  // wired after AddComponent, still seen in Awake
-    });
+    SceneManager::RegisterScene("Level",
+                                [&j](Scene& scene)
+                                {
+                                    j.Add("build " + scene.name());
+                                    auto* root = SceneObject::Create("LevelRoot");
+                                    auto* r = root->AddComponent<Recorder>();
+                                    r->journal = &j;
+                                    r->tag = "level";
+                                    r->recordUpdates = false;
+                                    auto* w = SceneObject::Create("Wired", root->transform())->AddComponent<Wired>();
+                                    w->target = root;  // wired after AddComponent, still seen in Awake
+                                });
 }
 }  // namespace
 
@@ -111,7 +114,8 @@ TEST(Scenes, RoutineOnSurvivorOutlivesSceneChangeAndCanAwaitTheLoad)
     RegisterLevel(j);
     auto* host = SceneObject::Create("Host")->AddComponent<Recorder>();
     SceneManager::KeepAcrossSceneLoads(host->gameObject());
-    auto routine = [&]() -> Routine {
+    auto routine = [&]() -> Routine
+    {
         co_await SceneManager::LoadSceneAsync("Level", LoadSceneMode::Single);
         j.Add("loaded@" + std::to_string(Time::frameCount()));
     };
@@ -143,7 +147,8 @@ TEST(Templates, InstantiateBuildsWiredTreeUnderParent)
 {
     Journal j;
     Harness h;
-    Templates::Register({"Badge", [&j](Transform* parent) {
+    Templates::Register({"Badge", [&j](Transform* parent)
+                         {
                              auto* root = SceneObject::CreateUI("Badge", parent);
                              auto* icon = SceneObject::CreateUI("Icon", root->transform());
                              auto* w = root->AddComponent<Wired>();

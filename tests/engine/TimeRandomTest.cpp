@@ -1,15 +1,15 @@
 #include "engine/Harness.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace engine;
 
 TEST(Clock, TwentyMillisecondFramesStayExact)
 {
     Harness h;
-    for (int i = 0; i < 5000; ++i) h.Step(0.02);
+    for (int i = 0; i < 5000; ++i)
+        h.Step(0.02);
     EXPECT_EQ(Time::timeMicros(), 100'000'000);
     EXPECT_EQ(Time::frameCount(), 5000);
     EXPECT_EQ(Time::deltaTimeMicros(), 20'000);
@@ -19,8 +19,13 @@ TEST(Clock, TwentyMillisecondFramesStayExact)
 
 TEST(Clock, TimeScaleScalesGameTimeOnly)
 {
-    struct Case { float scale; std::int64_t delta; };
-    for (Case c : {Case{1.0f, 20000}, Case{0.0f, 0}, Case{0.5f, 10000}, Case{2.0f, 40000}, Case{-1.0f, 0}}) {
+    struct Case
+    {
+        float scale;
+        std::int64_t delta;
+    };
+    for (Case c : {Case{1.0f, 20000}, Case{0.0f, 0}, Case{0.5f, 10000}, Case{2.0f, 40000}, Case{-1.0f, 0}})
+    {
         Harness h;
         Time::timeScale(c.scale);
         h.Steps(10);
@@ -71,7 +76,8 @@ TEST(Random, RangesAndSeeding)
 {
     Harness h(42);
     bool sawMin = false;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 2000; ++i)
+    {
         int v = Random::Range(3, 7);
         ASSERT_GE(v, 3);
         ASSERT_LT(v, 7);  // maximum excluded

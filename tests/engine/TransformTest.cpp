@@ -4,7 +4,8 @@
 
 using namespace engine;
 
-namespace {
+namespace
+{
 void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f)
 {
     EXPECT_NEAR(a.x, b.x, eps);
@@ -20,8 +21,12 @@ void ExpectNear(Vector2 a, Vector2 b, float eps = 1e-4f)
 
 TEST(Quaternion, EulerRoundTripsAndRotatesVectors)
 {
-    struct Case { Vector3 euler; };
-    for (Case c : {Case{{0, 0, 90}}, Case{{10, 20, 30}}, Case{{0, 0, 330}}, Case{{45, 0, 0}}, Case{{0, 270, 0}}}) {
+    struct Case
+    {
+        Vector3 euler;
+    };
+    for (Case c : {Case{{0, 0, 90}}, Case{{10, 20, 30}}, Case{{0, 0, 330}}, Case{{45, 0, 0}}, Case{{0, 270, 0}}})
+    {
         ExpectNear(Quaternion::Euler(c.euler).eulerAngles(), c.euler, 1e-3f);
     }
     ExpectNear(Quaternion::Euler(0, 0, -30).eulerAngles(), {0, 0, 330}, 1e-3f);
@@ -59,15 +64,19 @@ TEST(Transform, SetParentWithAndWithoutKeepingWorldPosition)
     p->transform()->localPosition({5, 5, 0});
     p->transform()->localScale({2, 2, 2});
     p->transform()->localEulerAngles({0, 0, 90});
-    for (bool keep : {true, false}) {
+    for (bool keep : {true, false})
+    {
         auto* o = SceneObject::Create("o");
         o->transform()->localPosition({1, 2, 3});
         o->transform()->SetParent(p->transform(), keep);
-        if (keep) {
+        if (keep)
+        {
             ExpectNear(o->transform()->position(), {1, 2, 3});
             ExpectNear(o->transform()->lossyScale(), {1, 1, 1});
             EXPECT_NEAR(o->transform()->eulerAngles().z, 0, 1e-3);
-        } else {
+        }
+        else
+        {
             ExpectNear(o->transform()->localPosition(), {1, 2, 3});
             ExpectNear(o->transform()->position(), {1, 7, 6});
         }
@@ -114,14 +123,23 @@ TEST(RectTransform, RectFollowsAnchorsPivotAndParentSize)
     auto* o = SceneObject::CreateUI("o", ct);
     auto* rt = static_cast<RectTransform*>(o->transform());
 
-    struct Case {
+    struct Case
+    {
         Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
         Rect rect;
         Vector2 localPosition, offsetMin, offsetMax;
     };
     const Case cases[] = {
         // centred fixed-size box
-        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {100, 50}, {-50, -25, 100, 50}, {10, 20}, {-40, -5}, {60, 45}},
+        {{0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {10, 20},
+         {100, 50},
+         {-50, -25, 100, 50},
+         {10, 20},
+         {-40, -5},
+         {60, 45}},
         // stretched with a margin of 10 on every side
         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {-390, -290, 780, 580}, {0, 0}, {10, 10}, {-10, -10}},
         // bottom-left corner, pivot at the corner
@@ -129,7 +147,8 @@ TEST(RectTransform, RectFollowsAnchorsPivotAndParentSize)
         // stretched horizontally along the top, pivot at the top
         {{0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 50}, {-400, -50, 800, 50}, {0, 290}, {0, -60}, {0, -10}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         rt->anchorMin(c.anchorMin);
         rt->anchorMax(c.anchorMax);
         rt->pivot(c.pivot);

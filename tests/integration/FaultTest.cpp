@@ -1,10 +1,9 @@
 // The client's reactions to faults of the content server and the game server, on loopback.
 #include "LoopbackGame.h"
-
-#include <set>
-
 #include "platform/Folders.h"
 #include "state/PondSessionClass.h"
+
+#include <set>
 
 namespace
 {
@@ -39,7 +38,7 @@ void ExpectEachAppliedOnce(const standin::Server& inServer)
     for (const auto& id : ids)
         EXPECT_EQ(ids.count(id), 1u) << id;
 }
-} // namespace
+}  // namespace
 
 TEST_F(LoopbackGame, WrongDigestIsFetchedAgainThenUsedWithAWarning)
 {

@@ -4,18 +4,6 @@
 // watchdogs and time-outs of many seconds pass in a few frames; the loopback I/O gets a short real
 // wait each frame. Every loop is bounded both in game time and in wall time.
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <string>
-#include <thread>
-#include <unistd.h>
-
 #include "app/HeadlessGame.h"
 #include "engine/Engine.h"
 #include "engine/Time.h"
@@ -30,6 +18,17 @@
 #include "state/content/AssetBundleManager.h"
 #include "state/content/WWWCacheLoader.h"
 #include "state/server/ServerInterfaceClass.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
 
 class LoopbackGame : public ::testing::Test
 {
@@ -77,8 +76,9 @@ protected:
         options.mode = inMode;
         server = std::make_unique<standin::Server>(options);
         server->Start();
-        _serverEpoch = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch()).count();
+        _serverEpoch =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
         server->SetNow(_serverEpoch);
         ServerInterfaceClass::SetServerRoot("http://127.0.0.1:" + std::to_string(server->Port()) + "/");
         return *server;
@@ -161,8 +161,8 @@ protected:
     }
     std::string Describe() const
     {
-        std::string text = std::string("phase: ") + HeadlessGame::PhaseName(game->CurrentPhase()) + " " +
-                           game->FailureMessage();
+        std::string text =
+            std::string("phase: ") + HeadlessGame::PhaseName(game->CurrentPhase()) + " " + game->FailureMessage();
         if (GameClass::Obj)
             for (const auto& e : GameClass::Obj->ReportedErrors())
                 text += std::string("\n  ") + (e.silent ? "silent: " : "loud: ") + e.message;

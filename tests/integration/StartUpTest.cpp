@@ -1,7 +1,6 @@
 // How the start-up meets a server that is not there yet or refuses this client, and the game
 // executable's command line.
 #include "LoopbackGame.h"
-
 #include "app/RunOptions.h"
 #include "state/content/BVGCache.h"
 

@@ -2,16 +2,15 @@
 // table, the data files checked by digest and cached, the game start data re-basing the delivery
 // queue, ticks acknowledged, and the server's decisions reaching the model.
 #include "LoopbackGame.h"
-
 #include "platform/Folders.h"
 #include "pond/PondClass.h"
 #include "pond/TreasureManagerClass.h"
+#include "state/EggDataClass.h"
 #include "state/GeneticsClass.h"
+#include "state/PondSessionClass.h"
 
 #include <ctime>
 #include <set>
-#include "state/EggDataClass.h"
-#include "state/PondSessionClass.h"
 
 namespace
 {
@@ -28,7 +27,7 @@ bool HasAction(const standin::Server& inServer, const std::string& inPrefix)
                 return true;
     return false;
 }
-} // namespace
+}  // namespace
 
 TEST_F(LoopbackGame, StartsTicksAndPlaysOnFromTheCache)
 {

@@ -1,13 +1,11 @@
-#include "state/content/BVGCache.h"
-
 #include "platform/Folders.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
-
-#include <gtest/gtest.h>
+#include "state/content/BVGCache.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace
@@ -65,7 +63,7 @@ TEST_F(BVGCacheTest, WriteReadAndStampAccessTimes)
 TEST_F(BVGCacheTest, RefusesNamesThatLeaveTheFolder)
 {
     for (const std::string& name : {std::string(""), std::string("."), std::string(".."), std::string("a/b"),
-                                   std::string("..\\x"), std::string("a\0b", 3)})
+                                    std::string("..\\x"), std::string("a\0b", 3)})
     {
         EXPECT_FALSE(BVGCache::WriteIntoBVGCache(name, bytes("x"))) << name;
         EXPECT_FALSE(BVGCache::IsFileCached(name)) << name;
@@ -79,8 +77,8 @@ TEST_F(BVGCacheTest, ExpiryCountsWholeDays)
     struct Case
     {
         const char* name;
-        std::optional<BVGCache::DateTime> stamped; // none: no entry
-        const char* storedText;                    // used when not none
+        std::optional<BVGCache::DateTime> stamped;  // none: no entry
+        const char* storedText;                     // used when not none
         bool kept;
     };
     const Case cases[] = {
@@ -145,4 +143,4 @@ TEST_F(BVGCacheTest, TimeTextRoundTripsAndRejectsOtherForms)
                              "2024-01-01T10:00:00Z", "2024-01-01 10:00:00", " 2024-01-01 10:00:00Z", ""})
         EXPECT_EQ(BVGCache::StringToDateTime(text), BVGCache::DateTimeMin()) << text;
 }
-} // namespace
+}  // namespace

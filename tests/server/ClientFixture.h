@@ -2,8 +2,8 @@
 // A server client on the scripted transport, with the game root's answers in plain fields.
 
 #include "ServerFixture.h"
-#include "support/ScriptedHttp.h"
 #include "state/server/ServerInterfaceClass.h"
+#include "support/ScriptedHttp.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +22,8 @@ protected:
         ServerInterfaceClass::GameRootLinks links;
         links.IsPondCreated = [this]() { return gameStarted; };
         links.InternetReachable = [this]() { return reachable; };
-        links.ServerResettingClient = [this]() {
+        links.ServerResettingClient = [this]()
+        {
             ++resets;
             client->ResetServerMessageQueue();
         };

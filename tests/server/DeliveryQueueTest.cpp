@@ -156,8 +156,8 @@ TEST_F(DeliveryQueueTest, LateDuplicateIsSilentOtherMismatchIsLoud)
     Frames(1.5);
     ASSERT_EQ(client->OutgoingMessageQueue().SequenceId(), 1u);
     int events = 0;
-    client->ServerResponseCommunicationsTick.Add(
-        [&](ServerInterfaceClass*, const ServerResponseEventArgs&) { ++events; });
+    client->ServerResponseCommunicationsTick.Add([&](ServerInterfaceClass*, const ServerResponseEventArgs&)
+                                                 { ++events; });
 
     struct Case
     {
@@ -167,7 +167,8 @@ TEST_F(DeliveryQueueTest, LateDuplicateIsSilentOtherMismatchIsLoud)
     };
     const Case cases[] = {
         {"result=ok&seq=0", false,
-         "ServerInterfaceClass::Common_CompleteHandler_call() duplicate reply for the acknowledged ResponseSequence(0)"},
+         "ServerInterfaceClass::Common_CompleteHandler_call() duplicate reply for the acknowledged "
+         "ResponseSequence(0)"},
         {"result=ok&seq=7", true,
          "ServerInterfaceClass::Common_CompleteHandler_call() ResponseSequence(7) != "
          "_outgoingMessageQueue.SequenceId(1)result => ok\r\nseq => 7\r\n"},
@@ -178,8 +179,7 @@ TEST_F(DeliveryQueueTest, LateDuplicateIsSilentOtherMismatchIsLoud)
         Answer("CommunicationsTick", c.body);
         URLVariables fields;
         fields.AddField("var1", "dev1");
-        client->SendServerRequest(fields, "CommunicationsTick", std::string("CommunicationsTick"), 1,
-                                  std::nullopt);
+        client->SendServerRequest(fields, "CommunicationsTick", std::string("CommunicationsTick"), 1, std::nullopt);
         Frames(0.5);
         ASSERT_EQ(errors.size(), 1u) << c.body;
         EXPECT_EQ(errors[0].second, !c.loud);
@@ -250,4 +250,4 @@ TEST_F(DeliveryQueueTest, OfflineArmingAddsOneOfflineValueEachTime)
     ASSERT_NE(values, nullptr);
     EXPECT_EQ(values->size(), 3u);
 }
-} // namespace
+}  // namespace

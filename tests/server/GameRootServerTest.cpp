@@ -76,4 +76,4 @@ TEST_F(GameRootServerTest, ServerOrderedResetAndOutdatedClient)
     EXPECT_EQ(AlertManager::TopAlert()->AlertType(), AlertClass::Type::ALERT_STOP);
     EXPECT_TRUE(server.AwaitingQueuedMessageResponse());
 }
-} // namespace
+}  // namespace

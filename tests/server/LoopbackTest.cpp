@@ -1,4 +1,5 @@
 // The server client and the content cache over the real transport against a small server on loopback.
+#include "engine/Engine.h"
 #include "platform/CurlHttpTransport.h"
 #include "platform/Folders.h"
 #include "platform/Services.h"
@@ -6,13 +7,10 @@
 #include "state/content/WWWCacheLoader.h"
 #include "state/server/ServerInterfaceClass.h"
 
-#include "engine/Engine.h"
-
-#include <httplib.h>
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <thread>
 
 namespace
@@ -31,19 +29,24 @@ protected:
         platform::Services::UseHttp(_http);
 
         const std::string hash = WWWCacheLoader::ComputeHash(WWWCacheLoader::Bytes(POND_DATA.begin(), POND_DATA.end()));
-        _server.Get("/Kelpo/CDN/cache/VersionLookup.json", [hash](const httplib::Request&, httplib::Response& res) {
-            res.set_content(R"({"minClientVersion": {"Android": "1.0"}, "cacheExpiryInDays": 7,
+        _server.Get("/Kelpo/CDN/cache/VersionLookup.json",
+                    [hash](const httplib::Request&, httplib::Response& res)
+                    {
+                        res.set_content(R"({"minClientVersion": {"Android": "1.0"}, "cacheExpiryInDays": 7,
                  "clientVersions": {"1.14.2": {"androidPlatform": {"PondData.json":
-                 {"path": "data/PondData.json", "hashValue": ")" + hash + R"("}}}}})",
-                            "application/json");
-        });
-        _server.Get("/Kelpo/CDN/data/PondData.json",
-                    [](const httplib::Request&, httplib::Response& res) { res.set_content(POND_DATA, "application/json"); });
-        _server.Post("/Kelpo/CommunicationsTick.php", [this](const httplib::Request& req, httplib::Response& res) {
-            ++_ticks;
-            _lastTickVar4 = req.get_param_value("var4");
-            res.set_content("result=ok&seq=" + req.get_param_value("seq"), "text/plain");
-        });
+                 {"path": "data/PondData.json", "hashValue": ")" +
+                                            hash + R"("}}}}})",
+                                        "application/json");
+                    });
+        _server.Get("/Kelpo/CDN/data/PondData.json", [](const httplib::Request&, httplib::Response& res)
+                    { res.set_content(POND_DATA, "application/json"); });
+        _server.Post("/Kelpo/CommunicationsTick.php",
+                     [this](const httplib::Request& req, httplib::Response& res)
+                     {
+                         ++_ticks;
+                         _lastTickVar4 = req.get_param_value("var4");
+                         res.set_content("result=ok&seq=" + req.get_param_value("seq"), "text/plain");
+                     });
         _port = _server.bind_to_any_port("127.0.0.1");
         _thread = std::thread([this]() { _server.listen_after_bind(); });
         ServerInterfaceClass::SetServerRoot("http://127.0.0.1:" + std::to_string(_port) + "/");
@@ -63,7 +66,8 @@ protected:
     }
 
     // Frames with short real waits until the condition holds; bounded.
-    template <class F> bool RunUntil(F inCondition, double inMaxSeconds = 10)
+    template <class F>
+    bool RunUntil(F inCondition, double inMaxSeconds = 10)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(inMaxSeconds);
         while (!inCondition())
@@ -97,22 +101,24 @@ TEST_F(LoopbackTest, ProbeDataFileAndOneAcknowledgedCommand)
     ServerInterfaceClass::GameRootLinks links = ServerInterfaceClass::DefaultGameRootLinks();
     links.IsPondCreated = []() { return true; };
     links.InternetReachable = []() { return true; };
-    _client = std::make_unique<ServerInterfaceClass>(
-        [&](const std::string& inMessage, bool inSilent) { errors.emplace_back(inMessage, inSilent); },
-        [](const std::string&, uint32_t) {}, links);
+    _client = std::make_unique<ServerInterfaceClass>([&](const std::string& inMessage, bool inSilent)
+                                                     { errors.emplace_back(inMessage, inSilent); },
+                                                     [](const std::string&, uint32_t) {}, links);
     _client->SetPlayerInfo(std::string("ndev1"), std::string("dev1"), "Android");
 
     // The version-table probe.
     bool probed = false;
-    _client->Initialise([&](URLLoader* inLoader) {
-        probed = true;
-        ASSERT_NE(inLoader, nullptr);
-        ASSERT_NE(inLoader->www(), nullptr);
-        ASSERT_TRUE(inLoader->www()->Succeeded()) << inLoader->www()->Error();
-        const auto table = WWWCacheLoader::JSONObject::parse(inLoader->www()->Text());
-        _client->ServerIsOffline(false);
-        WWWCacheLoader::ProcessCacheTableData(table.at(WWWCacheLoader::CLIENT_VERSIONS_KEY));
-    });
+    _client->Initialise(
+        [&](URLLoader* inLoader)
+        {
+            probed = true;
+            ASSERT_NE(inLoader, nullptr);
+            ASSERT_NE(inLoader->www(), nullptr);
+            ASSERT_TRUE(inLoader->www()->Succeeded()) << inLoader->www()->Error();
+            const auto table = WWWCacheLoader::JSONObject::parse(inLoader->www()->Text());
+            _client->ServerIsOffline(false);
+            WWWCacheLoader::ProcessCacheTableData(table.at(WWWCacheLoader::CLIENT_VERSIONS_KEY));
+        });
     ASSERT_TRUE(RunUntil([&]() { return probed; }));
     ASSERT_TRUE(WWWCacheLoader::CacheTable().has_value());
     EXPECT_FALSE(_client->ServerIsOffline());
@@ -123,7 +129,8 @@ TEST_F(LoopbackTest, ProbeDataFileAndOneAcknowledgedCommand)
     WWWCacheLoader::LoadFromCacheOrDownload(
         "PondData.json",
         [&](const std::string&, const std::optional<WWWCacheLoader::Bytes>& inBytes,
-            WWWCacheLoader::FileLoadOutcome inOutcome, const std::string&) {
+            WWWCacheLoader::FileLoadOutcome inOutcome, const std::string&)
+        {
             outcome = inOutcome;
             bytes = inBytes;
         },
@@ -136,7 +143,8 @@ TEST_F(LoopbackTest, ProbeDataFileAndOneAcknowledgedCommand)
     // One queued command acknowledged by its "seq".
     int replies = 0;
     _client->ServerResponseCommunicationsTick.Add(
-        [&](ServerInterfaceClass*, const ServerResponseEventArgs& inArgs) {
+        [&](ServerInterfaceClass*, const ServerResponseEventArgs& inArgs)
+        {
             ++replies;
             EXPECT_EQ(inArgs.data.getSingleValue("seq", true), "0");
         });
@@ -149,4 +157,4 @@ TEST_F(LoopbackTest, ProbeDataFileAndOneAcknowledgedCommand)
     EXPECT_EQ(_client->OutgoingMessageQueue().SequenceId(), 1u);
     EXPECT_TRUE(errors.empty());
 }
-} // namespace
+}  // namespace

@@ -1,8 +1,7 @@
 #include "ClientFixture.h"
-
+#include "engine/Log.h"
 #include "foundation/Base64.h"
 #include "foundation/Common.h"
-#include "engine/Log.h"
 
 #include <regex>
 
@@ -34,7 +33,8 @@ protected:
     void ListenToFriends()
     {
         client->ServerResponseGetServerFriendsData.Add(
-            [this](ServerInterfaceClass* inSender, const ServerResponseEventArgs& inArgs) {
+            [this](ServerInterfaceClass* inSender, const ServerResponseEventArgs& inArgs)
+            {
                 EXPECT_EQ(inSender, client.get());
                 EXPECT_EQ(inArgs.eventName, "ServerResponseGetServerFriendsData");
                 ++friendsEvents;
@@ -54,8 +54,9 @@ TEST_F(ServerClientTest, ReplyIsReadFromResultOn)
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(client->LastMessageReceived(), "<html>notice</html>result=ok&friends=[1,2]&x=a=b");
     ASSERT_FALSE(logLines.empty());
-    EXPECT_EQ(logLines.back(),
-              "ServerInterfaceClass.Common_CompleteHandler_call Received <html>notice</html>result=ok&friends=[1,2]&x=a=b");
+    EXPECT_EQ(
+        logLines.back(),
+        "ServerInterfaceClass.Common_CompleteHandler_call Received <html>notice</html>result=ok&friends=[1,2]&x=a=b");
 }
 
 TEST_F(ServerClientTest, FaultyRepliesAreLoudAndKeepTheHistory)
@@ -113,8 +114,8 @@ TEST_F(ServerClientTest, SpecialResults)
 {
     GoOnline();
     int tickEvents = 0;
-    client->ServerResponseCommunicationsTick.Add(
-        [&](ServerInterfaceClass*, const ServerResponseEventArgs&) { ++tickEvents; });
+    client->ServerResponseCommunicationsTick.Add([&](ServerInterfaceClass*, const ServerResponseEventArgs&)
+                                                 { ++tickEvents; });
     http->SetDefaultReply(Reply::Silent());
 
     // "ok_databaseOffline" for the awaited head: no event, offline, sent again with "offline".
@@ -225,8 +226,8 @@ TEST_F(ServerClientTest, ConnectionStateAndOfflineFlag)
     };
     using C = ServerInterfaceClass::Communications;
     const Case cases[] = {
-        {false, true, false, C::On},   {false, true, true, C::Off},        {false, false, false, C::Off},
-        {false, false, true, C::Off},  {true, true, false, C::Refreshing}, {true, false, true, C::Refreshing},
+        {false, true, false, C::On},         {false, true, true, C::Off},        {false, false, false, C::Off},
+        {false, false, true, C::Off},        {true, true, false, C::Refreshing}, {true, false, true, C::Refreshing},
         {true, false, false, C::Refreshing}, {true, true, true, C::Refreshing},
     };
     http->SetDefaultReply(Reply::Silent());
@@ -246,8 +247,7 @@ TEST_F(ServerClientTest, ConnectionStateAndOfflineFlag)
                 client->SendFirstQueuedMessage();
         }
         reachable = c.reachable;
-        EXPECT_EQ(client->ConnectionState(), c.state)
-            << c.awaiting << c.reachable << c.offline;
+        EXPECT_EQ(client->ConnectionState(), c.state) << c.awaiting << c.reachable << c.offline;
     }
 
     // Writing true again changes nothing of the offline flag but still clears the awaiting flag.
@@ -269,12 +269,14 @@ TEST_F(ServerClientTest, ProbeOfTheVersionTable)
     http->ScriptGet(std::string(ROOT) + "CDN/cache/VersionLookup.json?", Reply::Ok("{\"clientVersions\":{}}"), 1);
     int calls = 0;
     std::string body;
-    client->Initialise([&](URLLoader* inLoader) {
-        ++calls;
-        ASSERT_NE(inLoader, nullptr);
-        ASSERT_NE(inLoader->www(), nullptr);
-        body = inLoader->www()->Text();
-    });
+    client->Initialise(
+        [&](URLLoader* inLoader)
+        {
+            ++calls;
+            ASSERT_NE(inLoader, nullptr);
+            ASSERT_NE(inLoader->www(), nullptr);
+            body = inLoader->www()->Text();
+        });
     StepFor(4);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(body, "{\"clientVersions\":{}}");
@@ -329,9 +331,8 @@ TEST_F(ServerClientTest, InvalidPlayerInfoIsLoudButStored)
 TEST_F(ServerClientTest, ListenerErrorIsCaughtAsLoudError)
 {
     GoOnline();
-    client->ServerResponseGetServerFriendsData.Add([](ServerInterfaceClass*, const ServerResponseEventArgs&) {
-        throw std::out_of_range("bad friends");
-    });
+    client->ServerResponseGetServerFriendsData.Add([](ServerInterfaceClass*, const ServerResponseEventArgs&)
+                                                   { throw std::out_of_range("bad friends"); });
     DirectReply("GetServerFriendsData", "result=ok");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].first, "[catch Common_CompleteHandler] Error std::out_of_range, stacktrace:, bad friends");
@@ -356,46 +357,82 @@ TEST_F(ServerClientTest, CommandsCarryTheirFieldsInOrder)
     };
     const std::string support = lib::utils::Base64::encode("héllo", true);
     const Case cases[] = {
-        {"GetGameStartData", [](ServerInterfaceClass& s) { s.GetGameStartData(); },
+        {"GetGameStartData",
+         [](ServerInterfaceClass& s) { s.GetGameStartData(); },
          {"var1", "var2", "var3", "var4", "clientVersion", "var5", "checkSeq", "seq"},
-         {{"var4", "Test Model|Android OS 14 ^ fr"}, {"clientVersion", "1.14.2"}, {"var5", "0"}}, true},
+         {{"var4", "Test Model|Android OS 14 ^ fr"}, {"clientVersion", "1.14.2"}, {"var5", "0"}},
+         true},
         {"CommunicationsTick",
-         [](ServerInterfaceClass& s) {
-             s.CommunicationsTick("[{}]", ServerInterfaceClass::DeliveryType::Guaranteed, true, -1234);
-         },
+         [](ServerInterfaceClass& s)
+         { s.CommunicationsTick("[{}]", ServerInterfaceClass::DeliveryType::Guaranteed, true, -1234); },
          {"var1", "var2", "var3", "var4", "var5", "clientVersion", "ctc", "XDEBUG_SESSION_START", "checkSeq", "seq"},
-         {{"var4", "[{}]"}, {"var5", "live"}, {"ctc", ctc}, {"XDEBUG_SESSION_START", ""}}, true},
-        {"UpdateServerFriendsData", [](ServerInterfaceClass& s) { s.UpdateServerFriendsDataAdd("fb5"); },
+         {{"var4", "[{}]"}, {"var5", "live"}, {"ctc", ctc}, {"XDEBUG_SESSION_START", ""}},
+         true},
+        {"UpdateServerFriendsData",
+         [](ServerInterfaceClass& s) { s.UpdateServerFriendsDataAdd("fb5"); },
          {"var1", "var2", "var3", "var4", "var5", "var6", "clientVersion"},
-         {{"var4", ""}, {"var5", "fb5"}, {"var6", "add"}}, false},
-        {"UpdateServerFriendsData", [](ServerInterfaceClass& s) { s.UpdateServerFriendsDataRemove("f77"); },
+         {{"var4", ""}, {"var5", "fb5"}, {"var6", "add"}},
+         false},
+        {"UpdateServerFriendsData",
+         [](ServerInterfaceClass& s) { s.UpdateServerFriendsDataRemove("f77"); },
          {"var1", "var2", "var3", "var4", "var5", "var6", "clientVersion"},
-         {{"var4", "f77"}, {"var5", ""}, {"var6", "remove"}}, false},
-        {"SendGiftRequest", [](ServerInterfaceClass& s) { s.SendGiftRequest("fb9", 4294967295u); },
+         {{"var4", "f77"}, {"var5", ""}, {"var6", "remove"}},
+         false},
+        {"SendGiftRequest",
+         [](ServerInterfaceClass& s) { s.SendGiftRequest("fb9", 4294967295u); },
          {"var1", "var2", "var3", "var4", "var5", "clientVersion", "checkSeq", "seq"},
-         {{"var4", "fb9"}, {"var5", "4294967295"}}, true},
-        {"GetServerFriendsData", [](ServerInterfaceClass& s) { s.GetServerFriendsData(); },
-         {"var1", "var2", "var3", "clientVersion"}, {}, false},
-        {"RegisterFeeds", [](ServerInterfaceClass& s) { s.RegisterFeedsIveSent("post1", "story2"); },
+         {{"var4", "fb9"}, {"var5", "4294967295"}},
+         true},
+        {"GetServerFriendsData",
+         [](ServerInterfaceClass& s) { s.GetServerFriendsData(); },
+         {"var1", "var2", "var3", "clientVersion"},
+         {},
+         false},
+        {"RegisterFeeds",
+         [](ServerInterfaceClass& s) { s.RegisterFeedsIveSent("post1", "story2"); },
          {"var1", "var2", "var3", "var4", "var5", "var6"},
-         {{"var4", "register"}, {"var5", "story2"}, {"var6", "post1"}}, false},
-        {"UpdateUserPermissions", [](ServerInterfaceClass& s) { s.UpdateUserPermissions(false); },
-         {"var1", "var2", "var3", "var4"}, {{"var4", "0"}}, false},
-        {"RestoreGameOverExistingID", [](ServerInterfaceClass& s) { s.RestoreGameOverExistingID("n42"); },
-         {"var1", "var2", "var3", "var4"}, {{"var4", "n42"}}, false},
-        {"GetGamesMatchingSocialIDs", [](ServerInterfaceClass& s) { s.GetGamesMatchingSocialIDs(); },
-         {"var1", "var2", "var3", "checkSeq", "seq"}, {}, true},
-        {"SendSupportMessage", [](ServerInterfaceClass& s) { s.SendSupportMessage("", "héllo"); },
-         {"var1", "var2", "var3", "var4", "var5", "clientVersion"}, {{"var4", ""}, {"var5", support}}, false},
-        {"GetSupportHistory", [](ServerInterfaceClass& s) { s.GetSupportHistory(); },
-         {"var1", "var2", "var3"}, {}, false},
-        {"ReportError", [](ServerInterfaceClass& s) { s.ReportErrorRequest("Kim", "boom", "", 2); },
+         {{"var4", "register"}, {"var5", "story2"}, {"var6", "post1"}},
+         false},
+        {"UpdateUserPermissions",
+         [](ServerInterfaceClass& s) { s.UpdateUserPermissions(false); },
+         {"var1", "var2", "var3", "var4"},
+         {{"var4", "0"}},
+         false},
+        {"RestoreGameOverExistingID",
+         [](ServerInterfaceClass& s) { s.RestoreGameOverExistingID("n42"); },
+         {"var1", "var2", "var3", "var4"},
+         {{"var4", "n42"}},
+         false},
+        {"GetGamesMatchingSocialIDs",
+         [](ServerInterfaceClass& s) { s.GetGamesMatchingSocialIDs(); },
+         {"var1", "var2", "var3", "checkSeq", "seq"},
+         {},
+         true},
+        {"SendSupportMessage",
+         [](ServerInterfaceClass& s) { s.SendSupportMessage("", "héllo"); },
+         {"var1", "var2", "var3", "var4", "var5", "clientVersion"},
+         {{"var4", ""}, {"var5", support}},
+         false},
+        {"GetSupportHistory",
+         [](ServerInterfaceClass& s) { s.GetSupportHistory(); },
+         {"var1", "var2", "var3"},
+         {},
+         false},
+        {"ReportError",
+         [](ServerInterfaceClass& s) { s.ReportErrorRequest("Kim", "boom", "", 2); },
          {"var1", "var2", "var3", "var4", "var5", "var6", "var7", "var8", "var9", "var10", "var11"},
-         {{"var4", "Kim"}, {"var5", "v=1.14.2, boom"}, {"var9", ""}, {"var10", "warn"}}, false},
-        {"ResetAccount", [](ServerInterfaceClass& s) { s.ResetAccount(); },
-         {"var1", "var2", "var3", "var4"}, {{"var4", "###"}}, false},
-        {"SetPreferenceLanguage", [](ServerInterfaceClass& s) { s.SetPreferenceLanguage("de"); },
-         {"var1", "var2", "var3", "var4"}, {{"var4", "de"}}, false},
+         {{"var4", "Kim"}, {"var5", "v=1.14.2, boom"}, {"var9", ""}, {"var10", "warn"}},
+         false},
+        {"ResetAccount",
+         [](ServerInterfaceClass& s) { s.ResetAccount(); },
+         {"var1", "var2", "var3", "var4"},
+         {{"var4", "###"}},
+         false},
+        {"SetPreferenceLanguage",
+         [](ServerInterfaceClass& s) { s.SetPreferenceLanguage("de"); },
+         {"var1", "var2", "var3", "var4"},
+         {{"var4", "de"}},
+         false},
     };
     for (const Case& c : cases)
     {
@@ -446,7 +483,7 @@ TEST_F(ServerClientTest, ErrorReportCutsTextsWithoutSplittingPairs)
 {
     GoOnline();
     http->SetDefaultReply(Reply::Silent());
-    const std::string pair = "\xF0\x9F\x98\x80"; // one character, two UTF-16 units
+    const std::string pair = "\xF0\x9F\x98\x80";  // one character, two UTF-16 units
     const std::string text = std::string(3999, 'a') + pair + "tail";
     client->ReportErrorRequest("", text, "", 1);
     ASSERT_EQ(http->Requests().size(), 1u);
@@ -460,8 +497,7 @@ TEST_F(ServerClientTest, ErrorReportCutsTextsWithoutSplittingPairs)
         std::string cut;
     };
     const Case cases[] = {
-        {"abc", 10, "abc"},      {"", 4, ""},
-        {"a" + pair, 2, "a"},    {"a" + pair, 3, "a" + pair},
+        {"abc", 10, "abc"},           {"", 4, ""},    {"a" + pair, 2, "a"}, {"a" + pair, 3, "a" + pair},
         {"\xC3\xA9x", 1, "\xC3\xA9"}, {"abc", 0, ""},
     };
     for (const Case& c : cases)
@@ -470,4 +506,4 @@ TEST_F(ServerClientTest, ErrorReportCutsTextsWithoutSplittingPairs)
     for (int level = 0; level < 6; ++level)
         EXPECT_EQ(ServerInterfaceClass::TraceLevelText(level), levels[level]) << level;
 }
-} // namespace
+}  // namespace

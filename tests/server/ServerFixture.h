@@ -8,7 +8,6 @@
 #include "support/ScriptedHttp.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 class ServerFixture : public ::testing::Test
@@ -37,7 +36,8 @@ protected:
             Step(inFrame);
     }
     // Steps until the condition holds, at most inMaxSeconds; true when it held.
-    template <class F> bool StepUntil(F inCondition, double inMaxSeconds, double inFrame = 0.1)
+    template <class F>
+    bool StepUntil(F inCondition, double inMaxSeconds, double inFrame = 0.1)
     {
         for (double t = 0; t < inMaxSeconds; t += inFrame)
         {

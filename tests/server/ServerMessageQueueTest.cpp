@@ -49,4 +49,4 @@ TEST(ServerMessageQueue, RebaseAndResetKeepTheInvariant)
     q.QueueMessage(message("X"));
     EXPECT_EQ(checkSeqs(q), (std::vector<uint32_t>{501}));
 }
-} // namespace
+}  // namespace

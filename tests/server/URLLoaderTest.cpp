@@ -1,6 +1,5 @@
-#include "state/server/URLLoader.h"
-
 #include "ServerFixture.h"
+#include "state/server/URLLoader.h"
 
 #include <cmath>
 #include <regex>
@@ -24,15 +23,19 @@ protected:
                      bool inUnique = false, const std::string& inUrl = "http://127.0.0.1/x")
     {
         URLLoader* loader = URLLoader::Make(inUrl, inAttempts, inPerAttempt, inTotal, std::move(inForm), inUnique);
-        loader->LoadSucceededEvent.Add([this](URLLoader* l, const EmptyEventArgs&) {
-            ++outcome.succeeded;
-            outcome.wwwDuringEvent = l->www() != nullptr;
-        });
-        loader->LoadFailedEvent.Add([this](URLLoader* l, const EmptyEventArgs&) {
-            ++outcome.failed;
-            outcome.lastError = l->LastError();
-            outcome.wwwDuringEvent = l->www() != nullptr;
-        });
+        loader->LoadSucceededEvent.Add(
+            [this](URLLoader* l, const EmptyEventArgs&)
+            {
+                ++outcome.succeeded;
+                outcome.wwwDuringEvent = l->www() != nullptr;
+            });
+        loader->LoadFailedEvent.Add(
+            [this](URLLoader* l, const EmptyEventArgs&)
+            {
+                ++outcome.failed;
+                outcome.lastError = l->LastError();
+                outcome.wwwDuringEvent = l->www() != nullptr;
+            });
         loader->Load();
         return loader;
     }
@@ -65,7 +68,7 @@ TEST_F(URLLoaderTest, AttemptsTimeOutsPausesAndStalls)
         int attempts;
         float perAttempt;
         float total;
-        std::vector<Reply> replies; // one per attempt, in order; later attempts get the last one
+        std::vector<Reply> replies;  // one per attempt, in order; later attempts get the last one
         double runSeconds;
         std::vector<double> attemptTimes;
         bool success;
@@ -73,22 +76,69 @@ TEST_F(URLLoaderTest, AttemptsTimeOutsPausesAndStalls)
     };
     const Case cases[] = {
         {"errors at once: a 2 s pause between attempts, the last attempt's own error",
-         3, 30, 91, {Reply::Failure("refused 1"), Reply::Failure("refused 2"), Reply::Failure("refused 3")}, 20,
-         {0, 2.1, 4.2}, false, "refused 3"},
+         3,
+         30,
+         91,
+         {Reply::Failure("refused 1"), Reply::Failure("refused 2"), Reply::Failure("refused 3")},
+         20,
+         {0, 2.1, 4.2},
+         false,
+         "refused 3"},
         {"silent server: attempts back to back at their time-out, then maxFails",
-         3, 2, 10, {Reply::Silent()}, 20, {0, 2, 4}, false, "maxFails"},
-        {"silent server with the total reached first",
-         3, 4, 6, {Reply::Silent()}, 20, {0, 4}, false, "totalTimeOut"},
+         3,
+         2,
+         10,
+         {Reply::Silent()},
+         20,
+         {0, 2, 4},
+         false,
+         "maxFails"},
+        {"silent server with the total reached first", 3, 4, 6, {Reply::Silent()}, 20, {0, 4}, false, "totalTimeOut"},
         {"an early error with less than the pause left ends at once with its own text",
-         0, 22, 3, {Reply::Failure("reset by peer", 1.5)}, 20, {0}, false, "reset by peer"},
+         0,
+         22,
+         3,
+         {Reply::Failure("reset by peer", 1.5)},
+         20,
+         {0},
+         false,
+         "reset by peer"},
         {"success on the second attempt",
-         3, 30, 91, {Reply::Status(500, "down"), Reply::Ok("fine")}, 20, {0, 2.1}, true, std::nullopt},
+         3,
+         30,
+         91,
+         {Reply::Status(500, "down"), Reply::Ok("fine")},
+         20,
+         {0, 2.1},
+         true,
+         std::nullopt},
         {"unlimited attempts keep a download alive past the total while bytes arrive",
-         0, 22, 45, {Reply::Dripped(std::string(60, 'y'), 60, 1.0)}, 70, {0}, true, std::nullopt},
+         0,
+         22,
+         45,
+         {Reply::Dripped(std::string(60, 'y'), 60, 1.0)},
+         70,
+         {0},
+         true,
+         std::nullopt},
         {"unlimited attempts: no byte for 5 s after the total ends the request",
-         0, 22, 45, {stalledAfter(48)}, 70, {0}, false, "totalTimeOut"},
+         0,
+         22,
+         45,
+         {stalledAfter(48)},
+         70,
+         {0},
+         false,
+         "totalTimeOut"},
         {"unlimited attempts without a total restart a stalled attempt without end",
-         0, 2, 0, {Reply::Silent()}, 21, {0, 5, 10, 15, 20}, false, std::nullopt},
+         0,
+         2,
+         0,
+         {Reply::Silent()},
+         21,
+         {0, 5, 10, 15, 20},
+         false,
+         std::nullopt},
     };
     for (const Case& c : cases)
     {
@@ -145,7 +195,8 @@ TEST_F(URLLoaderTest, MethodAndUniqueSuffix)
     };
     const Case cases[] = {
         {"http://h/a.json", std::nullopt, true, platform::HttpMethod::Get, R"(http://h/a\.json\?\d{10}\d{1,5})"},
-        {"http://h/a.php?csf=2", platform::Form{}, true, platform::HttpMethod::Get, R"(http://h/a\.php\?csf=2&\d{10}\d{1,5})"},
+        {"http://h/a.php?csf=2", platform::Form{}, true, platform::HttpMethod::Get,
+         R"(http://h/a\.php\?csf=2&\d{10}\d{1,5})"},
         {"http://h/b.php", platform::Form{{"k", "v"}}, false, platform::HttpMethod::Post, R"(http://h/b\.php)"},
     };
     for (const Case& c : cases)
@@ -173,4 +224,4 @@ TEST_F(URLLoaderTest, LoaderRemovesItselfAfterItsOneOutcome)
     EXPECT_EQ(outcome.succeeded, 1);
     EXPECT_FALSE(ref);
 }
-} // namespace
+}  // namespace

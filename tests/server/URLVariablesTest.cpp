@@ -135,4 +135,4 @@ TEST(URLVariables, UrlDecodeForErrorTexts)
 {
     EXPECT_EQ(URLVariables::UrlDecode("a%20b+c%3D%zz%4"), "a b c=%zz%4");
 }
-} // namespace
+}  // namespace

@@ -1,8 +1,7 @@
-#include "state/content/WWWCacheLoader.h"
-
 #include "ServerFixture.h"
 #include "platform/Folders.h"
 #include "state/content/BVGCache.h"
+#include "state/content/WWWCacheLoader.h"
 #include "state/server/ServerInterfaceClass.h"
 
 #include <filesystem>
@@ -13,7 +12,10 @@ using Reply = platform::FakeHttpTransport::Reply;
 using Outcome = WWWCacheLoader::FileLoadOutcome;
 using Bytes = WWWCacheLoader::Bytes;
 
-Bytes bytes(const std::string& inText) { return Bytes(inText.begin(), inText.end()); }
+Bytes bytes(const std::string& inText)
+{
+    return Bytes(inText.begin(), inText.end());
+}
 
 struct Loaded
 {
@@ -56,7 +58,8 @@ protected:
         WWWCacheLoader::LoadFromCacheOrDownload(
             inFile,
             [this](const std::string& inName, const std::optional<Bytes>& inBytes, Outcome inOutcome,
-                   const std::string& inMsg) {
+                   const std::string& inMsg)
+            {
                 ++loaded.calls;
                 loaded.file = inName;
                 loaded.bytes = inBytes;
@@ -155,9 +158,9 @@ TEST_F(WWWCacheLoaderTest, SameWrongFileTwiceIsAWarningAndNotCached)
     ASSERT_EQ(loaded.calls, 1);
     EXPECT_EQ(loaded.outcome, Outcome::WARNING);
     EXPECT_EQ(loaded.bytes, bytes("wrong"));
-    EXPECT_EQ(loaded.message, "Hash mismatch for ItemData.json, downloadeded hash: " +
-                                  WWWCacheLoader::ComputeHash(bytes("wrong")) +
-                                  ", expected server hash: " + WWWCacheLoader::ComputeHash(bytes("right")));
+    EXPECT_EQ(loaded.message,
+              "Hash mismatch for ItemData.json, downloadeded hash: " + WWWCacheLoader::ComputeHash(bytes("wrong")) +
+                  ", expected server hash: " + WWWCacheLoader::ComputeHash(bytes("right")));
     EXPECT_EQ(http->Requests().size(), 2u);
     EXPECT_EQ(BVGCache::GetFileFromCache("ItemData.json"), bytes("old"));
 }
@@ -187,8 +190,9 @@ TEST_F(WWWCacheLoaderTest, FailedDownloadIsAnErrorWithTheLoadersText)
     EXPECT_EQ(loaded.outcome, Outcome::ERROR);
     // Three attempts of 2 s each, back to back.
     EXPECT_EQ(http->Requests().size(), 3u);
-    EXPECT_EQ(loaded.message.rfind("Downloading " + std::string(CDN) + "lang/Kelpo_fr.xml (www==null) errors:maxFails", 0),
-              0u)
+    EXPECT_EQ(
+        loaded.message.rfind("Downloading " + std::string(CDN) + "lang/Kelpo_fr.xml (www==null) errors:maxFails", 0),
+        0u)
         << loaded.message;
 }
 
@@ -210,4 +214,4 @@ TEST_F(WWWCacheLoaderTest, UnreadableCopyIsDownloadedAgain)
     EXPECT_EQ(loaded.outcome, Outcome::SUCCESS);
     EXPECT_EQ(BVGCache::GetFileFromCache("PondData.json"), bytes(body));
 }
-} // namespace
+}  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-namespace kelpo { int GameLibraryAnchor(); }
+namespace kelpo
+{
+int GameLibraryAnchor();
+}
 
 TEST(Build, GameLibraryLinks)
 {

@@ -1,26 +1,32 @@
-#include <nlohmann/json.hpp>
-
 #include "StandinFixture.h"
 
-namespace standin::test {
-namespace {
+#include <nlohmann/json.hpp>
 
-class StandinContent : public StandinTest {
+namespace standin::test
+{
+namespace
+{
+
+class StandinContent : public StandinTest
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         StandinTest::SetUp();
         WriteFile(_content / "data/PondData.json", "abc");
         WriteFile(_content / "lang/Kelpo_en.xml", "");
         WriteFile(_content / "archives/server_qxshop.2x", std::string("\0\1\2shop", 7));
     }
-    nlohmann::json Table() {
+    nlohmann::json Table()
+    {
         const auto answer = Get("CDN/cache/VersionLookup.json?1700000000123");
         EXPECT_EQ(answer.status, 200);
         return nlohmann::json::parse(answer.body);
     }
 };
 
-TEST_F(StandinContent, VersionTableListsEveryFileWithItsPathAndDigest) {
+TEST_F(StandinContent, VersionTableListsEveryFileWithItsPathAndDigest)
+{
     StartServer();
     const auto table = Table();
     EXPECT_EQ(table["minClientVersion"]["Android"], "1.14.2");
@@ -37,9 +43,11 @@ TEST_F(StandinContent, VersionTableListsEveryFileWithItsPathAndDigest) {
     EXPECT_EQ(version["allPlatforms"].size() + version["androidPlatform"].size(), 3u);
 }
 
-TEST_F(StandinContent, FilesAreServedWhateverTheQuerySuffix) {
+TEST_F(StandinContent, FilesAreServedWhateverTheQuerySuffix)
+{
     StartServer();
-    struct Case {
+    struct Case
+    {
         std::string path;
         int status;
         std::string body;
@@ -54,7 +62,8 @@ TEST_F(StandinContent, FilesAreServedWhateverTheQuerySuffix) {
         {"CDN/data/../data/PondData.json", 404, "not found"},
         {"CDN/missing.json", 404, "not found"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const auto answer = Get(c.path);
         EXPECT_EQ(answer.status, c.status) << c.path;
         EXPECT_EQ(answer.body, c.body) << c.path;
@@ -65,7 +74,8 @@ TEST_F(StandinContent, FilesAreServedWhateverTheQuerySuffix) {
     EXPECT_TRUE(log[1].content);
 }
 
-TEST_F(StandinContent, ChangedFilesAreDigestedAgainAndOverridesAndVersionsAreScripted) {
+TEST_F(StandinContent, ChangedFilesAreDigestedAgainAndOverridesAndVersionsAreScripted)
+{
     Server& server = StartServer();
     WriteFile(_content / "data/PondData.json", "abcd");
     WriteFile(_content / "data/GemsData.json", "{}");
@@ -83,7 +93,8 @@ TEST_F(StandinContent, ChangedFilesAreDigestedAgainAndOverridesAndVersionsAreScr
     EXPECT_EQ(StartData().body, "result=ok_outdatedClient");
 }
 
-TEST_F(StandinContent, TwoFilesOfOneNameCannotBeListed) {
+TEST_F(StandinContent, TwoFilesOfOneNameCannotBeListed)
+{
     WriteFile(_content / "other/PondData.json", "x");
     Options options;
     options.contentFolder = _content;

@@ -1,20 +1,23 @@
+#include "StandinFixture.h"
+
 #include <arpa/inet.h>
+#include <future>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <future>
-
-#include "StandinFixture.h"
-
-namespace standin::test {
-namespace {
+namespace standin::test
+{
+namespace
+{
 
 using namespace std::chrono_literals;
 
-class StandinFaults : public StandinTest {
+class StandinFaults : public StandinTest
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         StandinTest::SetUp();
         WriteFile(_content / "data/PondData.json", "0123456789");
         StartServer();
@@ -23,8 +26,10 @@ protected:
     std::string Session(int inStart) { return "[" + SessionJson(1, inStart, inStart + 1) + "]"; }
 };
 
-TEST_F(StandinFaults, AnswerFaultsReachTheClient) {
-    struct Case {
+TEST_F(StandinFaults, AnswerFaultsReachTheClient)
+{
+    struct Case
+    {
         const char* name;
         Fault fault;
         bool answered;
@@ -40,14 +45,16 @@ TEST_F(StandinFaults, AnswerFaultsReachTheClient) {
         {"missing seq", Fault::MissingSeq(), true, 200, "result=ok&sessions=1^0"},
         {"dripped", Fault::Drip(3, 5ms), true, 200, "result=ok&seq=1&sessions=1^0"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         _server->InjectFault("CommunicationsTick", c.fault);
         const auto answer = Tick(1, Session(0));
         EXPECT_EQ(answer.ok, c.answered) << c.name;
         EXPECT_EQ(answer.status, c.status) << c.name;
         EXPECT_EQ(answer.body, c.body) << c.name;
         // Except for the special result, the command was processed: seq 1 is now a repeat.
-        if (c.fault.result) {
+        if (c.fault.result)
+        {
             EXPECT_EQ(_server->Sessions().size(), 0u);
         }
         EXPECT_EQ(_server->Requests().back().fault.empty(), false) << c.name;
@@ -57,7 +64,8 @@ TEST_F(StandinFaults, AnswerFaultsReachTheClient) {
 }
 
 // Everything that arrives for one plain request on a fresh connection, until the server closes it.
-std::string RawExchange(int inPort, const std::string& inRequest) {
+std::string RawExchange(int inPort, const std::string& inRequest)
+{
     const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
     timeval patience{2, 0};
     ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof(patience));
@@ -67,22 +75,26 @@ std::string RawExchange(int inPort, const std::string& inRequest) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::string received;
     if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        ::send(sock, inRequest.data(), inRequest.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(inRequest.size())) {
+        ::send(sock, inRequest.data(), inRequest.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(inRequest.size()))
+    {
         char buffer[512];
-        for (ssize_t n; (n = ::recv(sock, buffer, sizeof(buffer), 0)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = ::recv(sock, buffer, sizeof(buffer), 0)) > 0;)
+            received.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(sock);
     return received;
 }
 
-TEST_F(StandinFaults, ClosedConnectionCarriesNoAnswerAtAll) {
+TEST_F(StandinFaults, ClosedConnectionCarriesNoAnswerAtAll)
+{
     const std::string request = "GET /Kelpo/CDN/data/PondData.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     _server->InjectFault("PondData.json", Fault::Close());
     EXPECT_EQ(RawExchange(_server->Port(), request), "");
     EXPECT_NE(RawExchange(_server->Port(), request).find("0123456789"), std::string::npos);
 }
 
-TEST_F(StandinFaults, FaultsApplyToTheirTargetForTheirCount) {
+TEST_F(StandinFaults, FaultsApplyToTheirTargetForTheirCount)
+{
     _server->InjectFault("PondData.json", Fault::HttpError(500).Times(2));
     _server->InjectFault("GetSupportHistory", Fault::RawBody("x"));
     EXPECT_EQ(Command("GetSupportHistory").body, "x");
@@ -97,7 +109,8 @@ TEST_F(StandinFaults, FaultsApplyToTheirTargetForTheirCount) {
     EXPECT_EQ(Get("CDN/data/PondData.json").status, 200);
 }
 
-TEST_F(StandinFaults, HeldAnswerWaitsForRelease) {
+TEST_F(StandinFaults, HeldAnswerWaitsForRelease)
+{
     _server->InjectFault("CommunicationsTick", Fault::Hold());
     auto pending = std::async(std::launch::async, [&] { return Tick(1, Session(0)); });
     // The tick is processed and logged before its answer is held back.
@@ -109,7 +122,8 @@ TEST_F(StandinFaults, HeldAnswerWaitsForRelease) {
     EXPECT_EQ(pending.get().body, "result=ok&seq=1&sessions=1^0");
 }
 
-TEST_F(StandinFaults, StalledBodyStopsUntilReleased) {
+TEST_F(StandinFaults, StalledBodyStopsUntilReleased)
+{
     _server->InjectFault("data/PondData.json", Fault::Stall(4));
     // A reader with a short patience gives up on the stalled body.
     EXPECT_FALSE(Get("CDN/data/PondData.json", 200ms).ok);
@@ -122,7 +136,8 @@ TEST_F(StandinFaults, StalledBodyStopsUntilReleased) {
     EXPECT_EQ(pending.get().body, "0123456789");
 }
 
-TEST_F(StandinFaults, DelayedAnswerComesLate) {
+TEST_F(StandinFaults, DelayedAnswerComesLate)
+{
     _server->InjectFault("GetSupportHistory", Fault::Delay(150ms));
     const auto before = std::chrono::steady_clock::now();
     EXPECT_FALSE(Post("GetSupportHistory", {{"var1", "device1"}}, 50ms).ok);
@@ -131,7 +146,8 @@ TEST_F(StandinFaults, DelayedAnswerComesLate) {
     EXPECT_GE(std::chrono::steady_clock::now() - before, 60ms);
 }
 
-TEST_F(StandinFaults, RefusedConnectionsComeBackOnTheSamePort) {
+TEST_F(StandinFaults, RefusedConnectionsComeBackOnTheSamePort)
+{
     const int port = _server->Port();
     _server->RefuseConnections(true);
     EXPECT_FALSE(Get("CDN/data/PondData.json").ok);
@@ -140,7 +156,8 @@ TEST_F(StandinFaults, RefusedConnectionsComeBackOnTheSamePort) {
     EXPECT_EQ(Get("CDN/data/PondData.json").body, "0123456789");
 }
 
-TEST_F(StandinFaults, StopEndsHeldAnswers) {
+TEST_F(StandinFaults, StopEndsHeldAnswers)
+{
     _server->InjectFault("GetSupportHistory", Fault::Hold());
     auto pending = std::async(std::launch::async, [&] { return Command("GetSupportHistory"); });
     ASSERT_TRUE(_server->WaitForRequest("GetSupportHistory", 1, 2s));

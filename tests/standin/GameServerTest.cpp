@@ -1,15 +1,19 @@
 #include "StandinFixture.h"
 
-namespace standin::test {
-namespace {
+namespace standin::test
+{
+namespace
+{
 
 using namespace std::chrono_literals;
 
-std::string Value(const std::string& inReply, const std::string& inKey) {
+std::string Value(const std::string& inReply, const std::string& inKey)
+{
     return Find(ParseReply(inReply), inKey).value_or("<none>");
 }
 
-TEST_F(StandinTest, StartDataIsAlwaysFreshWithSeqReset) {
+TEST_F(StandinTest, StartDataIsAlwaysFreshWithSeqReset)
+{
     Server& server = StartServer();
     server.SetSeqReset(500);
     const auto first = StartData(0);
@@ -25,7 +29,8 @@ TEST_F(StandinTest, StartDataIsAlwaysFreshWithSeqReset) {
     EXPECT_EQ(again.body.rfind("result=ok&seqReset=501&", 0), 0u) << again.body;
 }
 
-TEST_F(StandinTest, ScriptedStartDataFollowsSeqReset) {
+TEST_F(StandinTest, ScriptedStartDataFollowsSeqReset)
+{
     Server& server = StartServer();
     server.SetNow(1700000000);
     server.SetStartData({{"dp", "5"}, {"pc", "7"}, {"fishSlots", "3"}}, "ok");
@@ -34,7 +39,8 @@ TEST_F(StandinTest, ScriptedStartDataFollowsSeqReset) {
     EXPECT_EQ(StartData(4).body, "result=ok_unauthorized&seqReset=5&t=12&dp=1");
 }
 
-TEST_F(StandinTest, QueuedCommandsFollowTheSequence) {
+TEST_F(StandinTest, QueuedCommandsFollowTheSequence)
+{
     Server& server = StartServer();
     server.SetSeqReset(500);
     StartData(0);
@@ -42,25 +48,28 @@ TEST_F(StandinTest, QueuedCommandsFollowTheSequence) {
     const std::string two = "[" + SessionJson(1700, 4000, 9000) + "]";
     const auto processed = Tick(501, one);
     EXPECT_EQ(processed.body, "result=ok&seq=501&sessions=1700^0");
-    struct Case {
+    struct Case
+    {
         std::uint32_t seq;
         std::string sessions;
         std::string reply;
     };
     const std::vector<Case> cases = {
-        {501, two, processed.body},                              // sent again: the same bytes, nothing applied
-        {503, two, "result=serverResettingClient&seq=503"},      // ahead of the expected one
-        {500, two, "result=serverResettingClient&seq=500"},      // behind the last one
-        {502, two, "result=ok&seq=502&sessions=1700^4000"},      // the expected one
-        {502, one, "result=ok&seq=502&sessions=1700^4000"},      // its repeat
+        {501, two, processed.body},                          // sent again: the same bytes, nothing applied
+        {503, two, "result=serverResettingClient&seq=503"},  // ahead of the expected one
+        {500, two, "result=serverResettingClient&seq=500"},  // behind the last one
+        {502, two, "result=ok&seq=502&sessions=1700^4000"},  // the expected one
+        {502, one, "result=ok&seq=502&sessions=1700^4000"},  // its repeat
     };
-    for (const auto& c : cases) EXPECT_EQ(Tick(c.seq, c.sessions).body, c.reply) << c.seq;
+    for (const auto& c : cases)
+        EXPECT_EQ(Tick(c.seq, c.sessions).body, c.reply) << c.seq;
     ASSERT_EQ(server.Sessions().size(), 2u);
     EXPECT_EQ(server.Sessions()[1].session.Id(), "1700^4000");
     EXPECT_EQ(server.Sessions()[1].uid, "device1");
 }
 
-TEST_F(StandinTest, CommandsWithoutSeqAreDirectExceptThoseAlwaysQueued) {
+TEST_F(StandinTest, CommandsWithoutSeqAreDirectExceptThoseAlwaysQueued)
+{
     StartServer();
     StartData(0);
     EXPECT_EQ(Command("GetServerFriendsData", {{"clientVersion", "1.14.2"}}).body, "result=ok&friends=[]");
@@ -75,14 +84,16 @@ TEST_F(StandinTest, CommandsWithoutSeqAreDirectExceptThoseAlwaysQueued) {
     EXPECT_EQ(Command("NoSuchCommand").body, "result=error_unknownCommand");
 }
 
-TEST_F(StandinTest, SequenceNumbersWrapAt32Bits) {
+TEST_F(StandinTest, SequenceNumbersWrapAt32Bits)
+{
     Server& server = StartServer();
     server.SetSeqReset(4294967295u);
     StartData(0);
     EXPECT_EQ(Tick(0, "[" + SessionJson(1, 0, 1) + "]").body, "result=ok&seq=0&sessions=1^0");
 }
 
-TEST_F(StandinTest, SessionsAreAcknowledgedByIdAndAppliedOnce) {
+TEST_F(StandinTest, SessionsAreAcknowledgedByIdAndAppliedOnce)
+{
     Server& server = StartServer();
     StartData(0);
     const auto a = SessionJson(1700, 0, 100, "[]", R"(["BUY|SLT"])");
@@ -99,7 +110,8 @@ TEST_F(StandinTest, SessionsAreAcknowledgedByIdAndAppliedOnce) {
     EXPECT_EQ(Tick(3, "[{\"nope\":1}]").body, "result=error_malformedSessions&seq=3");
 }
 
-TEST_F(StandinTest, QueuedTickKeysGoOutOncePerReplyInOrder) {
+TEST_F(StandinTest, QueuedTickKeysGoOutOncePerReplyInOrder)
+{
     Server& server = StartServer();
     StartData(0);
     const std::string partner = "0~0~2~2~1^8^8~1^10^6~0^0^0~3^6^4~0~100~0~0~1-0^0-0^0-0^0-0~0|1";
@@ -112,7 +124,8 @@ TEST_F(StandinTest, QueuedTickKeysGoOutOncePerReplyInOrder) {
     EXPECT_EQ(Tick(3, s).body, "result=ok&seq=3&sessions=1^0");
 }
 
-TEST_F(StandinTest, CommandRepliesCanBeScripted) {
+TEST_F(StandinTest, CommandRepliesCanBeScripted)
+{
     Server& server = StartServer();
     StartData(0);
     server.SetCommandReply("SendGiftRequest", "ok_inbox_full");
@@ -121,7 +134,8 @@ TEST_F(StandinTest, CommandRepliesCanBeScripted) {
     EXPECT_EQ(Command("GetGamesMatchingSocialIDs", {}, 2).body, "result=ok&seq=2&list=n1^5^7^60~n2^0^0^1");
 }
 
-TEST_F(StandinTest, RequestsAreLoggedInOrderWithTheirFields) {
+TEST_F(StandinTest, RequestsAreLoggedInOrderWithTheirFields)
+{
     Server& server = StartServer();
     StartData(0);
     Command("GetSupportHistory");

@@ -1,29 +1,38 @@
-#include <nlohmann/json.hpp>
-
 #include "StandinFixture.h"
 
-namespace standin::test {
-namespace {
+#include <nlohmann/json.hpp>
 
-std::string Value(const std::string& inReply, const std::string& inKey) {
+namespace standin::test
+{
+namespace
+{
+
+std::string Value(const std::string& inReply, const std::string& inKey)
+{
     return Find(ParseReply(inReply), inKey).value_or("<none>");
 }
 
-class StandinRules : public StandinTest {
+class StandinRules : public StandinTest
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         StandinTest::SetUp();
-        WriteFile(_content / "data/PondData.json", R"({"prey":[{"id":3,"xp":5},{"id":4,"xp":1}],"numberOfSkinPatterns":2})");
+        WriteFile(_content / "data/PondData.json",
+                  R"({"prey":[{"id":3,"xp":5},{"id":4,"xp":1}],"numberOfSkinPatterns":2})");
         WriteFile(_content / "data/ItemData.json",
                   R"({"items":[{"id":"SLT","price":"10,20,30"},{"id":"NKO","price":15},{"id":"BS2","price":4}]})");
-        WriteFile(_content / "data/GemsData.json",
-                  R"({"1":[{"first":{"type":"prey","id":[3,4],"count":2},"result":{"type":"gem","id":[4]}},)"
-                  R"({"first":{"type":"gem","id":[4]},"second":{"type":"prey","id":[1],"count":1},"result":{"type":"portal","id":[1]}}],)"
-                  R"("2":[{"first":{"type":"prey","id":[7],"count":3},"result":{"type":"portal","id":[2]}}]})");
+        WriteFile(
+            _content / "data/GemsData.json",
+            R"({"1":[{"first":{"type":"prey","id":[3,4],"count":2},"result":{"type":"gem","id":[4]}},)"
+            R"({"first":{"type":"gem","id":[4]},"second":{"type":"prey","id":[1],"count":1},"result":{"type":"portal","id":[1]}}],)"
+            R"("2":[{"first":{"type":"prey","id":[7],"count":3},"result":{"type":"portal","id":[2]}}]})");
     }
-    std::vector<Koi> FishList(const std::string& inStartData) {
+    std::vector<Koi> FishList(const std::string& inStartData)
+    {
         std::vector<Koi> out;
-        for (const auto& j : nlohmann::json::parse(Value(inStartData, "fishList"))) {
+        for (const auto& j : nlohmann::json::parse(Value(inStartData, "fishList")))
+        {
             Koi koi;
             koi.fid = j["fid"];
             koi.xp = j["xp"];
@@ -35,7 +44,8 @@ protected:
     }
 };
 
-TEST_F(StandinRules, NewPlayerGetsTwoSlotsAndOneFreshKoi) {
+TEST_F(StandinRules, NewPlayerGetsTwoSlotsAndOneFreshKoi)
+{
     StartServer(Mode::Rules);
     const auto start = StartData(0).body;
     EXPECT_EQ(Value(start, "result"), "ok_newUser");
@@ -51,13 +61,14 @@ TEST_F(StandinRules, NewPlayerGetsTwoSlotsAndOneFreshKoi) {
     EXPECT_EQ(Value(StartData(1).body, "result"), "ok");
 }
 
-TEST_F(StandinRules, PlayIsKeptAcrossRestarts) {
+TEST_F(StandinRules, PlayIsKeptAcrossRestarts)
+{
     Server& first = StartServer(Mode::Rules);
     const std::string startText = Value(StartData(0).body, "fishList");
     const auto koi = nlohmann::json::parse(startText)[0];
-    const std::string fish = "1~0~0~0~" + koi["maxVelocity"].get<std::string>() + "~" +
-                             koi["agilityBonus"].get<std::string>() + "~0^0^0~" + koi["intelligence"].get<std::string>() +
-                             "~0~100~0~0~" + koi["gems"].get<std::string>() + "~0";
+    const std::string fish =
+        "1~0~0~0~" + koi["maxVelocity"].get<std::string>() + "~" + koi["agilityBonus"].get<std::string>() + "~0^0^0~" +
+        koi["intelligence"].get<std::string>() + "~0~100~0~0~" + koi["gems"].get<std::string>() + "~0";
     const auto session = SessionJson(1700, 0, 5000, R"([{"Count":2,"Type":3},{"Count":3,"Type":9}])",
                                      R"(["BUY|SLT","BUY|BS2","MATE|1","BUY|NKO|1"])", fish);
     const auto reply = Tick(1, "[" + session + "]").body;
@@ -96,7 +107,8 @@ TEST_F(StandinRules, PlayIsKeptAcrossRestarts) {
     ASSERT_EQ(hatched.size(), 2u);
     EXPECT_EQ(hatched[0], "1");
     EXPECT_EQ(Koi::FromText(hatched[1]).fid, 2);
-    const auto claim = Tick(5, "[" + SessionJson(1800, 10, 20, "[]", "[\"CLAIM_INBOX_ITEM|" + inbox + "\"]") + "]").body;
+    const auto claim =
+        Tick(5, "[" + SessionJson(1800, 10, 20, "[]", "[\"CLAIM_INBOX_ITEM|" + inbox + "\"]") + "]").body;
     EXPECT_EQ(Value(claim, "CLAIM_FISH").rfind("SLOTS|3~1~", 0), 0u) << claim;
     EXPECT_EQ(Value(claim, "inboxData"), "");
     const auto full = Tick(6, "[" + SessionJson(1800, 20, 30, "[]", "[\"CLAIM_INBOX_ITEM|" + inbox + "\"]") + "]").body;
@@ -104,16 +116,20 @@ TEST_F(StandinRules, PlayIsKeptAcrossRestarts) {
     EXPECT_EQ(second.Player("device1")->fish.size(), 3u);
 }
 
-TEST_F(StandinRules, OpeningThePortalMovesToTheNextLevel) {
+TEST_F(StandinRules, OpeningThePortalMovesToTheNextLevel)
+{
     StartServer(Mode::Rules);
     StartData(0);
-    const auto reply = Tick(1, "[" + SessionJson(1, 0, 10, "[]", R"(["OPEN_PORTAL"])",
-                                                 "1~0~0~0~0^10^0~0^10^0~0^0^0~0^10^0~0~100~0~0~1-1^0-2^0-1^0-0~0") + "]")
+    const auto reply = Tick(1, "[" +
+                                   SessionJson(1, 0, 10, "[]", R"(["OPEN_PORTAL"])",
+                                               "1~0~0~0~0^10^0~0^10^0~0^0^0~0^10^0~0~100~0~0~1-1^0-2^0-1^0-0~0") +
+                                   "]")
                            .body;
     EXPECT_EQ(Value(reply, "GEMS"), "1|2-0^0-0");
 }
 
-TEST_F(StandinRules, GiftsReachTheFriendsInboxAndGamesAreFoundBySocialId) {
+TEST_F(StandinRules, GiftsReachTheFriendsInboxAndGamesAreFoundBySocialId)
+{
     Server& server = StartServer(Mode::Rules);
     StartData(0, "giver");
     StartData(0, "friend");
@@ -133,7 +149,8 @@ TEST_F(StandinRules, GiftsReachTheFriendsInboxAndGamesAreFoundBySocialId) {
     EXPECT_EQ(found.rfind("friend^0^100^", 0), 0u) << found;
 }
 
-TEST_F(StandinRules, DamagedRecordIsPassedOver) {
+TEST_F(StandinRules, DamagedRecordIsPassedOver)
+{
     WriteFile(_state / "player_64657669636531.json", "{ not json");
     StartServer(Mode::Rules);
     EXPECT_EQ(Value(StartData(0).body, "result"), "ok_newUser");

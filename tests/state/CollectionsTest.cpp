@@ -102,9 +102,17 @@ TEST_F(CollectionsTest, RewardsWithDefaults)
         int points;
     };
     const Case cases[] = {
-        {"ascension", 5, 50},       {"patternCommon03", 7, 0}, {"patternCommon12", 10, 0}, {"patternRare12", 20, 40},
-        {"patternX", 1, 0},         {"dragonRare05", 0, 30},   {"dragonCommon04", 2, 0},   {"dragonCommon05", 0, 0},
-        {"dragonFoo", 0, 1},        {"treasure", 0, 0},        {"", 0, 0},
+        {"ascension", 5, 50},
+        {"patternCommon03", 7, 0},
+        {"patternCommon12", 10, 0},
+        {"patternRare12", 20, 40},
+        {"patternX", 1, 0},
+        {"dragonRare05", 0, 30},
+        {"dragonCommon04", 2, 0},
+        {"dragonCommon05", 0, 0},
+        {"dragonFoo", 0, 1},
+        {"treasure", 0, 0},
+        {"", 0, 0},
     };
     for (const auto& c : cases)
     {
@@ -127,7 +135,7 @@ TEST_F(CollectionsTest, CollectorThresholdsAndDragons)
     Data().RegisterDragonInCollection(*Koi(5, 0, 4));
     EXPECT_EQ(Data().DragonPoints(), 160);
     EXPECT_EQ(Data().DragonCollectionsRecentlyCompleted, std::vector<int32_t>{11});
-    Data().RegisterDragonInCollection(*Koi(5, 0, 4)); // already complete: no second reward
+    Data().RegisterDragonInCollection(*Koi(5, 0, 4));  // already complete: no second reward
     EXPECT_EQ(Data().DragonPoints(), 160);
     EXPECT_EQ(Data().DragonCollectionsRecentlyCompleted, std::vector<int32_t>{11});
 }
@@ -156,7 +164,8 @@ TEST_F(CollectionsTest, Achievements)
     EXPECT_EQ(Data().PremiumCurrency(), 123);
     EXPECT_EQ(Data().GetAchievementsRecentlyUnlocked(), static_cast<int32_t>(0x80000002u));
     EXPECT_EQ(Data().Achievements(), static_cast<int32_t>(0x80000007u));
-    EXPECT_TRUE(GameServicesClass::Reports().empty()); // the second achievement has no games-service id
-    EXPECT_EQ(Errors(true), std::vector<std::string>{"AddNewlyUnlockedAchievements: GameServicesData has no achievement 31"});
+    EXPECT_TRUE(GameServicesClass::Reports().empty());  // the second achievement has no games-service id
+    EXPECT_EQ(Errors(true),
+              std::vector<std::string>{"AddNewlyUnlockedAchievements: GameServicesData has no achievement 31"});
 }
-} // namespace
+}  // namespace

@@ -1,19 +1,18 @@
 // The communications tick on the manual clock: when it runs, what it sends and how it pauses and
 // resumes the recording of the current koi's session.
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "TickFixture.h"
 #include "foundation/Common.h"
 #include "pond/PlayerFishClass.h"
 #include "pond/PondClass.h"
 #include "shell/ScreenLoadingClass.h"
 #include "state/GameShopClass.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -55,11 +54,11 @@ TEST_F(CommunicationsTickTest, TickGrid)
 {
     enum class Ev
     {
-        Frame,     // a frame ending at the time
-        Buy,       // a purchase, which ticks at once
-        Pause,     // the application goes to the background
-        Guarantee, // the koi's session must not be lost; a new session follows it
-        GiveFish,  // the pond gets its player koi
+        Frame,      // a frame ending at the time
+        Buy,        // a purchase, which ticks at once
+        Pause,      // the application goes to the background
+        Guarantee,  // the koi's session must not be lost; a new session follows it
+        GiveFish,   // the pond gets its player koi
     };
     enum class Kind
     {
@@ -84,25 +83,65 @@ TEST_F(CommunicationsTickTest, TickGrid)
         std::vector<Step> steps;
     };
     const std::vector<Row> rows = {
-        {"normal interval, 90 s by default", false, JSONNode::object(), 0, true,
+        {"normal interval, 90 s by default",
+         false,
+         JSONNode::object(),
+         0,
+         true,
          {{89.5, Ev::Frame, 0}, {90, Ev::Frame, 1}, {179.5, Ev::Frame, 1}, {180, Ev::Frame, 2}}},
-        {"normal interval from the pond data", false, {{"normalQualityInterval", 60000}, {"highQualityInterval", 10000}}, 0,
-         true, {{59.5, Ev::Frame, 0}, {60, Ev::Frame, 1}, {120, Ev::Frame, 2}}},
-        {"paying player, 30 s by default", true, JSONNode::object(), 0, true,
+        {"normal interval from the pond data",
+         false,
+         {{"normalQualityInterval", 60000}, {"highQualityInterval", 10000}},
+         0,
+         true,
+         {{59.5, Ev::Frame, 0}, {60, Ev::Frame, 1}, {120, Ev::Frame, 2}}},
+        {"paying player, 30 s by default",
+         true,
+         JSONNode::object(),
+         0,
+         true,
          {{29.5, Ev::Frame, 0}, {30, Ev::Frame, 1}, {59.5, Ev::Frame, 1}, {60, Ev::Frame, 2}}},
-        {"paying player, interval from the pond data", true, {{"highQualityInterval", 45000}}, 0, true,
+        {"paying player, interval from the pond data",
+         true,
+         {{"highQualityInterval", 45000}},
+         0,
+         true,
          {{44.5, Ev::Frame, 0}, {45, Ev::Frame, 1}, {90, Ev::Frame, 2}}},
-        {"never below 20 s once a tick ran", false, {{"normalQualityInterval", 5000}}, 0, true,
+        {"never below 20 s once a tick ran",
+         false,
+         {{"normalQualityInterval", 5000}},
+         0,
+         true,
          {{5, Ev::Frame, 1}, {10, Ev::Frame, 1}, {24.5, Ev::Frame, 1}, {25, Ev::Frame, 2}, {45, Ev::Frame, 3}}},
-        {"missed intervals are skipped", false, JSONNode::object(), 100, true,
+        {"missed intervals are skipped",
+         false,
+         JSONNode::object(),
+         100,
+         true,
          {{400, Ev::Frame, 1}, {460, Ev::Frame, 1}, {489.5, Ev::Frame, 1}, {490, Ev::Frame, 2}}},
-        {"no koi in the pond: the grid moves on", false, JSONNode::object(), 100, false,
+        {"no koi in the pond: the grid moves on",
+         false,
+         JSONNode::object(),
+         100,
+         false,
          {{400, Ev::Frame, 0}, {401, Ev::GiveFish, 0}, {459.5, Ev::Frame, 0}, {460, Ev::Frame, 1}}},
-        {"urgent action ticks at once and restarts the period", false, JSONNode::object(), 0, true,
+        {"urgent action ticks at once and restarts the period",
+         false,
+         JSONNode::object(),
+         0,
+         true,
          {{10, Ev::Frame, 0}, {10, Ev::Buy, 1, Kind::Normal}, {99.5, Ev::Frame, 1}, {100, Ev::Frame, 2}}},
-        {"pause flushes at most once per 10 s", false, JSONNode::object(), 0, true,
+        {"pause flushes at most once per 10 s",
+         false,
+         JSONNode::object(),
+         0,
+         true,
          {{5, Ev::Pause, 1}, {10, Ev::Pause, 1}, {14.5, Ev::Pause, 1}, {15, Ev::Pause, 2}, {20, Ev::Pause, 2}}},
-        {"guaranteed when any queued session asks", false, JSONNode::object(), 0, true,
+        {"guaranteed when any queued session asks",
+         false,
+         JSONNode::object(),
+         0,
+         true,
          {{30, Ev::Guarantee, 0}, {90, Ev::Frame, 1, Kind::Guaranteed}, {180, Ev::Frame, 2, Kind::Normal}}},
     };
 
@@ -134,7 +173,8 @@ TEST_F(CommunicationsTickTest, TickGrid)
                 FrameAt(at);
             switch (step.ev)
             {
-            case Ev::Frame: break;
+            case Ev::Frame:
+                break;
             case Ev::Buy:
                 ASSERT_TRUE(GameShopClass::BuyItem("BS1", std::nullopt, 10, -1, GameShopClass::DeliveryType::Normal));
                 break;
@@ -146,7 +186,9 @@ TEST_F(CommunicationsTickTest, TickGrid)
                 Data().CurrentSession()->deliveryType(PondSessionClass::DeliveryType::Guaranteed);
                 Data().CurrentPondFish()->StartNewSession();
                 break;
-            case Ev::GiveFish: pond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish())); break;
+            case Ev::GiveFish:
+                pond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+                break;
             }
             EXPECT_EQ(game->CommunicationsTicksRequested(), step.ticks) << "at " << step.at;
             if (step.newest != Kind::Any)
@@ -364,7 +406,8 @@ TEST_F(CommunicationsTickTest, RefreshInTheSameServerSecondTicksOn)
         if (row.koiInPond)
             pond.emplace();
         // The start-up's loading of the player's state, and the pond's start of the koi's session.
-        const auto play = [&] {
+        const auto play = [&]
+        {
             StartPlaying(false, JSONNode::object());
             if (pond)
             {
@@ -407,4 +450,4 @@ TEST_F(CommunicationsTickTest, RefreshInTheSameServerSecondTicksOn)
     }
 }
 
-} // namespace
+}  // namespace

@@ -34,7 +34,7 @@ TEST_F(EggTest, IncubationSeconds)
     };
     // Hours 4, 10, 6, 8, 12 for patterns 0 to 4, at most 8; past the array 0; past the table of
     // 100 patterns one more hour per index.
-    const Case cases[] = {{0, 1, 21600}, {0, 0, 14400}, {4, 4, 28800}, {2, 3, 25200},
+    const Case cases[] = {{0, 1, 21600}, {0, 0, 14400}, {4, 4, 28800},     {2, 3, 25200},
                           {7, 7, 0},     {7, 0, 7200},  {150, 150, 28800}, {101, 7, 3600}};
     for (const auto& c : cases)
         EXPECT_EQ(Egg(1, 0, c.trigger, c.partner)->IncubationSeconds(), c.seconds) << c.trigger << " " << c.partner;
@@ -52,7 +52,7 @@ TEST_F(EggTest, IncubationSeconds)
 TEST_F(EggTest, ReadinessOnTheManualClock)
 {
     const int now = game->ServerTimeAtGameStart();
-    auto egg = Egg(5, now - 21600 / 2); // half way
+    auto egg = Egg(5, now - 21600 / 2);  // half way
     EXPECT_FLOAT_EQ(egg->PercentageOfIncubationComplete(), 0.5f);
     EXPECT_EQ(egg->ClientSecondsRemainingUntilHatch(), 10800);
     EXPECT_EQ(egg->ServerHatchTime(), now + 10800);
@@ -66,7 +66,7 @@ TEST_F(EggTest, ReadinessOnTheManualClock)
     EXPECT_EQ(egg->ClientSecondsRemainingUntilHatch(), 0);
 
     EXPECT_EQ(Egg(6, now - 360000)->PercentageOfIncubationComplete(), 1.0f);
-    EXPECT_EQ(Egg(7, now, 7, 7)->PercentageOfIncubationComplete(), 1.0f); // no incubation at all
+    EXPECT_EQ(Egg(7, now, 7, 7)->PercentageOfIncubationComplete(), 1.0f);  // no incubation at all
 }
 
 TEST_F(EggTest, HatchNowPrices)
@@ -111,7 +111,7 @@ TEST_F(EggTest, EggListAndTheEggReadyTimer)
     Data().AddEggToList(Egg(4, now - 21600 + 60));
     EXPECT_EQ(Data().NextEggIdToBeReady(), 3);
 
-    harness.Steps(50); // one second of game time
+    harness.Steps(50);  // one second of game time
     EXPECT_EQ(readyEvents, 0);
     harness.AdvanceRealTime(2.0);
     harness.Steps(60);
@@ -149,4 +149,4 @@ TEST_F(EggTest, ParentTexts)
     EXPECT_EQ(fromJson->TriggerFish(), nullptr);
     EXPECT_EQ(fromJson->Partner(), nullptr);
 }
-} // namespace
+}  // namespace

@@ -126,9 +126,19 @@ TEST_F(GameDataLoadTest, EachOptionalKeyMissing)
         {"dragons", [](GameDataClass& d) { EXPECT_EQ((*d.DragonCollection())[7], 0u); }},
         {"eggs", [](GameDataClass& d) { EXPECT_TRUE(d.EggList()->empty()); }},
         {"newEgg", [](GameDataClass& d) { EXPECT_EQ(d.NewEgg(), nullptr); }},
-        {"fishList", [](GameDataClass& d) { EXPECT_EQ(d.FishList(), nullptr); EXPECT_EQ(d.CurrentPondFish(), nullptr); }},
+        {"fishList",
+         [](GameDataClass& d)
+         {
+             EXPECT_EQ(d.FishList(), nullptr);
+             EXPECT_EQ(d.CurrentPondFish(), nullptr);
+         }},
         {"currentFishID", [](GameDataClass& d) { EXPECT_EQ(d.CurrentPondFish()->Fid(), 12); }},
-        {"inboxData", [](GameDataClass& d) { EXPECT_EQ(d.Inbox().length(), 0); EXPECT_FALSE(d.NewGift()); }},
+        {"inboxData",
+         [](GameDataClass& d)
+         {
+             EXPECT_EQ(d.Inbox().length(), 0);
+             EXPECT_FALSE(d.NewGift());
+         }},
         {"FacebookUid", [](GameDataClass& d) { EXPECT_EQ(d.ServerFacebookUid(), std::nullopt); }},
         {"GooglePlayUid", [](GameDataClass& d) { EXPECT_EQ(d.ServerGameServicesUid(), std::nullopt); }},
         {"friendsProfiles", [](GameDataClass& d) { EXPECT_TRUE(d.FriendsProfiles().empty()); }},
@@ -153,7 +163,8 @@ TEST_F(GameDataLoadTest, EachOptionalKeyMissing)
     // Without "t" the device's time stands in, with a silent error.
     game = std::make_unique<GameClass>();
     Start(Without(CompleteReply(), "t"));
-    EXPECT_EQ(Errors(true), std::vector<std::string>{"ProcessGameStartData() did not receive a single time value 't'."});
+    EXPECT_EQ(Errors(true),
+              std::vector<std::string>{"ProcessGameStartData() did not receive a single time value 't'."});
     EXPECT_GT(game->ServerTimeAtGameStart(), 1500000000);
 }
 
@@ -172,8 +183,12 @@ TEST_F(GameDataLoadTest, RequiredKeysAndMalformedEntriesFailTheLoad)
         const char* value;
     };
     const Case cases[] = {
-        {"collection", R"(["100~1"])"}, {"collection", R"(["-1~1"])"}, {"dragons", R"(["3~XYZ"])"},
-        {"collection", "not json"},     {"eggs", "[5]"},                {"fishList", R"([{"fid": 1}])"},
+        {"collection", R"(["100~1"])"},
+        {"collection", R"(["-1~1"])"},
+        {"dragons", R"(["3~XYZ"])"},
+        {"collection", "not json"},
+        {"eggs", "[5]"},
+        {"fishList", R"([{"fid": 1}])"},
     };
     for (const auto& c : cases)
     {
@@ -188,7 +203,8 @@ TEST_F(GameDataLoadTest, RequiredKeysAndMalformedEntriesFailTheLoad)
 
 TEST_F(GameDataLoadTest, FishListKeepsTheSlotsAndPicksTheCurrentKoi)
 {
-    auto reply = [](int slots, std::vector<int> lastUpdates, std::optional<int> current) {
+    auto reply = [](int slots, std::vector<int> lastUpdates, std::optional<int> current)
+    {
         URLVariables r = MinimalReply(10, slots);
         JSONNode fish = JSONNode::array();
         for (size_t i = 0; i < lastUpdates.size(); ++i)
@@ -245,8 +261,7 @@ TEST_F(GameDataLoadTest, SocialIdsAndSmallState)
     EXPECT_TRUE(Data().CurrentSession()->IsActionless());
     Data().SetFlag(false, 2);
     Data().SetFlag(true, 64);
-    EXPECT_EQ(Data().CurrentSession()->Actions(),
-              (std::vector<std::string>{"SET_USER_FLAGS|1", "SET_USER_FLAGS|65"}));
+    EXPECT_EQ(Data().CurrentSession()->Actions(), (std::vector<std::string>{"SET_USER_FLAGS|1", "SET_USER_FLAGS|65"}));
 }
 
 TEST_F(GameDataLoadTest, SlotsAndLastPlayedKoi)
@@ -273,4 +288,4 @@ TEST_F(GameDataLoadTest, SlotsAndLastPlayedKoi)
     EXPECT_EQ(Data().SessionQueue(), nullptr);
     EXPECT_EQ(Data().GetLastPlayedFish(nullptr), nullptr);
 }
-} // namespace
+}  // namespace

@@ -40,7 +40,7 @@ TEST_F(GameRootTest, SilentAndLoudErrors)
     EXPECT_EQ(events, (std::vector<std::string>{"exception_silent", "exception_hard"}));
 
     game.reset();
-    GameClass::HandleError("nobody listens", false); // no game root: nothing happens
+    GameClass::HandleError("nobody listens", false);  // no game root: nothing happens
 }
 
 TEST_F(GameRootTest, KoiSessionsAndServerTime)
@@ -97,4 +97,4 @@ TEST_F(GameRootTest, NewAchievementPanels)
     EXPECT_EQ(achievement->AchievementIndex(), 2);
     EXPECT_EQ(achievement->AchievementData()["displayName"], "Third");
 }
-} // namespace
+}  // namespace

@@ -10,8 +10,8 @@ class GemProgressTest : public StateTest
 
 TEST_F(GemProgressTest, TextRoundTrips)
 {
-    const char* texts[] = {"1-0^0-0^0-0^0-0^0-0^0-0", "1-0^0-4^0-0^0-3^0-1^0-0", "2-0^1-4^0-3", "3-2",
-                           "3-1^0-1", "2-0^1-7"};
+    const char* texts[] = {
+        "1-0^0-0^0-0^0-0^0-0^0-0", "1-0^0-4^0-0^0-3^0-1^0-0", "2-0^1-4^0-3", "3-2", "3-1^0-1", "2-0^1-7"};
     for (const char* text : texts)
     {
         GemProgressDataClass gems(text);
@@ -86,7 +86,7 @@ TEST_F(GemProgressTest, CraftingThroughAWholeLevel)
     EXPECT_EQ(gems.CountPreysRemaining(2), 1);
     EXPECT_EQ(gems.CountPreysRemaining(5), 0);
 
-    gems.OnPreyEaten(5, first, row, accumulated); // no recipe uses prey 5
+    gems.OnPreyEaten(5, first, row, accumulated);  // no recipe uses prey 5
     EXPECT_EQ(accumulated, -1);
     EXPECT_EQ(row, -1);
 
@@ -98,7 +98,7 @@ TEST_F(GemProgressTest, CraftingThroughAWholeLevel)
         EXPECT_EQ(row, 0);
     }
     EXPECT_FALSE(gems.CanCraftRow(1));
-    gems.CraftGem(1); // short counts change nothing
+    gems.CraftGem(1);  // short counts change nothing
     EXPECT_EQ(gems.ToString(), "1-0^0-2^0-0^0-0^0-0^0-0");
     EXPECT_TRUE(gems.CanCraftRow(0));
     int32_t item = 0;
@@ -147,7 +147,7 @@ TEST_F(GemProgressTest, BonusGemsAndFreshLevels)
 {
     GemProgressDataClass gems("1-0^0-0^0-0^0-0^0-0^0-0");
     gems.AwardBonusGem(GemDataClass::SYMBOL_TRIANGLE | GemDataClass::COLOUR_RED);
-    gems.AwardBonusGem(GemDataClass::SYMBOL_DOUBLE_SQUARE); // no row uses it
+    gems.AwardBonusGem(GemDataClass::SYMBOL_DOUBLE_SQUARE);  // no row uses it
     EXPECT_EQ(gems.ToString(), "1-0^0-0^0-0^0-0^0-0^0-1");
 
     GemProgressDataClass crafted("1-1^0-5^0-2");
@@ -187,4 +187,4 @@ TEST_F(GemProgressTest, GemIdHelpers)
     EXPECT_EQ(GemDataClass::GemColourTextureNameFromID(4), "");
     EXPECT_EQ(GemDataClass::GemColourIndexFromID(97), 6);
 }
-} // namespace
+}  // namespace

@@ -1,8 +1,8 @@
-#include <limits>
-
 #include "StateFixture.h"
 #include "state/FishNamesClass.h"
 #include "state/GeneticsClass.h"
+
+#include <limits>
 
 namespace
 {
@@ -78,9 +78,9 @@ TEST_F(GeneticsTest, AttributeAndBoostFields)
     };
     const Case cases[] = {
         {"2^8^5", "120^0^30", 2, 8, 5, 120, 30, "2^8^5", "120^0^30"},
-        {"2^8^12", "0^9^7", 2, 8, 8, 0, 7, "2^8^8", "0^0^7"},   // value lowered to the cap; middle part ignored
-        {"2^8^1", "5^0^0", 2, 8, 2, 5, 0, "2^8^2", "5^0^0"},    // value raised to the base
-        {"5^3^4", "0^0^0", 5, 3, 5, 0, 0, "5^3^5", "0^0^0"},    // a base above the cap wins
+        {"2^8^12", "0^9^7", 2, 8, 8, 0, 7, "2^8^8", "0^0^7"},  // value lowered to the cap; middle part ignored
+        {"2^8^1", "5^0^0", 2, 8, 2, 5, 0, "2^8^2", "5^0^0"},   // value raised to the base
+        {"5^3^4", "0^0^0", 5, 3, 5, 0, 0, "5^3^5", "0^0^0"},   // a base above the cap wins
         {"-3^-1^-2", "0^0^0", -3, -1, -2, 0, 0, "-3^-1^-2", "0^0^0"},
     };
     for (const auto& c : cases)
@@ -92,8 +92,8 @@ TEST_F(GeneticsTest, AttributeAndBoostFields)
         EXPECT_EQ(koi->SpeedAttribute().Value(), c.value) << text;
         EXPECT_EQ(koi->GetBoostSeconds(GeneticsClass::eAgility), c.agility) << text;
         EXPECT_EQ(koi->GetBoostSeconds(GeneticsClass::eSpeed), c.speed) << text;
-        EXPECT_EQ(koi->ToSubString(), std::string("1~0~0~") + c.written + "~0^10^0~" + c.writtenBoosts +
-                                          "~0^10^0~0~100~0~0~3-2");
+        EXPECT_EQ(koi->ToSubString(),
+                  std::string("1~0~0~") + c.written + "~0^10^0~" + c.writtenBoosts + "~0^10^0~0~100~0~0~3-2");
     }
 
     Attribute attribute(2, 8, 0);
@@ -114,12 +114,24 @@ TEST_F(GeneticsTest, MalformedTextsAreReportedOrRefused)
         std::vector<std::string> silent;
     };
     const std::vector<Case> cases = {
-        {"1~0~0" + rest + "0~100~0~0~3-2~1", {"Error GeneticsClass::InitialiseFromString incorrect number of elements"}, {}},
-        {"12~0~0" + rest + "0~100~0~0~3-2", {"Error GeneticsClass::InitialiseFromString invalid skin pattern index. 12"}, {}},
-        {"-1~0~0" + rest + "0~100~0~0~3-2", {"Error GeneticsClass::InitialiseFromString invalid skin pattern index. -1"}, {}},
-        {"1~4~0" + rest + "0~100~0~0~3-2", {"Error GeneticsClass::InitialiseFromString invalid colour base index. 4"}, {}},
-        {"1~0~8" + rest + "0~100~0~0~3-2", {"Error GeneticsClass::InitialiseFromString invalid colour spot index8"}, {}},
-        {"1~0~-2" + rest + "0~100~0~0~3-2", {"Error GeneticsClass::InitialiseFromString invalid colour spot index-2"}, {}},
+        {"1~0~0" + rest + "0~100~0~0~3-2~1",
+         {"Error GeneticsClass::InitialiseFromString incorrect number of elements"},
+         {}},
+        {"12~0~0" + rest + "0~100~0~0~3-2",
+         {"Error GeneticsClass::InitialiseFromString invalid skin pattern index. 12"},
+         {}},
+        {"-1~0~0" + rest + "0~100~0~0~3-2",
+         {"Error GeneticsClass::InitialiseFromString invalid skin pattern index. -1"},
+         {}},
+        {"1~4~0" + rest + "0~100~0~0~3-2",
+         {"Error GeneticsClass::InitialiseFromString invalid colour base index. 4"},
+         {}},
+        {"1~0~8" + rest + "0~100~0~0~3-2",
+         {"Error GeneticsClass::InitialiseFromString invalid colour spot index8"},
+         {}},
+        {"1~0~-2" + rest + "0~100~0~0~3-2",
+         {"Error GeneticsClass::InitialiseFromString invalid colour spot index-2"},
+         {}},
         {"1~0~0" + rest + "-5~100~-2~0~3-2", {}, {"", ""}},
     };
     for (const auto& c : cases)
@@ -149,13 +161,13 @@ TEST_F(GeneticsTest, MalformedTextsAreReportedOrRefused)
     EXPECT_THROW(badColour->DisplayDefaultName(), RecordIndexError);
 
     const std::vector<std::string> refused = {
-        "1~0~0" + rest + "0~100~0~0",           // fewer than 12 fields
-        "x~0~0" + rest + "0~100~0~0~3-2",       // not a number
+        "1~0~0" + rest + "0~100~0~0",                    // fewer than 12 fields
+        "x~0~0" + rest + "0~100~0~0~3-2",                // not a number
         "1~0~0~0^10~0^10^0~0^0^0~0^10^0~0~100~0~0~3-2",  // attribute of two parts
         "1~0~0~0^10^0~0^10^0~0^0~0^10^0~0~100~0~0~3-2",  // boosts of two parts
-        "1~0~0" + rest + "0~100~0~-1~3-2",      // negative time stamp
-        "1~0~0" + rest + "0~100~0~0~7-0",       // a level the gems data lacks
-        "1~0~0" + rest + "0~100~0~0~1-0^5-0",   // a choice outside the ingredient's ids
+        "1~0~0" + rest + "0~100~0~-1~3-2",               // negative time stamp
+        "1~0~0" + rest + "0~100~0~0~7-0",                // a level the gems data lacks
+        "1~0~0" + rest + "0~100~0~0~1-0^5-0",            // a choice outside the ingredient's ids
     };
     for (const auto& text : refused)
         EXPECT_ANY_THROW(GeneticsClass::MakeFromString(text)) << text;
@@ -163,8 +175,8 @@ TEST_F(GeneticsTest, MalformedTextsAreReportedOrRefused)
 
 TEST_F(GeneticsTest, LevelTableAtItsBoundaries)
 {
-    const std::pair<int, int> xpToLevel[] = {{0, 1}, {38, 1}, {39, 2}, {441, 3}, {442, 4}, {10043, 9},
-                                             {10044, 10}, {420986, 29}, {420987, 30}};
+    const std::pair<int, int> xpToLevel[] = {{0, 1},     {38, 1},     {39, 2},      {441, 3},    {442, 4},
+                                             {10043, 9}, {10044, 10}, {420986, 29}, {420987, 30}};
     for (auto [xp, level] : xpToLevel)
         EXPECT_EQ(GeneticsClass::LevelFromXp(xp), level) << xp;
     const std::pair<int, int> minXp[] = {{1, 0}, {2, 38}, {4, 441}, {10, 10043}, {30, 420986}};
@@ -187,13 +199,13 @@ TEST_F(GeneticsTest, ExperienceEvents)
     koi.EVENT_MID_LEVEL_GAINED.Add([&](void*) { events.push_back("mid"); });
     koi.EVENT_XP_GAINED.Add([&](void*) { events.push_back("xp"); });
 
-    koi.GainXp(10); // 20 passes the middle of level 1 (19)
+    koi.GainXp(10);  // 20 passes the middle of level 1 (19)
     EXPECT_EQ(events, (std::vector<std::string>{"mid", "xp"}));
     events.clear();
     koi.GainXp(1);
     EXPECT_EQ(events, (std::vector<std::string>{"xp"}));
     events.clear();
-    koi.GainXp(421); // to 442: two levels at once
+    koi.GainXp(421);  // to 442: two levels at once
     EXPECT_EQ(events, (std::vector<std::string>{"level"}));
     EXPECT_EQ(koi.Level(), 4);
     EXPECT_FLOAT_EQ(koi.xpProgressToNextLevel(), 1.0f / static_cast<float>(GeneticsClass::MinXpFromLevel(5) - 441));
@@ -269,4 +281,4 @@ TEST_F(GeneticsTest, DefaultNames)
     EXPECT_THROW(FishNamesClass::Name(0, 4, 0), RecordIndexError);
     EXPECT_THROW(FishNamesClass::Name("1~x~0"), RecordParseError);
 }
-} // namespace
+}  // namespace

@@ -7,8 +7,8 @@ namespace
 {
 std::string Item(const std::string& sender, int pattern, int sent)
 {
-    return sender + "_fb" + sender + "_" + std::to_string(pattern) +
-           "~0~1~0^10^0~0^10^0~0^0^0~0^10^0~0~100~0~0~3-2_" + std::to_string(sent);
+    return sender + "_fb" + sender + "_" + std::to_string(pattern) + "~0~1~0^10^0~0^10^0~0^0^0~0^10^0~0~100~0~0~3-2_" +
+           std::to_string(sent);
 }
 
 std::string Join(const std::vector<std::string>& items)
@@ -28,7 +28,8 @@ protected:
 
 TEST_F(InboxTest, ItemTextRoundTrips)
 {
-    const std::string texts[] = {Item("f12", 3, 999500), "BVG__11~2~4~1^9^1~1^9^9~7^0^9~1^9^5~10044~100~12~99~3-0^0-0_5",
+    const std::string texts[] = {Item("f12", 3, 999500),
+                                 "BVG__11~2~4~1^9^1~1^9^9~7^0^9~1^9^5~10044~100~12~99~3-0^0-0_5",
                                  "_123_0~0~0~0^10^0~0^10^0~0^0^0~0^10^0~0~100~0~0~1-0^0-0^0-0^0-0^0-0^0-0_0"};
     for (const auto& text : texts)
     {
@@ -114,4 +115,4 @@ TEST_F(InboxTest, ItemsWithoutASkinAndMalformedItems)
     EXPECT_ANY_THROW(Inbox().FromString("a_b_1~0~1_5"));
     EXPECT_ANY_THROW(Inbox().FromString(Item("a", 1, 1) + "x"));
 }
-} // namespace
+}  // namespace

@@ -1,14 +1,6 @@
 // Session records: their JSON bytes, food counts, action merging, the one treasure opening, ids
 // and the time-order rule of the queue.
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "StateFixture.h"
 #include "pond/PlayerFishClass.h"
 #include "pond/PondClass.h"
@@ -17,6 +9,13 @@
 #include "state/GemProgressDataClass.h"
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -40,20 +39,45 @@ TEST_F(PondSessionTest, JsonBytes)
         bool withKoi;
         std::vector<int> food;
         std::vector<std::string> actions;
-        double startMs, endMs; // endMs < 0: still open
+        double startMs, endMs;  // endMs < 0: still open
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"none", false, {}, {}, 0, -1,
+        {"none",
+         false,
+         {},
+         {},
+         0,
+         -1,
          R"({"class PondSessionClass":{"clientStart":1000000,"start":0,"end":0,"food":[],"actions":[],"fish":"","countTowardsPortal":false,"aBoost":0,"sBoost":0}})"},
-        {"food in order of first eating", false, {3, 5, 3}, {}, 12, 3400,
+        {"food in order of first eating",
+         false,
+         {3, 5, 3},
+         {},
+         12,
+         3400,
          R"({"class PondSessionClass":{"clientStart":1000000,"start":12,"end":3400,"food":[{"Count":2,"Type":3},{"Count":1,"Type":5}],"actions":[],"fish":"","countTowardsPortal":false,"aBoost":0,"sBoost":0}})"},
-        {"actions as written", false, {}, {"BUY|SLT", "NUKE_EGG|7", "NUKE_EGG|7", "SET_USER_FLAGS|3"}, 5, 6,
+        {"actions as written",
+         false,
+         {},
+         {"BUY|SLT", "NUKE_EGG|7", "NUKE_EGG|7", "SET_USER_FLAGS|3"},
+         5,
+         6,
          R"({"class PondSessionClass":{"clientStart":1000000,"start":5,"end":6,"food":[],"actions":["BUY|SLT","NUKE_EGG|7","NUKE_EGG|7","SET_USER_FLAGS|3"],"fish":"","countTowardsPortal":false,"aBoost":0,"sBoost":0}})"},
-        {"koi with boosts", true, {9}, {"USE_BOOST|SPEED|4"}, 1000, 2000,
+        {"koi with boosts",
+         true,
+         {9},
+         {"USE_BOOST|SPEED|4"},
+         1000,
+         2000,
          R"({"class PondSessionClass":{"clientStart":1000000,"start":1000,"end":2000,"food":[{"Count":1,"Type":9}],"actions":["USE_BOOST|SPEED|4"],"fish":")" +
              koiText + R"(","countTowardsPortal":true,"aBoost":120,"sBoost":30}})"},
-        {"texts needing escapes", false, {}, {"SET_GPG_ID|a\"b\\c", "SET_FACEBOOK_ID|x\ny\t\x01"}, 7, 8,
+        {"texts needing escapes",
+         false,
+         {},
+         {"SET_GPG_ID|a\"b\\c", "SET_FACEBOOK_ID|x\ny\t\x01"},
+         7,
+         8,
          R"({"class PondSessionClass":{"clientStart":1000000,"start":7,"end":8,"food":[],"actions":["SET_GPG_ID|a\"b\\c","SET_FACEBOOK_ID|x\ny\t\u0001"],"fish":"","countTowardsPortal":false,"aBoost":0,"sBoost":0}})"},
     };
     std::vector<std::shared_ptr<PondSessionClass>> all;
@@ -124,8 +148,8 @@ TEST_F(PondSessionTest, SecondTreasureOpeningIsRefused)
     EXPECT_TRUE(Errors(false).empty());
 
     session->OpenTreasure(4, 78, 4);
-    EXPECT_EQ(Errors(false),
-              std::vector<std::string>{"Shouldn't have more than one OPEN_TREASURE action in the same session **ever**"});
+    EXPECT_EQ(Errors(false), std::vector<std::string>{
+                                 "Shouldn't have more than one OPEN_TREASURE action in the same session **ever**"});
     EXPECT_EQ(session->Actions(), (std::vector<std::string>{"CRAFT|1", "OPEN_TREASURE|4^77^2^1000005", "BUY|SLT"}));
     EXPECT_EQ(session->OpenActionIndex(), 1);
 }
@@ -170,11 +194,11 @@ TEST_F(PondSessionTest, SessionsOfOneMillisecondGetTheirOwnIds)
         int32_t end;
     };
     const std::vector<Case> cases = {
-        {10, 10, 10, 10},   // the first of the millisecond keeps the clock's value
-        {10, 11, 10, 11},   // one later than the last start, and never ends before it starts
-        {10.4, 12, 12, 12}, // rounds to 10, still one later
-        {12, 13, 15, 15},   // the clock is behind: one later; it ends when stopped
-        {20, 20, 20.2, 20}, // the clock has moved past: its own value again
+        {10, 10, 10, 10},    // the first of the millisecond keeps the clock's value
+        {10, 11, 10, 11},    // one later than the last start, and never ends before it starts
+        {10.4, 12, 12, 12},  // rounds to 10, still one later
+        {12, 13, 15, 15},    // the clock is behind: one later; it ends when stopped
+        {20, 20, 20.2, 20},  // the clock has moved past: its own value again
     };
     std::vector<std::string> ids;
     for (const Case& c : cases)
@@ -314,4 +338,4 @@ TEST_F(PondSessionTest, FromJsonReadsTheWrittenForm)
     EXPECT_EQ(back->toJSON(), session.toJSON());
     EXPECT_EQ(back->OpenActionIndex(), 1);
 }
-} // namespace
+}  // namespace

@@ -79,8 +79,8 @@ TEST_F(ShopTest, EachPurchaseActionDeliveryAndPearls)
         EXPECT_EQ(game->CommunicationsTicksRequested(), 1);
         ASSERT_EQ(FirebaseAnalyticsClass::Logged().size(), 1u);
         EXPECT_EQ(FirebaseAnalyticsClass::Logged()[0].parameters,
-                  (std::vector<std::string>{"item_name", c.analyticsItem, "virtual_currency_name", "PearlSpend", "value",
-                                            std::to_string(c.price)}));
+                  (std::vector<std::string>{"item_name", c.analyticsItem, "virtual_currency_name", "PearlSpend",
+                                            "value", std::to_string(c.price)}));
     }
 }
 
@@ -187,13 +187,13 @@ TEST_F(ShopTest, ClonePrices)
     JSONNode items = state_fixture::ItemData();
     items["items"] = JSONNode::array();
     game->SetItemData(items);
-    EXPECT_EQ(GameShopClass::ClonePrice(true), 70); // cached
+    EXPECT_EQ(GameShopClass::ClonePrice(true), 70);  // cached
 
     GameShopClass::cloneCommonPrice = -1;
     GameShopClass::cloneRarePrice = -1;
     EXPECT_EQ(GameShopClass::ClonePrice(true), 90);
     game->SetItemData(state_fixture::ItemData());
-    EXPECT_EQ(GameShopClass::ClonePrice(true), 70); // a missing row is not cached
+    EXPECT_EQ(GameShopClass::ClonePrice(true), 70);  // a missing row is not cached
 }
 
 TEST_F(ShopTest, SpecialOffers)
@@ -211,9 +211,11 @@ TEST_F(ShopTest, SpecialOffers)
     EXPECT_FALSE(GameShopClass::IsSpecialOfferItem(offer(R"({"price": "1"})")));
 
     EXPECT_EQ(GameShopClass::GetLatestValidServerTime(offer(R"({"max_days_after_creation": 7})")), now + 10);
-    EXPECT_TRUE(GameShopClass::CheckSpecialOfferProductValid(offer(R"({"validity_either": {"max_days_after_creation": 7}})")));
+    EXPECT_TRUE(
+        GameShopClass::CheckSpecialOfferProductValid(offer(R"({"validity_either": {"max_days_after_creation": 7}})")));
     harness.AdvanceRealTime(10.0);
-    EXPECT_FALSE(GameShopClass::CheckSpecialOfferProductValid(offer(R"({"validity_either": {"max_days_after_creation": 7}})")));
+    EXPECT_FALSE(
+        GameShopClass::CheckSpecialOfferProductValid(offer(R"({"validity_either": {"max_days_after_creation": 7}})")));
 
     // A window that holds the present keeps the offer until its end, even with an earlier date.
     EXPECT_EQ(GameShopClass::DateTextToUnixTime("12/25/2019"), 1577232000);
@@ -233,8 +235,8 @@ TEST_F(ShopTest, SpecialOffers)
     EXPECT_FALSE(GameShopClass::CheckSpecialOfferProductValid(owned));
 
     JSONNode items = state_fixture::ItemData();
-    items["pearls_18_27"] = JSONNode::array({JSONNode::array({offer(R"({"id": "a"})"), owned}),
-                                             JSONNode::array({offer(R"({"userflag": 16})")})});
+    items["pearls_18_27"] = JSONNode::array(
+        {JSONNode::array({offer(R"({"id": "a"})"), owned}), JSONNode::array({offer(R"({"userflag": 16})")})});
     game->SetItemData(items);
     Data().PrepareOnStartGame();
     EXPECT_TRUE(Data().SpecialOffersRedDotVisible());
@@ -245,4 +247,4 @@ TEST_F(ShopTest, SpecialOffers)
     Data().ValidateSpecialOfferSeenOnGameStart();
     EXPECT_FALSE(Data().SpecialOffersRedDotVisible());
 }
-} // namespace
+}  // namespace

@@ -1,14 +1,14 @@
 #include "StateFixture.h"
 
-#include "engine/archive/ArchiveWriter.h"
 #include "engine/Time.h"
-#include "foundation/CoroutineUtility.h"
+#include "engine/archive/ArchiveWriter.h"
 #include "foundation/Common.h"
+#include "foundation/CoroutineUtility.h"
 #include "services/FirebaseAnalyticsClass.h"
 #include "services/GameServicesClass.h"
 #include "shell/ui/AlertManager.h"
-#include "state/content/AssetBundleManager.h"
 #include "state/GameShopClass.h"
+#include "state/content/AssetBundleManager.h"
 
 namespace state_fixture
 {
@@ -107,7 +107,7 @@ JSONNode KoiJson(int fid, int lastUpdate, int pattern, int base, int spot)
     koi["gems"] = "1-0^0-0^0-0^0-0^0-0^0-0";
     return koi;
 }
-} // namespace state_fixture
+}  // namespace state_fixture
 
 StateTest::StateTest()
 {

@@ -2,16 +2,15 @@
 // A game root with small hand-written data files, on the headless engine with its manual clock.
 // The server's skins archive holds the skin of every pattern but 8.
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "engine/Harness.h"
 #include "shell/GameClass.h"
 #include "state/GameDataClass.h"
 #include "state/server/URLVariables.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace state_fixture
 {
@@ -27,7 +26,7 @@ JSONNode ItemData();
 JSONNode GameServicesData();
 // A koi object of the game start data's "fishList".
 JSONNode KoiJson(int fid, int lastUpdate, int pattern = 1, int base = 0, int spot = 1);
-} // namespace state_fixture
+}  // namespace state_fixture
 
 class StateTest : public ::testing::Test
 {

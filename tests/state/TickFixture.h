@@ -3,9 +3,6 @@
 // manual clocks: each frame moves real and game time together, pumps the transport and runs the
 // game root's frame update.
 
-#include <memory>
-#include <string>
-
 #include "StateFixture.h"
 #include "engine/Time.h"
 #include "platform/Device.h"
@@ -17,6 +14,9 @@
 #include "state/PondSessionClass.h"
 #include "state/server/ServerInterfaceClass.h"
 #include "support/ScriptedHttp.h"
+
+#include <memory>
+#include <string>
 
 class TickTest : public StateTest
 {
@@ -66,10 +66,7 @@ protected:
         return test_support::Field(inRequest, inKey);
     }
     // The next CommunicationsTick request is answered with this body after 0.2 s.
-    void AnswerTick(const std::string& inBody)
-    {
-        test_support::AnswerPost(*http, TICK_URL, inBody, 0.2);
-    }
+    void AnswerTick(const std::string& inBody) { test_support::AnswerPost(*http, TICK_URL, inBody, 0.2); }
 
     std::shared_ptr<platform::FakeHttpTransport> http;
     std::shared_ptr<platform::FakeDevice> device;

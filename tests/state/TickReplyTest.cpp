@@ -2,21 +2,15 @@
 // the player's state, the pond and the screens: one case per reply key, their errors, and a reply
 // whose later key fails.
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "TickFixture.h"
+#include "engine/SceneObject.h"
 #include "pond/EggClass.h"
 #include "pond/MatingWheelClass.h"
 #include "pond/PartnerFishClass.h"
 #include "pond/PlayerFishClass.h"
 #include "pond/PondClass.h"
 #include "pond/TreasureManagerClass.h"
+#include "popups/infopanels/InfoPanelCollectionAlertClass.h"
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
 #include "popups/infopanels/InfoPanelNewGiftClass.h"
 #include "screens/ScreenFishSlotsClass.h"
@@ -25,18 +19,24 @@
 #include "shell/GameController.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/ui/AlertManager.h"
-#include "shell/ui/TextRiser.h"
 #include "shell/ui/PrefabInstantiator.h"
-#include "popups/infopanels/InfoPanelCollectionAlertClass.h"
+#include "shell/ui/TextRiser.h"
 #include "state/DataRewardClass.h"
-#include "engine/SceneObject.h"
 #include "state/EggDataClass.h"
 #include "state/GemProgressDataClass.h"
 
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace
 {
-const char* kInbox = "f12_345_1~0~1~0^10^0~0^10^0~0^0^0~0^10^0~0~100~0~0~3-2_999500|BVG__2~0~2~0^10^0~0^10^0~0^0^0~0^10^0~"
-                     "0~100~0~0~3-2_999600";
+const char* kInbox =
+    "f12_345_1~0~1~0^10^0~0^10^0~0^0^0~0^10^0~0~100~0~0~3-2_999500|BVG__2~0~2~0^10^0~0^10^0~0^0^0~0^10^0~"
+    "0~100~0~0~3-2_999600";
 const char* kCatch = "[catch Common_CompleteHandler] Error ";
 
 // Info panels made on objects of a scene of the test.
@@ -214,7 +214,7 @@ TEST_F(TickReplyTest, Partner)
         Pond pondState;
         std::string value;
         bool partnerAdded;
-        const char* spurn; // nullptr: none
+        const char* spurn;  // nullptr: none
         bool eggsFullPanel;
     };
     const std::vector<Case> cases = {
@@ -348,13 +348,12 @@ TEST_F(TickReplyTest, MalformedKeysAreLoudErrors)
     };
     const std::vector<Case> cases = {
         {"MATE=2|1000100|55|" + KoiText(1) + "|" + KoiText(9),
-         "GameClass::ProcessMateAction(): Error: We got more than 1 egg in MATE action: 2|1000100|55|" + KoiText(1) + "|" +
-             KoiText(9)},
+         "GameClass::ProcessMateAction(): Error: We got more than 1 egg in MATE action: 2|1000100|55|" + KoiText(1) +
+             "|" + KoiText(9)},
         {"MATE=1|1000100|55", "GameClass::ProcessMateAction(): Error: We have a malformed MATE action: 1|1000100|55"},
         {"MATE=a&MATE=b",
          "GameClass::CommunicationsTick_CompleteHandler(): Error: We got more than one MATE action in the same tick."},
-        {"EGG=a&EGG=b",
-         "GameClass::CommunicationsTick_CompleteHandler(): unknown Object type returned for EGG Action"},
+        {"EGG=a&EGG=b", "GameClass::CommunicationsTick_CompleteHandler(): unknown Object type returned for EGG Action"},
         {"inboxData=a&inboxData=b", "URLVariables: Multiple values found in supposedly unique key (inboxData)"},
     };
     for (const Case& c : cases)
@@ -546,4 +545,4 @@ TEST_F(TickReplyTest, ALaterKeyThatFailsLeavesTheEarlierOnesApplied)
     // The keys after the failing one were not applied; the reset then cleared the koi.
     EXPECT_EQ(Data().FishList(), nullptr);
 }
-} // namespace
+}  // namespace

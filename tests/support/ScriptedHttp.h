@@ -23,7 +23,7 @@ inline std::shared_ptr<platform::FakeHttpTransport> UseScriptedHttp()
 
 // The requests made so far to one address, in order.
 inline std::vector<const platform::FakeHttpTransport::Recorded*> RequestsTo(const platform::FakeHttpTransport& inHttp,
-                                                                           const std::string& inUrl)
+                                                                            const std::string& inUrl)
 {
     std::vector<const platform::FakeHttpTransport::Recorded*> out;
     for (const auto& r : inHttp.Requests())
@@ -49,4 +49,4 @@ inline void AnswerPost(platform::FakeHttpTransport& inHttp, const std::string& i
     r.completeAfter = inAfter;
     inHttp.ScriptPost(inUrl, r, 1);
 }
-} // namespace test_support
+}  // namespace test_support
