@@ -1,6 +1,5 @@
 // The engine instance and its frame.
 #include "engine/EngineInternal.h"
-
 #include "engine/Systems.h"
 
 #include <algorithm>
