@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
 #include <jpeglib.h>
 #include <png.h>
 
@@ -58,7 +57,9 @@ void PngError(png_structp png, png_const_charp text)
     png_longjmp(png, 1);
 }
 
-void PngWarning(png_structp, png_const_charp) {}
+void PngWarning(png_structp, png_const_charp)
+{
+}
 
 void PngRead(png_structp png, png_bytep out, png_size_t count)
 {
@@ -77,7 +78,8 @@ void PreparePngRows(PngJob& job)
     job.rows.resize(static_cast<std::size_t>(job.height));
     // PNG rows run top to bottom, texture rows bottom to top.
     for (int y = 0; y < job.height; ++y)
-        job.rows[static_cast<std::size_t>(y)] = job.pixels.data() + stride * static_cast<std::size_t>(job.height - 1 - y);
+        job.rows[static_cast<std::size_t>(y)] =
+            job.pixels.data() + stride * static_cast<std::size_t>(job.height - 1 - y);
 }
 
 bool ReadPngHeader(png_structp png, png_infop info, PngJob& job)
@@ -147,7 +149,9 @@ void PngWrite(png_structp png, png_bytep data, png_size_t count)
     job->out.insert(job->out.end(), data, data + count);
 }
 
-void PngFlush(png_structp) {}
+void PngFlush(png_structp)
+{
+}
 
 bool WritePng(png_structp png, png_infop info, PngJob& job)
 {
@@ -155,8 +159,7 @@ bool WritePng(png_structp png, png_infop info, PngJob& job)
         return false;
     png_set_write_fn(png, &job, PngWrite, PngFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(job.width), static_cast<png_uint_32>(job.height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_write_image(png, job.rows.data());
     png_write_end(png, nullptr);
@@ -324,7 +327,8 @@ std::vector<std::uint8_t> EncodePng(const Texture& texture)
     job.rows.resize(static_cast<std::size_t>(texture.height));
     auto* pixels = const_cast<std::uint8_t*>(texture.pixels->data());
     for (int y = 0; y < texture.height; ++y)
-        job.rows[static_cast<std::size_t>(y)] = pixels + RowBytes(texture) * static_cast<std::size_t>(texture.height - 1 - y);
+        job.rows[static_cast<std::size_t>(y)] =
+            pixels + RowBytes(texture) * static_cast<std::size_t>(texture.height - 1 - y);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, PngError, PngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     const bool ok = info && WritePng(png, info, job);
@@ -358,7 +362,8 @@ std::vector<std::uint8_t> EncodeJpeg(const Texture& texture, int quality)
 
 std::shared_ptr<Texture> MissingTexture()
 {
-    static const std::shared_ptr<Texture> missing = [] {
+    static const std::shared_ptr<Texture> missing = []
+    {
         auto t = std::make_shared<Texture>();
         t->name = "missing";
         t->width = 8;

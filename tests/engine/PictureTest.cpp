@@ -48,7 +48,8 @@ constexpr Rgba kPalette[kPaletteSize] = {
 // What the decoder must give for the case's pixel.
 Rgba Expected(const PngCase& c, int x, int y)
 {
-    auto level = [&](int channel) {
+    auto level = [&](int channel)
+    {
         const unsigned s = Sample(c, x, y, channel);
         return static_cast<std::uint8_t>(c.depth >= 8 ? s : s * 255 / ((1u << c.depth) - 1));
     };
@@ -74,7 +75,8 @@ Bytes MakePng(const PngCase& c)
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(
         png, &out,
-        [](png_structp p, png_bytep data, png_size_t n) {
+        [](png_structp p, png_bytep data, png_size_t n)
+        {
             auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
             o->insert(o->end(), data, data + n);
         },
@@ -140,7 +142,8 @@ struct JpegCase
 Rgba BlockColor(int x, int y, bool gray)
 {
     const auto v = static_cast<std::uint8_t>(((x / 8) * 60 + (y / 8) * 100) % 256);
-    return gray ? Rgba{v, v, v, 255} : Rgba{v, static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(x / 8 * 90 % 256), 255};
+    return gray ? Rgba{v, v, v, 255}
+                : Rgba{v, static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(x / 8 * 90 % 256), 255};
 }
 
 Bytes MakeJpeg(const JpegCase& c)
@@ -256,8 +259,8 @@ TEST(Picture, EncodedPicturesDecodeBackToTheTexture)
 {
     Texture t{"shot", 5, 3, Bytes{}};
     for (int i = 0; i < 15; ++i)
-        t.pixels->insert(t.pixels->end(), {static_cast<std::uint8_t>(i * 17), 40, static_cast<std::uint8_t>(255 - i * 17),
-                                           static_cast<std::uint8_t>(i * 10)});
+        t.pixels->insert(t.pixels->end(), {static_cast<std::uint8_t>(i * 17), 40,
+                                           static_cast<std::uint8_t>(255 - i * 17), static_cast<std::uint8_t>(i * 10)});
     const Bytes png = picture::EncodePng(t);
     EXPECT_EQ(picture::Sniff(png), picture::Format::Png);
     EXPECT_EQ(picture::Decode(png).pixels, t.pixels);
@@ -296,7 +299,8 @@ TEST(Picture, FlippedBytesGiveAnErrorOrAWholePicture)
             try
             {
                 const Texture t = picture::Decode(damaged);
-                ASSERT_TRUE(t.width > 0 && t.height > 0 && t.width <= picture::kMaxSide && t.height <= picture::kMaxSide);
+                ASSERT_TRUE(t.width > 0 && t.height > 0 && t.width <= picture::kMaxSide &&
+                            t.height <= picture::kMaxSide);
                 ASSERT_EQ(t.pixels->size(), static_cast<std::size_t>(t.width) * t.height * 4) << "byte " << at;
             }
             catch (const PictureError&)
