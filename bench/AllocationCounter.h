@@ -101,51 +101,51 @@ inline void* CountedAligned(std::size_t alignment, std::size_t size)
 
 extern "C"
 {
-void* malloc(std::size_t size) noexcept
-{
-    bench::CountAllocation();
-    return __libc_malloc(size);
-}
-void* calloc(std::size_t count, std::size_t size) noexcept
-{
-    bench::CountAllocation();
-    return __libc_calloc(count, size);
-}
-void* realloc(void* p, std::size_t size) noexcept
-{
-    bench::CountAllocation();
-    return __libc_realloc(p, size);
-}
-void free(void* p) noexcept
-{
-    __libc_free(p);
-}
-int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept
-{
-    if (!bench::IsPowerOfTwo(alignment) || alignment % sizeof(void*) != 0)
-        return EINVAL;
-    void* p = bench::CountedAligned(alignment, size);
-    if (!p)
-        return ENOMEM;
-    *out = p;
-    return 0;
-}
-void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept
-{
-    return bench::CountedAligned(alignment, size);
-}
-void* memalign(std::size_t alignment, std::size_t size) noexcept
-{
-    return bench::CountedAligned(alignment, size);
-}
-void* valloc(std::size_t size) noexcept
-{
-    return bench::CountedAligned(4096, size);
-}
-void* pvalloc(std::size_t size) noexcept
-{
-    return bench::CountedAligned(4096, (size + 4095) & ~std::size_t(4095));
-}
+    void* malloc(std::size_t size) noexcept
+    {
+        bench::CountAllocation();
+        return __libc_malloc(size);
+    }
+    void* calloc(std::size_t count, std::size_t size) noexcept
+    {
+        bench::CountAllocation();
+        return __libc_calloc(count, size);
+    }
+    void* realloc(void* p, std::size_t size) noexcept
+    {
+        bench::CountAllocation();
+        return __libc_realloc(p, size);
+    }
+    void free(void* p) noexcept
+    {
+        __libc_free(p);
+    }
+    int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept
+    {
+        if (!bench::IsPowerOfTwo(alignment) || alignment % sizeof(void*) != 0)
+            return EINVAL;
+        void* p = bench::CountedAligned(alignment, size);
+        if (!p)
+            return ENOMEM;
+        *out = p;
+        return 0;
+    }
+    void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept
+    {
+        return bench::CountedAligned(alignment, size);
+    }
+    void* memalign(std::size_t alignment, std::size_t size) noexcept
+    {
+        return bench::CountedAligned(alignment, size);
+    }
+    void* valloc(std::size_t size) noexcept
+    {
+        return bench::CountedAligned(4096, size);
+    }
+    void* pvalloc(std::size_t size) noexcept
+    {
+        return bench::CountedAligned(4096, (size + 4095) & ~std::size_t(4095));
+    }
 }
 
 // operator new goes through the counted malloc; the replacements only keep the C++ rules (a size of 0
