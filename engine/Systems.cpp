@@ -1,5 +1,6 @@
 #include "engine/Systems.h"
 
+#include "engine/Animation.h"
 #include "engine/Engine.h"
 
 namespace engine
@@ -10,8 +11,15 @@ void Systems::BeginFrame(Engine&)
     input.BeginFrame();
 }
 
-void Systems::Animate(Engine&)
+void Systems::Animate(Engine& engine)
 {
+    const float dt = float(double(engine.clock().deltaTimeMicros()) / 1e6);
+    animations.ForEach(
+        [dt](Animation* a)
+        {
+            if (a->isActiveAndEnabled())
+                a->Advance(dt);
+        });
 }
 
 void Systems::Simulate(Engine&)
