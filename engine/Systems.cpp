@@ -1,6 +1,7 @@
 #include "engine/Systems.h"
 
 #include "engine/Animation.h"
+#include "engine/Animator.h"
 #include "engine/Engine.h"
 
 namespace engine
@@ -14,6 +15,12 @@ void Systems::BeginFrame(Engine&)
 void Systems::Animate(Engine& engine)
 {
     const float dt = float(double(engine.clock().deltaTimeMicros()) / 1e6);
+    animators.ForEach(
+        [dt](Animator* a)
+        {
+            if (a->isActiveAndEnabled())
+                a->Advance(dt);
+        });
     animations.ForEach(
         [dt](Animation* a)
         {
