@@ -3,6 +3,7 @@
 #include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
+#include "engine/ParticleSystem.h"
 
 namespace engine
 {
@@ -29,8 +30,15 @@ void Systems::Animate(Engine& engine)
         });
 }
 
-void Systems::Simulate(Engine&)
+void Systems::Simulate(Engine& engine)
 {
+    const float dt = float(double(engine.clock().deltaTimeMicros()) / 1e6);
+    particles.ForEach(
+        [dt](ParticleSystem* p)
+        {
+            if (p->isActiveAndEnabled())
+                p->Simulate(dt);
+        });
 }
 
 }  // namespace engine
