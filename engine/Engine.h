@@ -99,6 +99,8 @@ private:
     SceneObject* NewObject(std::string name, Transform* parent, bool rect);
     void Attach(SceneObject* o, std::unique_ptr<Component> c);
     void RefreshTree(SceneObject* o, bool parentActive);
+    void MarkTree(SceneObject* o, bool parentActive);
+    void NotifyTree(SceneObject* o);
     void RefreshEnabled(Behaviour* b);
     void KillRoutinesOfInactiveHosts();
     void KillRoutinesOf(Behaviour* b);
