@@ -2,6 +2,7 @@
 
 #include "engine/Animation.h"
 #include "engine/Animator.h"
+#include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/ParticleSystem.h"
 
@@ -39,6 +40,16 @@ void Systems::Simulate(Engine& engine)
             if (p->isActiveAndEnabled())
                 p->Simulate(dt);
         });
+    // Sound follows real time: it goes on while the game's time is scaled or stopped.
+    const double realDt = listenerPaused ? 0.0 : double(engine.clock().unscaledDeltaTimeMicros()) / 1e6;
+    audioSources.ForEach(
+        [realDt](AudioSource* s)
+        {
+            if (s->isActiveAndEnabled())
+                s->Advance(realDt);
+        });
+    if (audioBackend)
+        audioBackend->Mix(audioSources.items(), listenerVolume, listenerPaused);
 }
 
 }  // namespace engine
