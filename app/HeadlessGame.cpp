@@ -162,6 +162,7 @@ void HeadlessGame::StartProbe()
 {
     _phase = Phase::Probing;
     _probeAt = -1;
+    _probeFailuresSeen = 0;
     ++_probes;
     Log("probing the content server's version table");
     Server()->Initialise(
@@ -175,8 +176,26 @@ void HeadlessGame::StartProbe()
 void HeadlessGame::ProbeFailed(const std::string& inWhy)
 {
     Server()->ServerIsOffline(true);
+    _lastProbeCause = ServerInterfaceClass::RootCDN_URL() + "cache/VersionLookup.json: " + inWhy;
     Log("cannot connect to the server (" + inWhy + "); trying again in 2 seconds");
     _probeAt = engine::Time::time() + PROBE_RETRY_SECONDS;
+}
+
+void HeadlessGame::WatchProbe()
+{
+    // The probe keeps trying for 45 s; what went wrong is told at its first failed attempt, and again
+    // only when the cause changes.
+    const URLLoader* probe = Server()->ServerUpTestLoader();
+    if (!probe || probe->FailedAttempts() <= _probeFailuresSeen)
+        return;
+    _probeFailuresSeen = probe->FailedAttempts();
+    const std::string cause =
+        ServerInterfaceClass::RootCDN_URL() + "cache/VersionLookup.json: " + probe->LastAttemptError();
+    if (cause == _lastProbeCause)
+        return;
+    _lastProbeCause = cause;
+    Common::OutputAppendText("[headless] cannot reach the content server: " + cause + " (still trying)",
+                             Common::LOG_GAME_ERROR);
 }
 
 void HeadlessGame::OnServerConnectResponse(URLLoader* inLoader)
@@ -536,6 +555,8 @@ void HeadlessGame::Update()
     if (Finished())
         return;
     const float now = engine::Time::time();
+    if (_phase == Phase::Probing)
+        WatchProbe();
     if (_probeAt >= 0 && now >= _probeAt)
         StartProbe();
     if (_refreshPending)
