@@ -134,9 +134,10 @@ TEST_F(StandinRules, GiftsReachTheFriendsInboxAndGamesAreFoundBySocialId)
     StartData(0, "giver");
     StartData(0, "friend");
     Tick(1, "[" + SessionJson(1, 0, 1, "[]", R"(["SET_FACEBOOK_ID|77"])") + "]", "friend");
-    EXPECT_EQ(Command("SendGiftRequest", {{"var4", "78"}, {"var5", "1"}}, 1, "giver").body,
+    EXPECT_EQ(Command("SendGiftRequest", {{"var4", "78"}, {"var5", "1"}, {"clientVersion", "1.14.2"}}, 1, "giver").body,
               "result=ok_fail_friendNotFound&seq=1");
-    EXPECT_EQ(Command("SendGiftRequest", {{"var4", "77"}, {"var5", "1"}}, 2, "giver").body, "result=ok&seq=2");
+    EXPECT_EQ(Command("SendGiftRequest", {{"var4", "77"}, {"var5", "1"}, {"clientVersion", "1.14.2"}}, 2, "giver").body,
+              "result=ok&seq=2");
     const auto friendState = server.Player("friend");
     ASSERT_EQ(friendState->inbox.size(), 1u);
     const InboxItem gift = InboxItem::FromText(friendState->inbox[0]);
