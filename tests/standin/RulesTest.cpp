@@ -152,9 +152,18 @@ TEST_F(StandinRules, GiftsReachTheFriendsInboxAndGamesAreFoundBySocialId)
 
 TEST_F(StandinRules, DamagedRecordIsPassedOver)
 {
-    WriteFile(_state / "player_64657669636531.json", "{ not json");
-    StartServer(Mode::Rules);
-    EXPECT_EQ(Value(StartData(0).body, "result"), "ok_newUser");
+    // Not JSON, and numbers that do not fit their fields: none is read into a player.
+    for (const char* record : {"{ not json", R"({"uid": "device1", "started": true, "pearls": 1e300})",
+                               R"({"uid": "device1", "started": true, "expectedSeq": -1})",
+                               R"({"uid": "device1", "started": true, "nextFid": 4294967296})"})
+    {
+        WriteFile(_state / "player_64657669636531.json", record);
+        StartServer(Mode::Rules);
+        EXPECT_EQ(Value(StartData(0).body, "result"), "ok_newUser") << record;
+        _server->Stop();
+        std::filesystem::remove_all(_state);
+        std::filesystem::create_directories(_state);
+    }
 }
 
 }  // namespace
