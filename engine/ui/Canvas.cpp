@@ -339,6 +339,10 @@ void CollectUIDrawList(std::vector<UIDrawItem>& out)
         {
             if (!g || hidden)
                 return;
+            // Wholly clipped away: nothing to draw.
+            if (st.clipped && (screen.xMax() <= st.clip.xMin() || screen.xMin() >= st.clip.xMax() ||
+                               screen.yMax() <= st.clip.yMin() || screen.yMin() >= st.clip.yMax()))
+                return;
             Color c = Multiply(g->color, g->tint());
             c.a *= st.alpha;
             if (c.a <= 0)

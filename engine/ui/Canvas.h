@@ -113,7 +113,7 @@ struct UIDrawItem
     Color color;              // colour x tint, alpha x the canvas groups' alpha
 };
 
-// Everything the UI draws this frame, bottom first. Refills the vector without allocating once it has grown.
+// Everything the UI draws this frame, bottom first, without what masks clip away entirely. Refills the vector without allocating once it has grown.
 void CollectUIDrawList(std::vector<UIDrawItem>& out);
 
 // A graphic hit by a screen point, topmost first.

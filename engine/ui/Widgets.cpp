@@ -689,6 +689,7 @@ void ScrollRect::horizontalScrollbar(Scrollbar* bar)
     if (Scrollbar* old = _hBar.get())
         old->onValueChanged.RemoveListenerByKey(this);
     _hBar = bar;
+    _hasPrev = false;  // the bar takes the current position at the next update
     if (bar && isActiveAndEnabled())
         bar->onValueChanged.AddListener([this](float v) { SetNormalizedPosition(v, 0); }, this);
 }
@@ -698,6 +699,7 @@ void ScrollRect::verticalScrollbar(Scrollbar* bar)
     if (Scrollbar* old = _vBar.get())
         old->onValueChanged.RemoveListenerByKey(this);
     _vBar = bar;
+    _hasPrev = false;
     if (bar && isActiveAndEnabled())
         bar->onValueChanged.AddListener([this](float v) { SetNormalizedPosition(v, 1); }, this);
 }

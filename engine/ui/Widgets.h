@@ -141,6 +141,7 @@ public:
     void OnPointerClick(PointerEventData& data) override;
     void OnEnable() override;
     void OnDisable() override;
+    void Start() override { ShowMark(); }
 
 private:
     friend class ToggleGroup;
