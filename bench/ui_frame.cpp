@@ -5,7 +5,9 @@
 #include "AllocationCounter.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
+#include "engine/Systems.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <string>
@@ -38,7 +40,7 @@ LayoutElement* Sized(SceneObject* o, float width, float height)
     return le;
 }
 
-void BuildList(Transform* canvas)
+RectTransform* BuildList(Transform* canvas)
 {
     SceneObject* view = SceneObject::CreateUI("List", canvas);
     Stretch(view);
@@ -95,20 +97,22 @@ void BuildList(Transform* canvas)
         captionText->alignment(TextAnchor::MiddleCenter);
         captionText->raycastTarget = false;
     }
+    return crt;
 }
 
 void UiFrame(benchmark::State& state)
 {
     Engine engine;
-    SetUIScreenSize({540, 960});
+    engine.systems().screen.SetSize(540, 960);
     SceneObject* canvasObject = SceneObject::CreateUI("Canvas");
     canvasObject->AddComponent<Canvas>();
     auto* scaler = canvasObject->AddComponent<CanvasScaler>();
     scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {570, 760};
     scaler->matchWidthOrHeight = 1;
-    auto* events = SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
-    BuildList(canvasObject->transform());
+    SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
+    RectTransform* content = BuildList(canvasObject->transform());
+    float lowest = 1e9f, highest = -1e9f;
 
     std::vector<UIDrawItem> items;
     int frame = 0;
@@ -117,12 +121,17 @@ void UiFrame(benchmark::State& state)
         // A finger that keeps dragging the list up and down by 200 pixels.
         int phase = frame % 80;
         float y = 400.0f + 5.0f * static_cast<float>(phase < 40 ? phase : 80 - phase);
-        events->InjectPointer({0, frame == 0 ? PointerSample::Phase::Began : PointerSample::Phase::Moved, {270, y}});
+        if (frame == 0)
+            engine.systems().input.FingerDown(0, {270, y});
+        else
+            engine.systems().input.FingerMove(0, {270, y});
         engine.Step(1.0 / 60);
         CollectUIDrawList(items);
         for (const UIDrawItem& item : items)
             if (auto* text = dynamic_cast<const Text*>(item.graphic))
                 benchmark::DoNotOptimize(text->layout().lines.size());
+        lowest = std::min(lowest, content->anchoredPosition().y);
+        highest = std::max(highest, content->anchoredPosition().y);
         ++frame;
     };
     for (int i = 0; i < 200; ++i)  // the list is built, laid out and dragged once up and down
@@ -135,6 +144,7 @@ void UiFrame(benchmark::State& state)
     const int frames = frame - before;
     state.counters["widgets"] = 300;
     state.counters["drawn"] = double(items.size());
+    state.counters["scrolled_px"] = double(highest - lowest);
     state.counters["frame_budget_share"] = frames ? elapsed.count() / frames / (1.0 / 60) : 0.0;
 }
 BENCHMARK(UiFrame)->Unit(benchmark::kMicrosecond);

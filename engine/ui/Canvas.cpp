@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/ui/Layout.h"
@@ -13,7 +14,6 @@ namespace engine
 namespace
 {
 
-Vector2 gScreenSize{540, 960};
 std::vector<Canvas*> gCanvases;
 unsigned long long gEnableSerial = 0;
 int gLastUpdatedFrame = -1;
@@ -47,8 +47,8 @@ Geometry ChildGeometry(const Geometry& parent, const RectTransform* c)
     const Rect& pr = parent.local;
     Vector2 aMin = c->anchorMin(), aMax = c->anchorMax(), pivot = c->pivot();
     Vector2 size = Vector2::Scale(pr.size(), aMax - aMin) + c->sizeDelta();
-    Vector2 lp = pr.position() + Vector2::Scale(pr.size(), aMin + Vector2::Scale(aMax - aMin, pivot)) +
-                 c->anchoredPosition();
+    Vector2 lp =
+        pr.position() + Vector2::Scale(pr.size(), aMin + Vector2::Scale(aMax - aMin, pivot)) + c->anchoredPosition();
     Vector3 ls = c->localScale();
     Geometry g;
     g.offset = parent.offset + Vector2::Scale(parent.scale, lp);
@@ -156,12 +156,9 @@ std::vector<Canvas*> gOrderScratch;
 
 Vector2 UIScreenSize()
 {
-    return gScreenSize;
-}
-
-void SetUIScreenSize(Vector2 pixels)
-{
-    gScreenSize = pixels;
+    if (!Engine::Current())
+        return {};
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 
 Rect WorldRect(const RectTransform* rect)

@@ -92,9 +92,8 @@ private:
     mutable bool _warned = false;
 };
 
-// The screen size the canvases cover, in pixels.
+// The screen size the canvases cover, in pixels: the current engine's screen.
 Vector2 UIScreenSize();
-void SetUIScreenSize(Vector2 pixels);
 
 // Rectangle helpers in screen pixels; rotation is not taken into account.
 Rect WorldRect(const RectTransform* rect);
@@ -107,13 +106,14 @@ struct UIDrawItem
 {
     const Graphic* graphic = nullptr;
     const Canvas* canvas = nullptr;
-    Rect rect;                // screen pixels, y up from the bottom
-    Rect clip;                // where clipping applies: the intersection of the masks above
-    bool clipped = false;     // a mask applies
-    Color color;              // colour x tint, alpha x the canvas groups' alpha
+    Rect rect;             // screen pixels, y up from the bottom
+    Rect clip;             // where clipping applies: the intersection of the masks above
+    bool clipped = false;  // a mask applies
+    Color color;           // colour x tint, alpha x the canvas groups' alpha
 };
 
-// Everything the UI draws this frame, bottom first, without what masks clip away entirely. Refills the vector without allocating once it has grown.
+// Everything the UI draws this frame, bottom first, without what masks clip away entirely. Refills the vector without
+// allocating once it has grown.
 void CollectUIDrawList(std::vector<UIDrawItem>& out);
 
 // A graphic hit by a screen point, topmost first.

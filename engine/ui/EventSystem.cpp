@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/Engine.h"
+#include "engine/Input.h"
 
 #include <algorithm>
 
@@ -69,7 +70,7 @@ void EventSystem::OnEnable()
     _pointers.reserve(8);
     _seen.reserve(8);
     _frame.reserve(8);
-    _injected.reserve(8);
+    _query.reserve(8);
     _hits.reserve(16);
 }
 
@@ -93,7 +94,6 @@ void EventSystem::ReleaseAll()
         HandleEnterExit(data, nullptr);
     }
     _pointers.clear();
-    _injected.clear();
     _scrolls.clear();
     SetSelectedGameObject(nullptr);
 }
@@ -113,24 +113,50 @@ void EventSystem::SetSelectedGameObject(SceneObject* object)
 
 bool EventSystem::IsPointerOverGameObject() const
 {
-    for (const PointerSample& s : _injected)
-        if (RaycastTop(s.position))
-            return true;
-    for (const PointerEventData& d : _pointers)
-        if (d.pointerEnter)
+    FramePointers(_query);
+    for (const PointerSample& s : _query)
+        if (s.phase != PointerSample::Phase::Ended && s.phase != PointerSample::Phase::Cancelled &&
+            RaycastTop(s.position))
             return true;
     return false;
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const
 {
-    for (const PointerSample& s : _injected)
-        if (s.id == pointerId && RaycastTop(s.position))
-            return true;
-    for (const PointerEventData& d : _pointers)
-        if (d.pointerId == pointerId && d.pointerEnter)
+    FramePointers(_query);
+    for (const PointerSample& s : _query)
+        if (s.id == pointerId && s.phase != PointerSample::Phase::Ended && s.phase != PointerSample::Phase::Cancelled &&
+            RaycastTop(s.position))
             return true;
     return false;
+}
+
+void EventSystem::FramePointers(std::vector<PointerSample>& out)
+{
+    out.clear();
+    if (!Engine::Current())
+        return;
+    const InputState& input = Input::state();
+    using Phase = PointerSample::Phase;
+    if (input.touchCount() > 0)
+    {
+        for (const Touch& t : input.touches())
+        {
+            Phase phase = t.phase == TouchPhase::Began        ? Phase::Began
+                          : t.phase == TouchPhase::Moved      ? Phase::Moved
+                          : t.phase == TouchPhase::Stationary ? Phase::Stationary
+                          : t.phase == TouchPhase::Ended      ? Phase::Ended
+                                                              : Phase::Cancelled;
+            out.push_back({t.fingerId, phase, t.position});
+        }
+        return;
+    }
+    if (input.mouseButtonDown())
+        out.push_back({-1, Phase::Began, input.mousePosition()});
+    else if (input.mouseButton())
+        out.push_back({-1, Phase::Moved, input.mousePosition()});
+    else if (input.mouseButtonUp())
+        out.push_back({-1, Phase::Ended, input.mousePosition()});
 }
 
 void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<UIRaycastHit>& out) const
@@ -142,11 +168,6 @@ SceneObject* EventSystem::RaycastTop(Vector2 screenPoint) const
 {
     RaycastUI(screenPoint, _hits);
     return _hits.empty() ? nullptr : _hits.front().gameObject;
-}
-
-void EventSystem::InjectPointer(PointerSample sample)
-{
-    _injected.push_back(sample);
 }
 
 void EventSystem::InjectScroll(Vector2 screenPoint, Vector2 delta)
@@ -178,14 +199,11 @@ void EventSystem::Update()
 {
     if (current() != this)
     {
-        _injected.clear();
         _scrolls.clear();
         return;
     }
     Canvas::ForceUpdateCanvases();
-    _frame.clear();
-    _frame.insert(_frame.end(), _injected.begin(), _injected.end());
-    _injected.clear();
+    FramePointers(_frame);
     Process(_frame);
     for (const Scroll& s : _scrolls)
     {
@@ -267,8 +285,8 @@ void EventSystem::ProcessPress(PointerEventData& data)
     DeselectIfSelectionChanged(over);
     HandleEnterExit(data, over);
 
-    SceneObject* pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
-        over, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    SceneObject* pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(over, [&](IPointerDownHandler& h)
+                                                                                { h.OnPointerDown(data); });
     if (!pressed)
         pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
     float now = Time::unscaledTime();
@@ -281,8 +299,8 @@ void EventSystem::ProcessPress(PointerEventData& data)
     data.rawPointerPress = over;
     data.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(over);
     if (SceneObject* drag = data.pointerDrag.get())
-        ExecuteEvents::Execute<IInitializePotentialDragHandler>(
-            drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
+        ExecuteEvents::Execute<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler& h)
+                                                                { h.OnInitializePotentialDrag(data); });
 }
 
 void EventSystem::ProcessRelease(PointerEventData& data, bool cancelled)

@@ -179,7 +179,7 @@ private:
     static SceneObject* Parent(const SceneObject* o);
 };
 
-// One pointer's state for a frame, as the platform or a test reports it.
+// One pointer's state for a frame.
 struct PointerSample
 {
     enum class Phase
@@ -211,7 +211,9 @@ public:
     void SetSelectedGameObject(SceneObject* object);
     bool alreadySelecting() const { return _selecting; }
 
-    // A pointer over a UI object (one that takes hits); any pointer, or the given one.
+    // A pointer that is down over a UI object (one that takes hits), any or the given one (a finger id;
+    // -1 is the mouse). Asked of this frame's input, so the answer does not depend on whether the event
+    // system has run its update yet.
     bool IsPointerOverGameObject() const;
     bool IsPointerOverGameObject(int pointerId) const;
     // Every hit under a screen point, topmost first.
@@ -219,9 +221,7 @@ public:
     // The topmost object hit at a screen point, or none.
     SceneObject* RaycastTop(Vector2 screenPoint) const;
 
-    // Pointers for the coming frame, beside what the engine's input reports (a test, the window).
-    void InjectPointer(PointerSample sample);
-    // A mouse wheel turn over a point.
+    // A mouse wheel turn over a point, delivered in the next update (the engine's input has no wheel).
     void InjectScroll(Vector2 screenPoint, Vector2 delta);
 
     // The pointer data of a pointer that is down or hovering, or none.
@@ -231,10 +231,10 @@ public:
     void OnDisable() override;
     void Update() override;
 
-    // Processes pointers now; Update does this with the frame's pointers.
-    void Process(const std::vector<PointerSample>& samples);
-
 private:
+    // This frame's pointers from the engine's input: the touches, else the primary mouse button.
+    static void FramePointers(std::vector<PointerSample>& out);
+    void Process(const std::vector<PointerSample>& samples);
     PointerEventData* Data(int id, bool create);
     void ProcessPress(PointerEventData& data);
     void ProcessRelease(PointerEventData& data, bool cancelled);
@@ -247,7 +247,7 @@ private:
     std::vector<PointerEventData> _pointers;  // pointers that are down or hovering
     std::vector<bool> _seen;
     std::vector<PointerSample> _frame;
-    std::vector<PointerSample> _injected;
+    mutable std::vector<PointerSample> _query;
     struct Scroll
     {
         Vector2 position, delta;

@@ -204,8 +204,8 @@ void LayoutRebuilder::RebuildDirty()
     gRebuilding = true;
     // Outer layouts first: an inner one then sees its final size. Insertion sort allocates nothing.
     for (std::size_t i = 1; i < gDirty.size(); ++i)
-        for (std::size_t j = i; j > 0 && gDirty[j].get() && gDirty[j - 1].get() &&
-                                Depth(gDirty[j].get()) < Depth(gDirty[j - 1].get());
+        for (std::size_t j = i;
+             j > 0 && gDirty[j].get() && gDirty[j - 1].get() && Depth(gDirty[j].get()) < Depth(gDirty[j - 1].get());
              --j)
             std::swap(gDirty[j], gDirty[j - 1]);
     for (std::size_t i = 0; i < gDirty.size(); ++i)
@@ -230,22 +230,27 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect)
 
 float LayoutUtility::GetMinSize(const RectTransform* rect, int axis)
 {
-    return axis == 0 ? LayoutProperty(rect, [](const ILayoutElement* e) { return e->minWidth(); }, 0)
-                     : LayoutProperty(rect, [](const ILayoutElement* e) { return e->minHeight(); }, 0);
+    return axis == 0 ? LayoutProperty(
+                           rect, [](const ILayoutElement* e) { return e->minWidth(); }, 0)
+                     : LayoutProperty(
+                           rect, [](const ILayoutElement* e) { return e->minHeight(); }, 0);
 }
 
 float LayoutUtility::GetPreferredSize(const RectTransform* rect, int axis)
 {
-    float preferred = axis == 0
-                          ? LayoutProperty(rect, [](const ILayoutElement* e) { return e->preferredWidth(); }, 0)
-                          : LayoutProperty(rect, [](const ILayoutElement* e) { return e->preferredHeight(); }, 0);
+    float preferred = axis == 0 ? LayoutProperty(
+                                      rect, [](const ILayoutElement* e) { return e->preferredWidth(); }, 0)
+                                : LayoutProperty(
+                                      rect, [](const ILayoutElement* e) { return e->preferredHeight(); }, 0);
     return std::max(GetMinSize(rect, axis), preferred);
 }
 
 float LayoutUtility::GetFlexibleSize(const RectTransform* rect, int axis)
 {
-    return axis == 0 ? LayoutProperty(rect, [](const ILayoutElement* e) { return e->flexibleWidth(); }, 0)
-                     : LayoutProperty(rect, [](const ILayoutElement* e) { return e->flexibleHeight(); }, 0);
+    return axis == 0 ? LayoutProperty(
+                           rect, [](const ILayoutElement* e) { return e->flexibleWidth(); }, 0)
+                     : LayoutProperty(
+                           rect, [](const ILayoutElement* e) { return e->flexibleHeight(); }, 0);
 }
 
 // ---- LayoutElement --------------------------------------------------------------------------
@@ -378,8 +383,8 @@ float LayoutGroup::GetAlignmentOnAxis(int axis) const
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const
 {
-    float required = requiredSpaceWithoutPadding +
-                     static_cast<float>(axis == 0 ? _padding.horizontal() : _padding.vertical());
+    float required =
+        requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? _padding.horizontal() : _padding.vertical());
     float available = Get(rectTransform()->rect().size(), axis);
     float surplus = available - required;
     return static_cast<float>(axis == 0 ? _padding.left : _padding.top) + surplus * GetAlignmentOnAxis(axis);
@@ -498,9 +503,9 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     if (surplus > 0)
     {
         if (GetTotalFlexibleSize(axis) == 0)
-            pos = GetStartOffset(axis, GetTotalPreferredSize(axis) - static_cast<float>(axis == 0
-                                                                                            ? padding().horizontal()
-                                                                                            : padding().vertical()));
+            pos =
+                GetStartOffset(axis, GetTotalPreferredSize(axis) -
+                                         static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical()));
         else
             itemFlexibleMultiplier = surplus / GetTotalFlexibleSize(axis);
     }
@@ -581,8 +586,7 @@ void GridLayoutGroup::CalculateLayoutInputHorizontal()
     }
     float pad = static_cast<float>(padding().horizontal());
     SetLayoutInputForAxis(pad + (_cellSize.x + _spacing.x) * static_cast<float>(minColumns) - _spacing.x,
-                          pad + (_cellSize.x + _spacing.x) * static_cast<float>(preferredColumns) - _spacing.x, -1,
-                          0);
+                          pad + (_cellSize.x + _spacing.x) * static_cast<float>(preferredColumns) - _spacing.x, -1, 0);
 }
 
 void GridLayoutGroup::CalculateLayoutInputVertical()
@@ -596,13 +600,13 @@ void GridLayoutGroup::CalculateLayoutInputVertical()
     else
     {
         float width = rectTransform()->rect().width;
-        int cellCountX = std::max(1, static_cast<int>(std::floor(
-                                         (width - static_cast<float>(padding().horizontal()) + _spacing.x + 0.001f) /
-                                         (_cellSize.x + _spacing.x))));
+        int cellCountX = std::max(
+            1, static_cast<int>(std::floor((width - static_cast<float>(padding().horizontal()) + _spacing.x + 0.001f) /
+                                           (_cellSize.x + _spacing.x))));
         minRows = (count + cellCountX - 1) / cellCountX;
     }
-    float minSpace = static_cast<float>(padding().vertical()) + (_cellSize.y + _spacing.y) * static_cast<float>(minRows) -
-                     _spacing.y;
+    float minSpace = static_cast<float>(padding().vertical()) +
+                     (_cellSize.y + _spacing.y) * static_cast<float>(minRows) - _spacing.y;
     SetLayoutInputForAxis(minSpace, minSpace, -1, 1);
 }
 
@@ -735,7 +739,8 @@ void ContentSizeFitter::Fit(int axis)
     auto* rt = dynamic_cast<RectTransform*>(transform());
     if (mode == FitMode::Unconstrained || !rt)
         return;
-    float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
+    float size =
+        mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
     rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
 }
 

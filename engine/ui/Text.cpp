@@ -70,14 +70,11 @@ bool ParseColor(std::string_view v, Color& out)
         std::string_view name;
         Color color;
     } named[] = {
-        {"black", {0, 0, 0, 1}},         {"white", {1, 1, 1, 1}},
-        {"red", {1, 0, 0, 1}},           {"green", {0, 0.5f, 0, 1}},
-        {"lime", {0, 1, 0, 1}},          {"blue", {0, 0, 1, 1}},
-        {"yellow", {1, 1, 0, 1}},        {"cyan", {0, 1, 1, 1}},
-        {"aqua", {0, 1, 1, 1}},          {"magenta", {1, 0, 1, 1}},
-        {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
-        {"orange", {1, 0.647f, 0, 1}},   {"purple", {0.5f, 0, 0.5f, 1}},
-        {"brown", {0.647f, 0.165f, 0.165f, 1}},
+        {"black", {0, 0, 0, 1}},       {"white", {1, 1, 1, 1}},         {"red", {1, 0, 0, 1}},
+        {"green", {0, 0.5f, 0, 1}},    {"lime", {0, 1, 0, 1}},          {"blue", {0, 0, 1, 1}},
+        {"yellow", {1, 1, 0, 1}},      {"cyan", {0, 1, 1, 1}},          {"aqua", {0, 1, 1, 1}},
+        {"magenta", {1, 0, 1, 1}},     {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
+        {"orange", {1, 0.647f, 0, 1}}, {"purple", {0.5f, 0, 0.5f, 1}},  {"brown", {0.647f, 0.165f, 0.165f, 1}},
     };
     for (const auto& n : named)
         if (n.name == v)
@@ -416,13 +413,13 @@ void Text::text(std::string value)
     Changed();
 }
 
-#define KELPO_TEXT_SETTER(type, name, field)                                                                      \
-    void Text::name(type value)                                                                                   \
-    {                                                                                                             \
-        if (field == value)                                                                                       \
-            return;                                                                                               \
-        field = value;                                                                                            \
-        Changed();                                                                                                \
+#define KELPO_TEXT_SETTER(type, name, field)                                                                           \
+    void Text::name(type value)                                                                                        \
+    {                                                                                                                  \
+        if (field == value)                                                                                            \
+            return;                                                                                                    \
+        field = value;                                                                                                 \
+        Changed();                                                                                                     \
     }
 KELPO_TEXT_SETTER(int, fontSize, _fontSize)
 KELPO_TEXT_SETTER(FontStyle, fontStyle, _fontStyle)

@@ -67,8 +67,8 @@ struct TextPiece
 struct TextLine
 {
     std::uint32_t firstPiece = 0, pieceCount = 0;
-    float x = 0;      // left edge from the rectangle's left (alignment applied)
-    float top = 0;    // from the rectangle's top, downwards
+    float x = 0;    // left edge from the rectangle's left (alignment applied)
+    float top = 0;  // from the rectangle's top, downwards
     float width = 0;
     float height = 0;
 };
@@ -78,9 +78,9 @@ struct TextLayout
     std::vector<TextRun> runs;
     std::vector<TextPiece> pieces;
     std::vector<TextLine> lines;
-    int fontSize = 0;     // the size used (best fit may shrink it)
-    float width = 0;      // of the widest line
-    float height = 0;     // of all lines
+    int fontSize = 0;       // the size used (best fit may shrink it)
+    float width = 0;        // of the widest line
+    float height = 0;       // of all lines
     bool richText = false;  // the tags were understood (else the source shows as it stands)
 };
 

@@ -55,7 +55,8 @@ float RubberDelta(float overStretching, float viewSize)
 {
     if (viewSize <= 0)
         return 0;
-    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize * (overStretching < 0 ? -1.0f : 1.0f);
+    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize *
+           (overStretching < 0 ? -1.0f : 1.0f);
 }
 
 std::size_t CodePointLength(unsigned char lead)
@@ -666,8 +667,7 @@ void Scrollbar::OnDrag(PointerEventData& data)
     const int a = axis();
     Rect r = container->rect();
     Vector2 local = ScreenPointToLocalPoint(container, data.position);
-    Vector2 handleCorner =
-        local - _offset - r.position() - (handle->rect().size() - handle->sizeDelta()) * 0.5f;
+    Vector2 handleCorner = local - _offset - r.position() - (handle->rect().size() - handle->sizeDelta()) * 0.5f;
     float remaining = Axis(r.size(), a) * (1 - _size);
     if (remaining <= 0)
         return;

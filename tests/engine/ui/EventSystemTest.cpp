@@ -61,7 +61,11 @@ TEST(EventSystem, TapsReachTheTopmostInteractableTarget)
     const Vector2 both{150, 150};
     const Case cases[] = {
         {"a tap clicks the topmost button", [](Overlap&) {}, [&](UiWorld& w) { w.Tap(both); }, 0, 1},
-        {"a tap on the lower one where it shows", [](Overlap&) {}, [](UiWorld& w) { w.Tap({105, 105}); }, 1, 0},
+        {"a tap on the lower one where it shows", [](Overlap&) {},
+         [](UiWorld& w) {
+             w.Tap({105, 105});
+         },
+         1, 0},
         {"a press that leaves the button before release does not click", [](Overlap&) {},
          [](UiWorld& w)
          {
@@ -79,9 +83,13 @@ TEST(EventSystem, TapsReachTheTopmostInteractableTarget)
              w.Up({212, 212});
          },
          0, 1},
-        {"a tap outside every target reaches nothing", [](Overlap&) {}, [](UiWorld& w) { w.Tap({5, 790}); }, 0, 0},
-        {"a non-interactable button takes the hit and does not click",
-         [](Overlap& o) { o.high->interactable(false); }, [&](UiWorld& w) { w.Tap(both); }, 0, 0},
+        {"a tap outside every target reaches nothing", [](Overlap&) {},
+         [](UiWorld& w) {
+             w.Tap({5, 790});
+         },
+         0, 0},
+        {"a non-interactable button takes the hit and does not click", [](Overlap& o) { o.high->interactable(false); },
+         [&](UiWorld& w) { w.Tap(both); }, 0, 0},
         {"a group that is not interactable disables the button under it",
          [](Overlap& o) { o.high->AddComponent<CanvasGroup>()->interactable = false; },
          [&](UiWorld& w) { w.Tap(both); }, 0, 0},
@@ -89,12 +97,12 @@ TEST(EventSystem, TapsReachTheTopmostInteractableTarget)
          [](Overlap& o) { o.high->AddComponent<CanvasGroup>()->blocksRaycasts = false; },
          [&](UiWorld& w) { w.Tap(both); }, 1, 0},
         {"a graphic that is no raycast target lets the tap through",
-         [](Overlap& o) { o.high->GetComponent<Image>()->raycastTarget = false; },
-         [&](UiWorld& w) { w.Tap(both); }, 1, 0},
+         [](Overlap& o) { o.high->GetComponent<Image>()->raycastTarget = false; }, [&](UiWorld& w) { w.Tap(both); }, 1,
+         0},
         {"a later sibling is on top of an earlier one", [](Overlap& o) { o.low->transform()->SetAsLastSibling(); },
          [&](UiWorld& w) { w.Tap(both); }, 1, 0},
-        {"the event system switched off takes no taps",
-         [](Overlap& o) { o.w.events->enabled(false); }, [&](UiWorld& w) { w.Tap(both); }, 0, 0},
+        {"the event system switched off takes no taps", [](Overlap& o) { o.w.events->enabled(false); },
+         [&](UiWorld& w) { w.Tap(both); }, 0, 0},
         {"a press in progress when the input locks never clicks", [](Overlap&) {},
          [&](UiWorld& w)
          {
@@ -134,8 +142,8 @@ TEST(EventSystem, CanvasesTakeHitsInSortingOrderAcrossScenes)
         {
             auto* canvas = SceneObject::CreateUI(std::string(name) + " canvas")->AddComponent<Canvas>();
             canvas->sortingOrder = order;
-            w.MakeButton(name, canvas->transform(), 0, 0, 400, 800)->onClick.AddListener([&clicked, name]
-                                                                                          { clicked = name; });
+            w.MakeButton(name, canvas->transform(), 0, 0, 400, 800)
+                ->onClick.AddListener([&clicked, name] { clicked = name; });
         };
         make("first", c.firstOrder);
         SceneManager::RegisterScene("Other", [](Scene&) {});
@@ -197,32 +205,41 @@ TEST(EventSystem, APressThatTravelsPastTheThresholdDragsInsteadOfClicking)
     }
 }
 
+// Asks in its update, before the event system's own (made later), whether the pointer is over the UI.
+struct OverProbe : Behaviour
+{
+    std::vector<bool> answers;
+    void Update() override
+    {
+        EventSystem* es = EventSystem::current();
+        answers.push_back(es && es->IsPointerOverGameObject());
+    }
+};
+
 TEST(EventSystem, SelectionAndPointerOverFollowThePress)
 {
     UiWorld w;
+    auto* probe = SceneObject::Create("probe")->AddComponent<OverProbe>();
+    Destroy(w.events->gameObject());
+    w.h.Step();
+    w.events = SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
     Button* button = w.MakeButton("button", nullptr, 0, 0, 100, 100);
     w.Panel("backdrop", nullptr, 200, 200, 100, 100);
     w.h.Step();
+    probe->answers.clear();
 
-    EXPECT_FALSE(w.events->IsPointerOverGameObject());
     w.Down({50, 50});
-    EXPECT_TRUE(w.events->IsPointerOverGameObject());
     EXPECT_EQ(w.events->currentSelectedGameObject(), button->gameObject());
     EXPECT_EQ(button->currentSelectionState(), Selectable::SelectionState::Pressed);
     w.Up({50, 50});
-    EXPECT_FALSE(w.events->IsPointerOverGameObject());
     EXPECT_EQ(button->currentSelectionState(), Selectable::SelectionState::Selected);
-
-    // A pointer about to press is asked about before the frame handles it.
-    w.events->InjectPointer({0, PointerSample::Phase::Began, {250, 250}});
-    EXPECT_TRUE(w.events->IsPointerOverGameObject());
-    w.h.Step();
+    w.Down({250, 250});
     // A press on something that is not selectable clears the selection.
     EXPECT_EQ(w.events->currentSelectedGameObject(), nullptr);
     w.Up({250, 250});
-    w.events->InjectPointer({0, PointerSample::Phase::Began, {350, 50}});
-    EXPECT_FALSE(w.events->IsPointerOverGameObject());
-    w.h.Step();
+    w.Down({350, 50});
+    w.Up({350, 50});
+    EXPECT_EQ(probe->answers, (std::vector<bool>{true, false, true, false, false, false}));
 }
 
 TEST(EventSystem, TransitionsTintTheTargetGraphic)

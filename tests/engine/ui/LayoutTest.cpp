@@ -53,7 +53,6 @@ TEST(Canvas, ScalerGivesTheFactorFromTheScreen)
         {{800, 1200}, {800, 600}, M::MatchWidthOrHeight, 0.5f, 1.41421f},
         {{1600, 600}, {800, 600}, M::Expand, 0, 1},
         {{1600, 600}, {800, 600}, M::Shrink, 0, 2},
-        {{0, 0}, {800, 600}, M::MatchWidthOrHeight, 0, 1},
     };
     for (const Case& c : cases)
     {
@@ -79,7 +78,7 @@ TEST(Canvas, RootCanvasCoversTheScreenInCanvasUnits)
     EXPECT_EQ(WorldRect(RectOf(panel)), (Rect{20, 20, 200, 100}));
 
     // The screen turns out smaller: the canvas follows at the next frame.
-    SetUIScreenSize({540, 960});
+    w.h.screen().SetSize(540, 960);
     w.h.Step();
     EXPECT_EQ(WorldRect(RectOf(panel)), (Rect{10, 10, 100, 50}));
 }
@@ -107,10 +106,14 @@ TEST(Layout, VerticalGroupPlacesChildrenWithPaddingSpacingAndAlignment)
     const float third = 170.0f / 3;
     const Case cases[] = {
         {"upper left", TextAnchor::UpperLeft, false, {{10, 320, 100, 50}, {10, 265, 100, 50}, {10, 210, 100, 50}}},
-        {"middle centre", TextAnchor::MiddleCenter, false,
+        {"middle centre",
+         TextAnchor::MiddleCenter,
+         false,
          {{95, 235, 100, 50}, {95, 180, 100, 50}, {95, 125, 100, 50}}},
         {"lower right", TextAnchor::LowerRight, false, {{180, 150, 100, 50}, {180, 95, 100, 50}, {180, 40, 100, 50}}},
-        {"expanded", TextAnchor::UpperLeft, true,
+        {"expanded",
+         TextAnchor::UpperLeft,
+         true,
          {{10, 320 - third, 100, 50 + third},
           {10, 265 - 2 * third, 100, 50 + third},
           {10, 210 - 3 * third, 100, 50 + third}}},

@@ -48,13 +48,11 @@ struct UiWorld
 
     explicit UiWorld(Vector2 screen = {400, 800})
     {
-        SetUIScreenSize(screen);
+        h.screen().SetSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
         canvas = SceneObject::CreateUI("Canvas")->AddComponent<Canvas>();
         events = SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
         h.Step();
     }
-    ~UiWorld() { SetUIScreenSize({540, 960}); }
-
     Transform* root() const { return canvas->transform(); }
 
     SceneObject* Panel(const std::string& name, Transform* parent, float x, float y, float w, float h)
@@ -69,11 +67,23 @@ struct UiWorld
         return Panel(name, parent, x, y, w, h)->AddComponent<Button>();
     }
 
-    // Pointer gestures; each call is one frame.
-    void Down(Vector2 p, int id = 0) { Frame(id, PointerSample::Phase::Began, p); }
-    void Move(Vector2 p, int id = 0) { Frame(id, PointerSample::Phase::Moved, p); }
-    void Hold(Vector2 p, int id = 0) { Frame(id, PointerSample::Phase::Stationary, p); }
-    void Up(Vector2 p, int id = 0) { Frame(id, PointerSample::Phase::Ended, p); }
+    // Pointer gestures through the engine's input; each call is one frame.
+    void Down(Vector2 p, int id = 0)
+    {
+        h.input().FingerDown(id, p);
+        h.Step();
+    }
+    void Move(Vector2 p, int id = 0)
+    {
+        h.input().FingerMove(id, p);
+        h.Step();
+    }
+    void Hold(Vector2, int = 0) { h.Step(); }
+    void Up(Vector2, int id = 0)
+    {
+        h.input().FingerUp(id);
+        h.Step();
+    }
     void Tap(Vector2 p)
     {
         Down(p);
@@ -86,12 +96,6 @@ struct UiWorld
         for (int i = 1; i <= steps; ++i)
             Move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
         Up(to);
-    }
-    void Frame(int id, PointerSample::Phase phase, Vector2 p)
-    {
-        if (EventSystem* es = EventSystem::current())
-            es->InjectPointer({id, phase, p});
-        h.Step();
     }
 };
 
