@@ -4,6 +4,7 @@
 // pixels, with (0, 0) at the bottom left. Canvases draw and take hits in sorting order across all loaded
 // scenes (a higher order is on top; on a tie the one enabled later), children above their parents and later
 // siblings above earlier ones.
+#include "engine/Camera.h"
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
@@ -37,6 +38,10 @@ public:
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
+    // ScreenSpaceCamera: the camera that draws the canvas, at this distance in front of it. It covers the
+    // screen as an overlay does, and takes hits the same way.
+    Ref<Camera> worldCamera;
+    float planeDistance = 100;
 
     // No canvas further up the tree.
     bool isRootCanvas() const;

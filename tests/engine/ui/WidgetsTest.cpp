@@ -186,6 +186,12 @@ struct Field
         field->onEndEdit.AddListener([this](const std::string& s) { ends.push_back(s); });
         w.h.Step();
     }
+    // The engine outlives this record, and its teardown ends the editing.
+    ~Field()
+    {
+        field->onValueChanged.RemoveAllListeners();
+        field->onEndEdit.RemoveAllListeners();
+    }
 };
 
 TEST(InputField, TypedIntoWithACharacterLimit)
