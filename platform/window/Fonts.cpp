@@ -55,8 +55,14 @@ bool IsCombining(char32_t c)
 
 std::vector<std::string> Fonts::DefaultFaces()
 {
-    return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-            "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", "/usr/share/fonts/truetype/tlwg/Loma.ttf"};
+    std::vector<std::string> faces{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                   "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+                                   "/usr/share/fonts/truetype/tlwg/Loma.ttf"};
+    // The CJK fallback face has no Hangul syllables: a Korean face joins the chain where one is installed.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", ec))
+        faces.push_back("/usr/share/fonts/truetype/nanum/NanumGothic.ttf");
+    return faces;
 }
 
 Fonts::Fonts(std::vector<std::string> faceFiles)
@@ -73,7 +79,7 @@ Fonts::Fonts(std::vector<std::string> faceFiles)
         if (std::filesystem::is_regular_file(file, ec))
             _faces.push_back(Face{std::move(file), {}});
         else
-            engine::Log::Warning("fonts: no font file " + file + "; its characters draw nothing");
+            engine::Log::Warning("fonts: no font file " + file + "; characters only it has draw nothing");
     }
 }
 
@@ -88,7 +94,7 @@ Fonts::~Fonts()
         TTF_Quit();
 }
 
-TTF_Font* Fonts::Face(int face, int size)
+TTF_Font* Fonts::FontOf(int face, int size)
 {
     auto& sizes = _faces[static_cast<std::size_t>(face)].sizes;
     auto it = sizes.find(size);
@@ -110,7 +116,7 @@ int Fonts::FaceFor(char32_t c, int previous)
     // The glyph look-up does not depend on the size: ask the face at the smallest size.
     for (int f = 0; f < faceCount(); ++f)
     {
-        TTF_Font* font = Face(f, kMinSize);
+        TTF_Font* font = FontOf(f, kMinSize);
         if (font && TTF_GlyphIsProvided32(font, c))
             return f;
     }
@@ -137,7 +143,7 @@ void Fonts::SplitRuns(std::string_view text, int size, std::vector<Run>& out)
         out.push_back(Run{current, std::string(text.substr(start)), 0});
     for (Run& run : out)
     {
-        TTF_Font* font = Face(run.face, size);
+        TTF_Font* font = FontOf(run.face, size);
         int w = 0, h = 0;
         if (font && TTF_SizeUTF8(font, run.text.c_str(), &w, &h) == 0)
             run.width = w;
@@ -160,14 +166,14 @@ int Fonts::LineHeight(int size)
     size = ClampSize(size);
     int height = 0;
     for (int f = 0; f < faceCount(); ++f)
-        if (TTF_Font* font = Face(f, size))
+        if (TTF_Font* font = FontOf(f, size))
             height = std::max(height, TTF_FontLineSkip(font));
     return height > 0 ? height : size;
 }
 
 int Fonts::Ascent(int face, int size)
 {
-    TTF_Font* font = face >= 0 && face < faceCount() ? Face(face, ClampSize(size)) : nullptr;
+    TTF_Font* font = face >= 0 && face < faceCount() ? FontOf(face, ClampSize(size)) : nullptr;
     return font ? TTF_FontAscent(font) : 0;
 }
 
@@ -242,7 +248,7 @@ SDL_Texture* Fonts::RunTexture(SDL_Renderer* renderer, const Run& run, int size,
     {
         auto key = std::make_tuple(run.face, size, run.text);
         Rendered made;
-        TTF_Font* font = Face(run.face, size);
+        TTF_Font* font = FontOf(run.face, size);
         SDL_Surface* surface = font && !run.text.empty()
                                    ? TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255})
                                    : nullptr;

@@ -61,7 +61,7 @@ public:
     void ReleaseTextures(SDL_Renderer* renderer = nullptr);
 
 private:
-    TTF_Font* Face(int face, int size);
+    TTF_Font* FontOf(int face, int size);
     int FaceFor(char32_t codepoint, int previous);
     void SplitRuns(std::string_view text, int size, std::vector<Run>& out);
 

@@ -52,7 +52,7 @@ std::shared_ptr<engine::Texture> Offscreen::ReadPixels(std::string name) const
     return ReadRendererPixels(_renderer, _width, _height, std::move(name));
 }
 
-OffscreenGraphics::OffscreenGraphics(const engine::Engine& engine, Fonts& fonts, WorldView inView)
+OffscreenGraphics::OffscreenGraphics(engine::Engine& engine, Fonts& fonts, WorldView inView)
     : view(inView)
     , _engine(engine)
     , _fonts(fonts)

@@ -38,14 +38,14 @@ std::shared_ptr<engine::Texture> ReadRendererPixels(SDL_Renderer* renderer, int 
 class OffscreenGraphics final : public engine::GraphicsBackend
 {
 public:
-    OffscreenGraphics(const engine::Engine& engine, Fonts& fonts, WorldView view = {});
+    OffscreenGraphics(engine::Engine& engine, Fonts& fonts, WorldView view = {});
     ~OffscreenGraphics() override;
     std::shared_ptr<engine::Texture> RenderFrame(int width, int height) override;
     std::shared_ptr<engine::Texture> RenderSubtree(engine::Transform& root, int width, int height) override;
     WorldView view;
 
 private:
-    const engine::Engine& _engine;
+    engine::Engine& _engine;
     Fonts& _fonts;
 };
 

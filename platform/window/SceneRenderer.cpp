@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/Picture.h"
 #include "engine/Scene.h"
+#include "engine/Systems.h"
 #include "engine/Transform.h"
 
 #include <algorithm>
@@ -137,12 +138,18 @@ void SceneRenderer::EndTarget()
         Sweep();
 }
 
-void SceneRenderer::DrawFrame(const engine::Engine& engine, int width, int height)
+void SceneRenderer::DrawFrame(engine::Engine& engine, int width, int height)
 {
-    BeginTarget(width, height, view.background);
-    _worldCentre = view.position;
-    const float half = view.orthographicSize > 0 ? view.orthographicSize : height / 2.0f;
-    _worldScale = height / (2.0f * half);
+    _cameras.clear();
+    for (engine::Camera* camera : engine.systems().cameras.items())
+        if (camera && camera->isActiveAndEnabled())
+            _cameras.push_back(camera);
+    std::stable_sort(_cameras.begin(), _cameras.end(),
+                     [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
+    engine::Color background = view.background;
+    if (!_cameras.empty())
+        background = {_cameras[0]->backgroundColor.r, _cameras[0]->backgroundColor.g, _cameras[0]->backgroundColor.b, 1};
+    BeginTarget(width, height, background);
 
     _world.clear();
     _canvases.clear();
@@ -155,8 +162,20 @@ void SceneRenderer::DrawFrame(const engine::Engine& engine, int width, int heigh
     std::stable_sort(_world.begin(), _world.end(),
                      [](const WorldItem& a, const WorldItem& b)
                      { return std::tie(a.layer, a.order, a.sequence) < std::tie(b.layer, b.order, b.sequence); });
-    for (const WorldItem& item : _world)
-        DrawWorldItem(item.renderer);
+    const auto drawWorld = [&](engine::Vector2 centre, float half)
+    {
+        _worldCentre = centre;
+        _worldScale = height / (2.0f * (half > 0 ? half : height / 2.0f));
+        for (const WorldItem& item : _world)
+            DrawWorldItem(item.renderer);
+    };
+    if (_cameras.empty())
+        drawWorld(view.position, view.orthographicSize);
+    for (engine::Camera* camera : _cameras)
+    {
+        const engine::Vector3 p = camera->transform()->position();
+        drawWorld({p.x, p.y}, camera->orthographicSize);
+    }
 
     std::stable_sort(_canvases.begin(), _canvases.end(), [](const CanvasItem& a, const CanvasItem& b)
                      { return std::tie(a.order, a.sequence) < std::tie(b.order, b.sequence); });

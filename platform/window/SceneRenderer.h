@@ -3,6 +3,7 @@
 // surface): world renderers by sorting layer, order and hierarchy, then the UI canvases by sorting order.
 // Engine textures are uploaded once per renderer and dropped once the engine texture dies.
 
+#include "engine/Camera.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
 #include "platform/window/Fonts.h"
@@ -18,8 +19,8 @@
 namespace window
 {
 
-// The orthographic view of the world renderers: the point at the centre of the target and the half
-// height shown, in world units. Zero or less: half the target's height (one world unit per pixel).
+// The view of the world renderers when no camera is enabled: the point at the centre of the target and
+// the half height shown, in world units. Zero or less: half the target's height (one unit per pixel).
 struct WorldView
 {
     engine::Vector2 position{0, 0};
@@ -35,8 +36,9 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // One frame of width x height pixels: background, world renderers, canvases.
-    void DrawFrame(const engine::Engine& engine, int width, int height);
+    // One frame of width x height pixels: the first camera's background, the world renderers seen by each
+    // camera in depth order (each camera's aspect is the target's), then the canvases.
+    void DrawFrame(engine::Engine& engine, int width, int height);
     // One UI subtree alone, its rectangle fitted into width x height, on a clear background.
     void DrawSubtree(engine::Transform& root, int width, int height);
 
@@ -105,6 +107,7 @@ private:
     std::vector<WorldItem> _world;
     std::vector<CanvasItem> _canvases;
     std::vector<engine::Renderer*> _scratch;
+    std::vector<engine::Camera*> _cameras;
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
     std::string _plainText;
