@@ -30,8 +30,8 @@ DesktopWindow::DesktopWindow(engine::Engine& engine, const WindowOptions& option
     , _height(options.height)
 {
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : 0);
-    _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _width, _height,
-                               flags);
+    _window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _width, _height, flags);
     if (!_window)
         return;
     _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_PRESENTVSYNC);
@@ -106,7 +106,8 @@ void DesktopWindow::PumpEvents()
             break;
         case SDL_WINDOWEVENT:
             // A pointer that leaves the window lifts the finger, so that no touch stays down for ever.
-            if (event.window.event == SDL_WINDOWEVENT_LEAVE && _touching && !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK))
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE && _touching &&
+                !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK))
             {
                 input.FingerUp(0);
                 _touching = false;

@@ -79,7 +79,9 @@ void StripTags(const std::string& in, std::string& out)
 }
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Fonts& fonts) : _renderer(renderer), _fonts(fonts) {}
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Fonts& fonts) : _renderer(renderer), _fonts(fonts)
+{
+}
 
 SceneRenderer::~SceneRenderer()
 {
@@ -148,7 +150,8 @@ void SceneRenderer::DrawFrame(engine::Engine& engine, int width, int height)
                      [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
     engine::Color background = view.background;
     if (!_cameras.empty())
-        background = {_cameras[0]->backgroundColor.r, _cameras[0]->backgroundColor.g, _cameras[0]->backgroundColor.b, 1};
+        background = {_cameras[0]->backgroundColor.r, _cameras[0]->backgroundColor.g, _cameras[0]->backgroundColor.b,
+                      1};
     BeginTarget(width, height, background);
 
     _world.clear();
@@ -177,7 +180,8 @@ void SceneRenderer::DrawFrame(engine::Engine& engine, int width, int height)
         drawWorld({p.x, p.y}, camera->orthographicSize);
     }
 
-    std::stable_sort(_canvases.begin(), _canvases.end(), [](const CanvasItem& a, const CanvasItem& b)
+    std::stable_sort(_canvases.begin(), _canvases.end(),
+                     [](const CanvasItem& a, const CanvasItem& b)
                      { return std::tie(a.order, a.sequence) < std::tie(b.order, b.sequence); });
     for (const CanvasItem& canvas : _canvases)
         DrawUi(canvas.root, 1.0f, UiMapping{});
@@ -233,8 +237,8 @@ void SceneRenderer::Quad(SDL_Texture* texture, const SDL_FPoint c[4], engine::Re
         return;
     // Engine texture space counts rows from the bottom, SDL from the top.
     const float u0 = uv.xMin(), u1 = uv.xMax(), v0 = 1 - uv.yMin(), v1 = 1 - uv.yMax();
-    const SDL_Vertex v[4] = {{c[0], color, {u0, v0}}, {c[1], color, {u1, v0}}, {c[2], color, {u1, v1}},
-                             {c[3], color, {u0, v1}}};
+    const SDL_Vertex v[4] = {
+        {c[0], color, {u0, v0}}, {c[1], color, {u1, v0}}, {c[2], color, {u1, v1}}, {c[3], color, {u0, v1}}};
     static constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(_renderer, texture, v, 4, indices, 6);
     ++_drawnItems;
@@ -326,13 +330,12 @@ SDL_Texture* SceneRenderer::BodyTexture(const engine::Material& material)
                     p[k] = Channel(rgb[k]);
                 p[3] = Channel(m[3] / 255.0f * base.a);
             }
-        SDL_Texture* made = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                              mask->width, mask->height);
+        SDL_Texture* made =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, mask->width, mask->height);
         if (made)
         {
             const int stride = mask->width * 4;
-            SDL_UpdateTexture(made, nullptr, out.data() + static_cast<std::size_t>(mask->height - 1) * stride,
-                              -stride);
+            SDL_UpdateTexture(made, nullptr, out.data() + static_cast<std::size_t>(mask->height - 1) * stride, -stride);
             SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
         }
         it = _bodies.emplace(key, Body{mask, spot, overlay, made, 0}).first;
@@ -396,11 +399,11 @@ void SceneRenderer::DrawSprite(engine::SpriteRenderer& r)
     if (r.flipY)
         y0 = -y0, y1 = -y1;
     engine::Transform* t = r.transform();
-    const SDL_FPoint corners[4] = {WorldToTarget(t->TransformPoint({x0, y0, 0})),
-                                   WorldToTarget(t->TransformPoint({x1, y0, 0})),
-                                   WorldToTarget(t->TransformPoint({x1, y1, 0})),
-                                   WorldToTarget(t->TransformPoint({x0, y1, 0}))};
-    const float tw = tex.width > 0 ? static_cast<float>(tex.width) : 1, th = tex.height > 0 ? static_cast<float>(tex.height) : 1;
+    const SDL_FPoint corners[4] = {
+        WorldToTarget(t->TransformPoint({x0, y0, 0})), WorldToTarget(t->TransformPoint({x1, y0, 0})),
+        WorldToTarget(t->TransformPoint({x1, y1, 0})), WorldToTarget(t->TransformPoint({x0, y1, 0}))};
+    const float tw = tex.width > 0 ? static_cast<float>(tex.width) : 1,
+                th = tex.height > 0 ? static_cast<float>(tex.height) : 1;
     const engine::Rect uv{sprite->rect.x / tw, sprite->rect.y / th, sprite->rect.width / tw, sprite->rect.height / th};
     engine::Color color = r.color;
     if (auto m = r.sharedMaterial())
@@ -434,8 +437,8 @@ void SceneRenderer::DrawMesh(engine::Renderer& r, const engine::Mesh& mesh, bool
         tint = material->color();
     }
     auto* skin = skinned ? static_cast<engine::SkinnedMeshRenderer*>(&r) : nullptr;
-    const bool useBones = skin && !skin->bones.empty() && mesh.boneWeights.size() == count &&
-                          mesh.bindposes.size() >= skin->bones.size();
+    const bool useBones =
+        skin && !skin->bones.empty() && mesh.boneWeights.size() == count && mesh.bindposes.size() >= skin->bones.size();
     engine::Transform* t = r.transform();
     _vertices.resize(count);
     for (std::size_t i = 0; i < count; ++i)
@@ -557,8 +560,8 @@ void SceneRenderer::DrawText(engine::Text& text, float alpha, const UiMapping& m
     // Texts are laid out upright from the top left of their rectangle, at the size it has on the target.
     const SDL_FPoint topLeft = UiToTarget(rt->TransformPoint({rect.xMin(), rect.yMax(), 0}), mapping);
     const SDL_FPoint topRight = UiToTarget(rt->TransformPoint({rect.xMax(), rect.yMax(), 0}), mapping);
-    const float scale = rect.width > 0 ? std::hypot(topRight.x - topLeft.x, topRight.y - topLeft.y) / rect.width
-                                       : mapping.scale;
+    const float scale =
+        rect.width > 0 ? std::hypot(topRight.x - topLeft.x, topRight.y - topLeft.y) / rect.width : mapping.scale;
     const int size = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
     const int maxWidth = std::max(1, static_cast<int>(rect.width * scale));
     const std::string* content = &text.text;

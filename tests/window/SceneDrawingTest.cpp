@@ -210,12 +210,8 @@ TEST_F(SceneDrawing, TextOfEveryScriptTakesAFaceThatHasItsGlyphs)
         std::vector<int> faces;
     };
     const Case cases[] = {
-        {"Koi pond", {0}},
-        {"Étang à koï", {0}},
-        {"鯉の池", {1}},
-        {"锦鲤池塘", {1}},
-        {"บ่อปลาคาร์พ", {2}},
-        {"Koi 鯉 ปลา", {0, 1, 2}},
+        {"Koi pond", {0}}, {"Étang à koï", {0}}, {"鯉の池", {1}},
+        {"锦鲤池塘", {1}}, {"บ่อปลาคาร์พ", {2}},   {"Koi 鯉 ปลา", {0, 1, 2}},
     };
     for (const Case& c : cases)
     {
