@@ -42,7 +42,7 @@ private:
     int32_t _value;
 };
 
-class GeneticsClass
+class GeneticsClass : public std::enable_shared_from_this<GeneticsClass>
 {
 public:
     static constexpr int32_t NUMBER_COMMON_SPOT_COLOURS = 4;
