@@ -70,12 +70,14 @@ public:
 
     // The parsed data files; none until start-up has stored them.
     const JSONNode* PondData() const { return _pondData ? &*_pondData : nullptr; }
-    const JSONNode* GemsData() const { return _gemsData ? &*_gemsData : nullptr; }
+    const JSONNode* GemsData() const { return _gemsData.get(); }
+    // Shared with the koi, whose gem progress refers to its level's recipe inside it.
+    const std::shared_ptr<const JSONNode>& SharedGemsData() const { return _gemsData; }
     const JSONNode* ItemData() const { return _itemData ? &*_itemData : nullptr; }
     const JSONNode* GameServicesData() const { return _gameServicesData ? &*_gameServicesData : nullptr; }
     // Where start-up puts each data file once it has been downloaded and parsed.
     void SetPondData(JSONNode inData);
-    void SetGemsData(JSONNode inData) { _gemsData = std::move(inData); }
+    void SetGemsData(JSONNode inData) { _gemsData = std::make_shared<const JSONNode>(std::move(inData)); }
     void SetItemData(JSONNode inData);
     void SetGameServicesData(JSONNode inData) { _gameServicesData = std::move(inData); }
     // The "price" of the last "SLT" row of the item data, split at ","; none before the item data.
@@ -172,7 +174,7 @@ private:
     std::vector<ReportedError> _reportedErrors;
     std::unique_ptr<GameDataClass> _gameData;
     std::optional<JSONNode> _pondData;
-    std::optional<JSONNode> _gemsData;
+    std::shared_ptr<const JSONNode> _gemsData;
     std::optional<JSONNode> _itemData;
     std::optional<JSONNode> _gameServicesData;
     std::optional<std::vector<std::string>> _slotPriceList;
