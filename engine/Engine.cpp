@@ -1,5 +1,6 @@
 // The engine instance and its frame.
 #include "engine/EngineInternal.h"
+#include "engine/Systems.h"
 
 #include <algorithm>
 
@@ -11,7 +12,7 @@ namespace
 Engine* gCurrent = nullptr;
 }  // namespace
 
-Engine::Engine()
+Engine::Engine() : _systems(std::make_unique<Systems>())
 {
     auto main = std::unique_ptr<Scene>(new Scene("Main"));
     main->_loaded = true;
@@ -89,6 +90,7 @@ void Engine::Step(double dtSeconds)
     const int frame = _clock.frameCount();
     if (_inputHook)
         _inputHook(*this);
+    _systems->BeginFrame(*this);
 
     // Start, before the first Update each behaviour gets; behaviours enabled by a Start are started too.
     for (std::size_t i = 0; i < _startQueue.size(); ++i)
@@ -130,6 +132,7 @@ void Engine::Step(double dtSeconds)
         if (due)
             ResumeRoutine(s);
     }
+    _systems->Animate(*this);
 
     for (std::size_t i = 0, n = _behaviours.size(); i < n; ++i)
     {
@@ -137,6 +140,7 @@ void Engine::Step(double dtSeconds)
         if (b && b->_started && b->_enableCalled)
             Call(b, "LateUpdate", [&] { b->LateUpdate(); });
     }
+    _systems->Simulate(*this);
 
     // End of frame: destroys, then scene operations.
     for (std::size_t i = 0; i < _destroyComponents.size(); ++i)
