@@ -176,8 +176,8 @@ void FishAnimationClass::Initialise(int32_t inPatternIndex, int32_t inColorBaseI
     engine::Color baseColour(0.0f, 0.0f, 0.0f, SILHOUETTEALPHA);
     engine::Color spotColour(0.0f, 0.0f, 0.0f, SILHOUETTEALPHA);
     if (silhouette)
-        material->SetTexture("_MainTex", AssetBundleManager::LoadAssetVariant<engine::Texture>("qxassets",
-                                                                                                "SkinSilhouette"));
+        material->SetTexture("_MainTex",
+                             AssetBundleManager::LoadAssetVariant<engine::Texture>("qxassets", "SkinSilhouette"));
     else
     {
         baseColour = GeneticsClass::BASE_COLOURS[static_cast<std::size_t>(inColorBaseIndex)];
@@ -317,8 +317,7 @@ void FishAnimationClass::UpdateAnimation(float, int32_t inTick, float inSpeed, f
     }
 
     _tailTimeAccumulator += dt * (b * 0.8f + 0.2f) * v / MAX_VELOCITY;
-    const float t =
-        std::sin(_tailTimeAccumulator * SWIMANIMATION_SPEED - 0.52f * static_cast<float>(_bones.size()));
+    const float t = std::sin(_tailTimeAccumulator * SWIMANIMATION_SPEED - 0.52f * static_cast<float>(_bones.size()));
     const float sign = t >= 0.0f ? 1.0f : -1.0f;
     _tail->localScale({sign * (std::fabs(0.7f * t) + 0.1f) * _tailLocalScale.x, _tailLocalScale.y, _tailLocalScale.z});
 

@@ -85,8 +85,8 @@ void FishControlClass::Refresh()
                     const float s = _levelScale * SKELETON_SCALE;
                     skeleton->localScale({s, s, s});
                 }
-    _animation->Initialise(_genetics->SkinPatternIndex(), _genetics->ColourBaseIndex(),
-                           _genetics->ColourSpotIndex(), _genetics->GetBoostSeconds(GeneticsClass::eAgility) > 0,
+    _animation->Initialise(_genetics->SkinPatternIndex(), _genetics->ColourBaseIndex(), _genetics->ColourSpotIndex(),
+                           _genetics->GetBoostSeconds(GeneticsClass::eAgility) > 0,
                            _genetics->GetBoostSeconds(GeneticsClass::eSpeed) > 0, false, _steerAngle);
     _animation->UpdateAnimation(0.0f, PondClass::GetCurrentTime(), 0.0f, _steerAngle, false);
 }
@@ -337,7 +337,8 @@ float FishControlClass::AvoidObstacles(float inX, float inY, float inSteerAngle,
     if (centres.size() == 1)
         return dir * (h - edge) > 0.0f ? h : edge + dir * kBeyondEdge;
 
-    auto findNext = [&](float inFrom) {
+    auto findNext = [&](float inFrom)
+    {
         float nearest = kTwoPi;
         float next = kLargest;
         for (std::size_t i = 0; i < centres.size(); ++i)

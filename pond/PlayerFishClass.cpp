@@ -44,8 +44,8 @@ GameDataClass* Data()
 
 int32_t ClampToInt32(int64_t inValue)
 {
-    return static_cast<int32_t>(std::clamp<int64_t>(inValue, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(inValue, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 }  // namespace
 
@@ -73,7 +73,8 @@ void PlayerFishClass::Initialise(std::shared_ptr<GeneticsClass> inGenetics, floa
     }
 
     for (int32_t type = 0; type < BOOST_TYPE_COUNT; ++type)
-        _boostSecondsInFloatArray[static_cast<std::size_t>(type)] = static_cast<float>(_genetics->GetBoostSeconds(type));
+        _boostSecondsInFloatArray[static_cast<std::size_t>(type)] =
+            static_cast<float>(_genetics->GetBoostSeconds(type));
     for (int32_t type = 0; type < BOOST_TYPE_COUNT; ++type)
         if (_boostSecondsInFloatArray[static_cast<std::size_t>(type)] > 0.0f)
             Boost(type, 0.0f);
@@ -124,8 +125,8 @@ void PlayerFishClass::FrameUpdate(float inElapsedSeconds, int32_t inTick, bool i
     if (PondClass::Obj && kx * kx + ky * ky > limit * limit)
     {
         if (!_outsideMoveLimit)
-            AudioClass::Play(GameClass::BoundarySounds[static_cast<std::size_t>(engine::Random::Range(
-                                 0, static_cast<int>(GameClass::BoundarySounds.size())))],
+            AudioClass::Play(GameClass::BoundarySounds[static_cast<std::size_t>(
+                                 engine::Random::Range(0, static_cast<int>(GameClass::BoundarySounds.size())))],
                              0, 0, 1.0f, false);
         _outsideMoveLimit = true;
         // Steering to the point mirrored through the centre turns the koi back.

@@ -145,8 +145,8 @@ TEST_F(KoiPondTest, TheKoiGrowsWithItsLevelUpToLevelFour)
         int level;
         float scale;
     };
-    for (const Case& c : {Case{0, 1, 0.58f}, Case{40, 2, 0.72f}, Case{170, 3, 0.86f}, Case{450, 4, 1.0f},
-                          Case{3000, 7, 1.0f}})
+    for (const Case& c :
+         {Case{0, 1, 0.58f}, Case{40, 2, 0.72f}, Case{170, 3, 0.86f}, Case{450, 4, 1.0f}, Case{3000, 7, 1.0f}})
     {
         PlayerFishClass* koi = PutKoi(Koi(5, 5, c.xp));
         ASSERT_EQ(koi->Level(), c.level);
@@ -182,9 +182,8 @@ TEST_F(KoiPondTest, StickablePointsAreTheBonesInThePondsSpace)
 TEST(AvoidObstacles, SteersAroundStingingPlants)
 {
     engine::Harness harness;
-    const auto ahead = [](float inAngle, float inDistance) {
-        return engine::Vector2(inDistance * std::cos(inAngle), inDistance * std::sin(inAngle));
-    };
+    const auto ahead = [](float inAngle, float inDistance)
+    { return engine::Vector2(inDistance * std::cos(inAngle), inDistance * std::sin(inAngle)); };
     const float near200 = std::atan2(140.5f, 200.0f);
     const float near300 = std::atan2(140.5f, 300.0f);
     const float merged = 0.4f + near200;
@@ -197,24 +196,56 @@ TEST(AvoidObstacles, SteersAroundStingingPlants)
         float expected;
     };
     const std::vector<Case> cases = {
-        {"beyond the domain: back to the centre, whatever the plants", 300, 400, 0.0f, {ahead(0.0f, 10.0f)}, 400.0f,
+        {"beyond the domain: back to the centre, whatever the plants",
+         300,
+         400,
+         0.0f,
+         {ahead(0.0f, 10.0f)},
+         400.0f,
          std::atan2(400.0f, 300.0f) + kPi},
         {"no plant near", 0, 0, 1.0f, {ahead(1.0f, 380.0f)}, 0.0f, kKeep},
-        {"one plant just inside the cut-off", 0, 0, kHalfPi, {ahead(kHalfPi, 379.0f)}, 0.0f,
+        {"one plant just inside the cut-off",
+         0,
+         0,
+         kHalfPi,
+         {ahead(kHalfPi, 379.0f)},
+         0.0f,
          kHalfPi - std::atan2(140.5f, 379.0f) - 0.9424779f},
-        {"one plant: 54 degrees beyond the nearest edge", 0, 0, 0.0f, {ahead(0.0f, 200.0f)}, 0.0f,
+        {"one plant: 54 degrees beyond the nearest edge",
+         0,
+         0,
+         0.0f,
+         {ahead(0.0f, 200.0f)},
+         0.0f,
          -near200 - 0.9424779f},
         {"one plant, already clear on the chosen side", 0, 0, 0.9f, {ahead(0.0f, 200.0f)}, 0.0f, 0.9f},
-        {"three overlapping plants merge into one", 0, 0, kHalfPi + 0.1f,
-         {ahead(kHalfPi - 0.4f, 200.0f), ahead(kHalfPi, 200.0f), ahead(kHalfPi + 0.4f, 200.0f)}, 0.0f,
+        {"three overlapping plants merge into one",
+         0,
+         0,
+         kHalfPi + 0.1f,
+         {ahead(kHalfPi - 0.4f, 200.0f), ahead(kHalfPi, 200.0f), ahead(kHalfPi + 0.4f, 200.0f)},
+         0.0f,
          kHalfPi + merged + 0.9424779f},
-        {"merged, already clear beyond it", 0, 0, kHalfPi + 1.2f,
-         {ahead(kHalfPi - 0.4f, 200.0f), ahead(kHalfPi, 200.0f), ahead(kHalfPi + 0.4f, 200.0f)}, 0.0f,
+        {"merged, already clear beyond it",
+         0,
+         0,
+         kHalfPi + 1.2f,
+         {ahead(kHalfPi - 0.4f, 200.0f), ahead(kHalfPi, 200.0f), ahead(kHalfPi + 0.4f, 200.0f)},
+         0.0f,
          kHalfPi + 1.2f},
-        {"heading in the gap between two plants", 0, 0, kHalfPi + 0.1f,
-         {ahead(kHalfPi - 0.8f, 300.0f), ahead(kHalfPi + 0.8f, 300.0f)}, 0.0f, kKeep},
-        {"heading into one of two: the middle of the gap", 0, 0, kHalfPi + 0.7f,
-         {ahead(kHalfPi - 0.8f, 300.0f), ahead(kHalfPi + 0.8f, 300.0f)}, 0.0f,
+        {"heading in the gap between two plants",
+         0,
+         0,
+         kHalfPi + 0.1f,
+         {ahead(kHalfPi - 0.8f, 300.0f), ahead(kHalfPi + 0.8f, 300.0f)},
+         0.0f,
+         kKeep},
+        {"heading into one of two: the middle of the gap",
+         0,
+         0,
+         kHalfPi + 0.7f,
+         {ahead(kHalfPi - 0.8f, 300.0f), ahead(kHalfPi + 0.8f, 300.0f)},
+         0.0f,
          ((kHalfPi + 0.8f - near300) + (kHalfPi - 0.8f + near300)) / 2.0f},
     };
     for (const Case& c : cases)

@@ -2,8 +2,8 @@
 // eating, tap marker, camera) on 20 ms frames, steered by taps.
 
 #include "KoiFixture.h"
-#include "pond/PondViewportClass.h"
 #include "engine/Time.h"
+#include "pond/PondViewportClass.h"
 #include "state/PondSessionClass.h"
 
 #include <gtest/gtest.h>

@@ -57,8 +57,8 @@ TEST_F(KoiRendererTest, TheChainLiesStraightBehindTheHeadAndFollowsASharpTurn)
     // From the heading 0 of a new renderer to pi/2 is a sharp turn: pure path following at once. Calm
     // water (under 0.0105 radians a frame) brings the wave back at 0.45 a second; a moderate turn (up to
     // 0.021) brakes it by 20 a second.
-    const Frame frames[] = {{kHalfPi, 0.0f}, {0.0f, 0.009f}, {0.0f, 0.018f}, {0.015f, 0.0f}, {0.009f, 0.009f},
-                            {0.03f, 0.0f}};
+    const Frame frames[] = {{kHalfPi, 0.0f}, {0.0f, 0.009f},   {0.0f, 0.018f},
+                            {0.015f, 0.0f},  {0.009f, 0.009f}, {0.03f, 0.0f}};
     float heading = 0.0f;
     int tick = 20;
     for (const Frame& f : frames)
@@ -102,7 +102,7 @@ TEST_F(KoiRendererTest, EyesBlinkFor200MillisecondsAndStayOpenForARandomWhile)
         bool open;
     };
     // 500 + floor(0.5 x 6500) = 3750 ms open after the eyes reopen at 211.
-    const Frame frames[] = {{10, false, false}, {210, false, false}, {211, false, true}, {3961, false, true},
+    const Frame frames[] = {{10, false, false},   {210, false, false}, {211, false, true},  {3961, false, true},
                             {3962, false, false}, {4000, true, false}, {4001, true, false}, {4002, false, true}};
     for (const Frame& f : frames)
     {
