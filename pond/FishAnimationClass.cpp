@@ -53,6 +53,15 @@ bool ParseWhole(const std::string& inText, int32_t& outValue)
     return true;
 }
 
+// A koi drawn before the archives are there (a headless run) goes without its textures.
+std::shared_ptr<engine::Texture> Texture(const std::string& inArchive, const std::string& inName)
+{
+    using AssetBundles::AssetBundleManager;
+    if (!AssetBundleManager::IsAssetBundleVariantLoaded(inArchive))
+        return nullptr;
+    return AssetBundleManager::LoadAssetVariant<engine::Texture>(inArchive, inName);
+}
+
 bool ColoursInRange(int32_t inBase, int32_t inSpot)
 {
     return inBase >= 0 && inBase < static_cast<int32_t>(GeneticsClass::BASE_COLOURS.size()) && inSpot >= 0 &&
@@ -171,23 +180,18 @@ void FishAnimationClass::Initialise(int32_t inPatternIndex, int32_t inColorBaseI
             _boneLengths[i] = _bones[i]->localPosition().magnitude() * skeletonScale;
     }
 
-    using AssetBundles::AssetBundleManager;
     engine::Material* material = _skinRenderer->material();
     engine::Color baseColour(0.0f, 0.0f, 0.0f, SILHOUETTEALPHA);
     engine::Color spotColour(0.0f, 0.0f, 0.0f, SILHOUETTEALPHA);
     if (silhouette)
-        material->SetTexture("_MainTex",
-                             AssetBundleManager::LoadAssetVariant<engine::Texture>("qxassets", "SkinSilhouette"));
+        material->SetTexture("_MainTex", Texture("qxassets", "SkinSilhouette"));
     else
     {
         baseColour = GeneticsClass::BASE_COLOURS[static_cast<std::size_t>(inColorBaseIndex)];
         spotColour = GeneticsClass::SPOT_COLOURS[static_cast<std::size_t>(inColorSpotIndex)];
-        material->SetTexture("_MainTex",
-                             AssetBundleManager::LoadAssetVariant<engine::Texture>("qxassets", "SkinAlphaMask"));
-        material->SetTexture("_SpotTex", AssetBundleManager::LoadAssetVariant<engine::Texture>(
-                                             SERVER_QX_SKINS_AB_NAME, SkinAssetName(inPatternIndex)));
-        material->SetTexture("_OverlayTex",
-                             AssetBundleManager::LoadAssetVariant<engine::Texture>("qxassets", "SkinOverlay"));
+        material->SetTexture("_MainTex", Texture("qxassets", "SkinAlphaMask"));
+        material->SetTexture("_SpotTex", Texture(SERVER_QX_SKINS_AB_NAME, SkinAssetName(inPatternIndex)));
+        material->SetTexture("_OverlayTex", Texture("qxassets", "SkinOverlay"));
     }
     material->SetColor("_BaseColor", baseColour);
     material->SetColor("_SpotColor", spotColour);

@@ -24,7 +24,9 @@ engine::SceneObject* Sprite(const std::string& inName, engine::Transform* inPare
     engine::SceneObject* object = engine::SceneObject::Create(inName, inParent);
     object->transform()->localPosition(inPosition);
     auto* renderer = object->AddComponent<engine::SpriteRenderer>();
-    renderer->sprite = AssetBundles::AssetBundleManager::LoadSprite("qxassets", inPicture, true);
+    // Without the archive (a headless run) the koi goes without its pictures.
+    if (AssetBundles::AssetBundleManager::IsAssetBundleVariantLoaded("qxassets"))
+        renderer->sprite = AssetBundles::AssetBundleManager::LoadSprite("qxassets", inPicture, true);
     return object;
 }
 
