@@ -407,14 +407,14 @@ void HeadlessGame::StartGame()
     _pond->Paused(false);
     if (const auto& koi = data->CurrentPondFish())
     {
-        _pond->Fish(std::make_unique<PlayerFishClass>(koi));
+        _pond->PutPlayerFishInPond(koi);
         // The pond starts the player koi's session when it becomes active.
         if (!koi->Session() || koi->Session()->IsCompleted())
             koi->StartNewSession();
         Log("playing koi " + std::to_string(koi->Fid()) + " at level " + std::to_string(koi->Level()));
     }
     else
-        _pond->Fish(nullptr);
+        _pond->PutPlayerFishInPond(nullptr);
 }
 
 void HeadlessGame::SendTick()
@@ -523,7 +523,7 @@ void HeadlessGame::WatchAlertsAndResets()
     _loaded = false;
     _loadFailed = false;
     if (_pond)
-        _pond->Fish(nullptr);
+        _pond->PutPlayerFishInPond(nullptr);
     if (_refreshes >= _config.maxRefreshes)
         return Fail("the game was reset " + std::to_string(_refreshes + 1) + " times" +
                     (errors.empty() ? std::string() : ", last error: " + errors.back().message));
