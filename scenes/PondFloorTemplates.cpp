@@ -5,7 +5,10 @@
 #include "engine/SceneObject.h"
 #include "pond/DecorationClass.h"
 #include "pond/DecorationPondSymbolClass.h"
+#include "pond/FloorTexturedClass.h"
 #include "pond/FlowerTreasureClass.h"
+#include "pond/PondBoundaryClass.h"
+#include "pond/WaterCausticClass.h"
 #include "state/content/AssetBundleManager.h"
 
 #include <string>
@@ -68,6 +71,32 @@ void RegisterPondFloorTemplates()
                                      mesh->bounds.size = {120.0f, 120.0f, 0.0f};
                                      auto* flower = root->AddComponent<FlowerTreasureClass>();
                                      flower->_flowerMesh = mesh;
+                                     return root;
+                                 }});
+    engine::Templates::Register({"PondBoundary", [](engine::Transform* parent)
+                                 {
+                                     engine::SceneObject* root = engine::SceneObject::Create("PondBoundary", parent);
+                                     root->AddComponent<engine::MeshRenderer>()->sharedMaterial(
+                                         std::make_shared<engine::Material>("PondBoundary"));
+                                     root->AddComponent<PondBoundaryClass>();
+                                     return root;
+                                 }});
+    engine::Templates::Register({"PondFloor", [](engine::Transform* parent)
+                                 {
+                                     engine::SceneObject* root = engine::SceneObject::Create("Floor", parent);
+                                     root->AddComponent<engine::MeshRenderer>()->sharedMaterial(
+                                         std::make_shared<engine::Material>("PondFloor"));
+                                     root->AddComponent<FloorTexturedClass>();
+                                     return root;
+                                 }});
+    engine::Templates::Register({"WaterCaustics", [](engine::Transform* parent)
+                                 {
+                                     engine::SceneObject* root = engine::SceneObject::Create("Caustics", parent);
+                                     root->AddComponent<engine::MeshRenderer>()->sharedMaterial(
+                                         std::make_shared<engine::Material>("Caustics"));
+                                     auto* caustics = root->AddComponent<WaterCausticClass>();
+                                     caustics->TextureScaleX = 2.0f;
+                                     caustics->TextureScaleY = 2.0f;
                                      return root;
                                  }});
     engine::Templates::Register({"DecorationPondSymbol", [](engine::Transform* parent)
