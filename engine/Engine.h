@@ -1,9 +1,10 @@
 #pragma once
 // The engine: one current instance (the last one constructed) that the static facades act on.
 //
-// Frame order of Step(dt): advance the clocks; sample input (hook); Start for new components; Update on
-// every active and enabled behaviour in creation order; resume due routines in start order; LateUpdate;
-// end of frame (destroys, scene operations); draw (hook).
+// Frame order of Step(dt): advance the clocks; input hook, then this frame's input; Start for new
+// components; Update on every active and enabled behaviour in creation order; resume due routines in
+// start order; state machines and clip animations; LateUpdate; particle systems and audio sources; end
+// of frame (destroys, scene operations); draw (hook).
 #include "engine/AsyncOperation.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -25,6 +26,8 @@
 namespace engine
 {
 
+class Systems;
+
 class Engine
 {
 public:
@@ -45,6 +48,8 @@ public:
     Clock& clock() { return _clock; }
     const Clock& clock() const { return _clock; }
     RandomSource& random() { return _random; }
+    // Input, screen, animation, particles and audio of this engine.
+    Systems& systems() { return *_systems; }
 
     // Application.
     bool isRunning() const { return _running; }
@@ -99,6 +104,8 @@ private:
     SceneObject* NewObject(std::string name, Transform* parent, bool rect);
     void Attach(SceneObject* o, std::unique_ptr<Component> c);
     void RefreshTree(SceneObject* o, bool parentActive);
+    void MarkTree(SceneObject* o, bool parentActive);
+    void NotifyTree(SceneObject* o);
     void RefreshEnabled(Behaviour* b);
     void KillRoutinesOfInactiveHosts();
     void KillRoutinesOf(Behaviour* b);
@@ -129,6 +136,7 @@ private:
 
     Clock _clock;
     RandomSource _random;
+    std::unique_ptr<Systems> _systems;  // before the objects, whose teardown reaches it
     bool _running = true;
     bool _paused = false;
     bool _quitDelivered = false;

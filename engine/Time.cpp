@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace engine
 {
@@ -15,11 +17,32 @@ std::int64_t SteadyMicros()
     using namespace std::chrono;
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
-std::int64_t ToMicros(double seconds)
+
+std::int64_t SaturatedMicros(double micros)
 {
-    return static_cast<std::int64_t>(std::llround(seconds * 1e6));
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63, exact as a double
+    micros = std::round(micros);
+    if (std::isnan(micros))
+        return 0;
+    if (micros >= kLimit)
+        return kMax;
+    if (micros <= -kLimit)
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(micros);
 }
 }  // namespace
+
+std::int64_t SecondsToMicros(double seconds)
+{
+    return SaturatedMicros(seconds * 1e6);
+}
+
+std::int64_t AddMicros(std::int64_t a, std::int64_t b)
+{
+    std::int64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<std::int64_t>::max() : sum;
+}
 
 Clock::Clock() : _realStart(SteadyMicros())
 {
@@ -27,12 +50,22 @@ Clock::Clock() : _realStart(SteadyMicros())
 
 void Clock::Advance(double dtSeconds)
 {
-    std::int64_t dt = dtSeconds > 0 ? ToMicros(dtSeconds) : 0;
+    std::int64_t dt = dtSeconds > 0 ? SecondsToMicros(dtSeconds) : 0;
     _unscaledDelta = dt;
-    _unscaledTime += dt;
-    _delta = _timeScale == 1.0f ? dt : static_cast<std::int64_t>(std::llround(double(dt) * double(_timeScale)));
-    _time += _delta;
+    _unscaledTime = AddMicros(_unscaledTime, dt);
+    _delta = _timeScale == 1.0f ? dt : SaturatedMicros(double(dt) * double(_timeScale));
+    _time = AddMicros(_time, _delta);
     ++_frameCount;
+}
+
+void Clock::timeScale(float value)
+{
+    if (!(value >= 0) || std::isinf(value))
+    {
+        Log::Error("time scale " + std::to_string(value) + " refused: it must be a finite number of 0 or more");
+        return;
+    }
+    _timeScale = value;
 }
 
 void Clock::UseManualRealClock(bool manual)
@@ -49,13 +82,13 @@ void Clock::UseManualRealClock(bool manual)
 void Clock::SetRealTime(double seconds)
 {
     UseManualRealClock(true);
-    _realManual = ToMicros(seconds);
+    _realManual = SecondsToMicros(seconds);
 }
 
 void Clock::AdvanceRealTime(double seconds)
 {
     UseManualRealClock(true);
-    _realManual += ToMicros(seconds);
+    _realManual = AddMicros(_realManual, SecondsToMicros(seconds));
 }
 
 std::int64_t Clock::realtimeMicros() const

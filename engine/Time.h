@@ -6,6 +6,12 @@
 namespace engine
 {
 
+// Seconds as whole microseconds, saturating: infinity and times beyond the range give the largest
+// value (a moment that never comes), never a wrapped one.
+std::int64_t SecondsToMicros(double seconds);
+// a + b for b >= 0, saturating at the largest value.
+std::int64_t AddMicros(std::int64_t a, std::int64_t b);
+
 class Clock
 {
 public:
@@ -21,7 +27,8 @@ public:
     int frameCount() const { return _frameCount; }
 
     float timeScale() const { return _timeScale; }
-    void timeScale(float value) { _timeScale = value < 0 ? 0 : value; }
+    // A negative, NaN or infinite scale is refused (logged; the scale stays as it was).
+    void timeScale(float value);
     float maximumDeltaTime() const { return _maximumDeltaTime; }
     void maximumDeltaTime(float value) { _maximumDeltaTime = value; }
 

@@ -1,9 +1,12 @@
 #include "shell/locale/Loc.h"
 
 #include "foundation/Common.h"
+#include "shell/GameClass.h"
 #include "shell/locale/OfflineLoc.h"
+#include "state/server/ServerInterfaceClass.h"
 
 #include <algorithm>
+#include <optional>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -42,11 +45,90 @@ const std::string& Loc::Language()
     return _language;
 }
 
+Loc::LocLoadResultHandler Loc::OnLoadSuccess;
+Loc::LocLoadResultHandler Loc::OnLoadFailure;
+
+namespace
+{
+constexpr std::string_view kLanguageFilePrefix = "Kelpo_";
+constexpr std::string_view kLanguageFileSuffix = ".xml";
+// The content cache's attempts and time-out per attempt for the language file.
+constexpr int32_t kLanguageFileAttempts = 3;
+constexpr float kLanguageFileTimeoutSeconds = 10.0f;
+}  // namespace
+
 void Loc::Initialise()
 {
+    if (!_languageUrlPrefixMade)
+    {
+        _languageUrlPrefix = ServerInterfaceClass::RootCDN_URL() + "lang/" + std::string(kLanguageFilePrefix);
+        _languageUrlPrefixMade = true;
+    }
+    Common::OutputAppendText("Loc._languageUrl=" + _languageUrlPrefix, Common::LOG_LOCALE);
     if (_language.empty())
         DetermineLanguage();
     Common::OutputAppendText("Loc._language=" + _language, Common::LOG_LOCALE);
+}
+
+std::string Loc::GetLanguageFileURL(std::string_view inLang)
+{
+    if (!_languageUrlPrefixMade)
+    {
+        _languageUrlPrefix = ServerInterfaceClass::RootCDN_URL() + "lang/" + std::string(kLanguageFilePrefix);
+        _languageUrlPrefixMade = true;
+    }
+    const std::string code = inLang.empty() ? Language() : std::string(inLang);
+    return _languageUrlPrefix + code + std::string(kLanguageFileSuffix);
+}
+
+void Loc::Load(ProcessFileLoadOutcome inProcessFileLoadOutcome)
+{
+    _processFileLoadOutcome = std::move(inProcessFileLoadOutcome);
+    if (_loadedForGetterSetterOnly)
+        return;
+    if (!IsInitialised())
+        Initialise();
+    if (_language == "en")
+    {
+        Loaded(true);
+        return;
+    }
+    // The content cache finds the file's path and digest in the version table under this name.
+    const std::string name = std::string(kLanguageFilePrefix) + _language + std::string(kLanguageFileSuffix);
+    WWWCacheLoader::LoadFromCacheOrDownload(name, &Loc::OnLanguageFileLoaded, kLanguageFileAttempts,
+                                            kLanguageFileTimeoutSeconds);
+}
+
+void Loc::OnLanguageFileLoaded(const std::string& inFilename, const std::optional<WWWCacheLoader::Bytes>& inBytes,
+                               WWWCacheLoader::FileLoadOutcome inOutcome, const std::string& inMsg)
+{
+    if (!_processFileLoadOutcome)
+        return;
+    // A load that finished after the texts became final changes nothing.
+    if (_loadedForGetterSetterOnly)
+        return;
+    // Copied: the judge may replace itself through a new Load.
+    const ProcessFileLoadOutcome judge = _processFileLoadOutcome;
+    bool accepted = judge(inOutcome, inMsg);
+    if (accepted)
+    {
+        const std::string_view text =
+            inBytes ? std::string_view(reinterpret_cast<const char*>(inBytes->data()), inBytes->size())
+                    : std::string_view();
+        if (!inBytes || !IsWellFormedLanguageFile(text))
+        {
+            // Damaged text is refused whole: the built-in texts stay and the caller may try again.
+            GameClass::HandleError("Loc: the language file " + inFilename + " is damaged and was not used", true);
+            accepted = false;
+        }
+        else
+        {
+            AcceptLoadedTranslationFile(text);
+            return;
+        }
+    }
+    if (OnLoadFailure.HasListeners())
+        OnLoadFailure.Invoke(nullptr);
 }
 
 std::string Loc::LanguageFromLocale(std::string_view inLocale)
@@ -81,9 +163,65 @@ std::string Loc::DetermineLanguage()
 
 void Loc::Loaded(bool inLoaded)
 {
-    // Once final, the texts stay final.
-    if (inLoaded)
-        _loadedForGetterSetterOnly = true;
+    // Once final, the texts stay final, and the success is told once.
+    if (!inLoaded || _loadedForGetterSetterOnly)
+        return;
+    _loadedForGetterSetterOnly = true;
+    OnLoadSuccess.Invoke(nullptr);
+}
+
+bool Loc::IsWellFormedLanguageFile(std::string_view inBytes)
+{
+    if (inBytes.size() > MAX_LANGUAGE_FILE_BYTES)
+        return false;
+    std::size_t i = 0;
+    while (i < inBytes.size())
+    {
+        const auto c = static_cast<unsigned char>(inBytes[i]);
+        if (c == 0)
+            return false;
+        if (c < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        uint32_t code = 0;
+        if ((c & 0xE0) == 0xC0)
+        {
+            length = 2;
+            code = c & 0x1F;
+        }
+        else if ((c & 0xF0) == 0xE0)
+        {
+            length = 3;
+            code = c & 0x0F;
+        }
+        else if ((c & 0xF8) == 0xF0)
+        {
+            length = 4;
+            code = c & 0x07;
+        }
+        else
+        {
+            return false;
+        }
+        if (i + length > inBytes.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k)
+        {
+            const auto next = static_cast<unsigned char>(inBytes[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and code points beyond Unicode are not UTF-8.
+        static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- language file
@@ -121,8 +259,68 @@ std::size_t Run(std::string_view text, std::size_t pos, Pred pred)
     return end;
 }
 
+constexpr std::string_view kSourceClose = "</source>";
+constexpr std::string_view kUnitClose = "</trans-unit>";
+
+// Where an entry's text ends: the last closing source tag of a line that white space and the closing
+// unit tag follow. Kept for the line last asked about, so that a long line is searched once however
+// many entries begin on it (server text must not make the scan quadratic).
+class TextEnds
+{
+public:
+    explicit TextEnds(std::string_view inText) : _text(inText) {}
+
+    // The position of that closing tag on the line holding inFrom, when it is at inFrom or after it.
+    std::optional<std::size_t> LastCloseOnLine(std::size_t inFrom)
+    {
+        // Entries are asked about front to back, so finding each new line's start reads the text once.
+        if (!_cached || inFrom < _lineStart || inFrom > _lineEnd)
+        {
+            std::size_t lineStart = inFrom == 0 ? std::string_view::npos : _text.rfind('\n', inFrom - 1);
+            lineStart = lineStart == std::string_view::npos ? 0 : lineStart + 1;
+            _lineStart = lineStart;
+            _lineEnd = _text.find('\n', lineStart);
+            if (_lineEnd == std::string_view::npos)
+                _lineEnd = _text.size();
+            _cached = true;
+            _close = Search(_lineStart, _lineEnd);
+        }
+        if (_close && *_close >= inFrom)
+            return _close;
+        return std::nullopt;
+    }
+
+private:
+    std::optional<std::size_t> Search(std::size_t inLineStart, std::size_t inLineEnd) const
+    {
+        if (inLineEnd - inLineStart < kSourceClose.size())
+            return std::nullopt;
+        std::size_t candidate = _text.rfind(kSourceClose, inLineEnd - kSourceClose.size());
+        while (candidate != std::string_view::npos && candidate >= inLineStart)
+        {
+            // The white space after one candidate ends before the next one begins, so these runs are
+            // read once in all.
+            const std::size_t after = candidate + kSourceClose.size();
+            const std::size_t trailEnd = Run(_text, after, IsSpace);
+            if (trailEnd > after && _text.compare(trailEnd, kUnitClose.size(), kUnitClose) == 0)
+                return candidate;
+            if (candidate == inLineStart)
+                break;
+            candidate = _text.rfind(kSourceClose, candidate - 1);
+        }
+        return std::nullopt;
+    }
+
+    std::string_view _text;
+    bool _cached = false;
+    std::size_t _lineStart = 0;
+    std::size_t _lineEnd = 0;
+    std::optional<std::size_t> _close;
+};
+
 // Tries to read one entry at `start`; on success gives the id, the text and the position after the entry.
-bool MatchEntry(std::string_view text, std::size_t start, std::string& outId, std::string& outText, std::size_t& outEnd)
+bool MatchEntry(std::string_view text, std::size_t start, TextEnds& ends, std::string& outId, std::string& outText,
+                std::size_t& outEnd)
 {
     std::size_t pos = start;
     if (!Literal(text, pos, "<trans-unit id=\""))
@@ -148,31 +346,15 @@ bool MatchEntry(std::string_view text, std::size_t start, std::string& outId, st
         return false;
     // The text runs to the last closing tag on this line that the rest of the entry follows.
     const std::size_t textStart = pos;
-    std::size_t lineEnd = text.find('\n', textStart);
-    if (lineEnd == std::string_view::npos)
-        lineEnd = text.size();
-    constexpr std::string_view kClose = "</source>";
-    std::size_t candidate = text.rfind(kClose, lineEnd >= kClose.size() ? lineEnd - kClose.size() : 0);
-    while (candidate != std::string_view::npos && candidate >= textStart && candidate + kClose.size() <= lineEnd)
-    {
-        std::size_t after = candidate + kClose.size();
-        const std::size_t trailEnd = Run(text, after, IsSpace);
-        if (trailEnd > after)
-        {
-            after = trailEnd;
-            if (Literal(text, after, "</trans-unit>"))
-            {
-                outId = std::string(id);
-                outText = std::string(text.substr(textStart, candidate - textStart));
-                outEnd = after;
-                return true;
-            }
-        }
-        if (candidate == 0)
-            break;
-        candidate = text.rfind(kClose, candidate - 1);
-    }
-    return false;
+    const std::optional<std::size_t> close = ends.LastCloseOnLine(textStart);
+    if (!close)
+        return false;
+    std::size_t after = Run(text, *close + kSourceClose.size(), IsSpace);
+    after += kUnitClose.size();
+    outId = std::string(id);
+    outText = std::string(text.substr(textStart, *close - textStart));
+    outEnd = after;
+    return true;
 }
 
 }  // namespace
@@ -180,6 +362,7 @@ bool MatchEntry(std::string_view text, std::size_t start, std::string& outId, st
 Loc::Dictionary Loc::ParseLoadedTranslationFile(std::string_view inLoaderText)
 {
     Dictionary map;
+    TextEnds ends(inLoaderText);
     constexpr std::string_view kOpen = "<trans-unit id=\"";
     std::size_t pos = inLoaderText.find(kOpen);
     while (pos != std::string_view::npos)
@@ -187,7 +370,7 @@ Loc::Dictionary Loc::ParseLoadedTranslationFile(std::string_view inLoaderText)
         std::string id;
         std::string text;
         std::size_t end = 0;
-        if (MatchEntry(inLoaderText, pos, id, text, end))
+        if (MatchEntry(inLoaderText, pos, ends, id, text, end))
         {
             map.emplace(std::move(id), std::move(text));  // the first entry of an id wins
             pos = inLoaderText.find(kOpen, end);
@@ -312,6 +495,9 @@ void Loc::ResetForTests(std::string_view inLanguage)
     _language = std::string(inLanguage);
     _loadedForGetterSetterOnly = false;
     _languageDictionary.clear();
+    _languageUrlPrefix.clear();
+    _languageUrlPrefixMade = false;
+    _processFileLoadOutcome = nullptr;
 }
 
 }  // namespace lib::locale

@@ -1,7 +1,12 @@
 #pragma once
 // Text lookup in the player's language. Every text is written in English at its call site with a text
 // id; the other languages come from the built-in start-up table, then from the downloaded language file.
+#include "foundation/Event.h"
+#include "state/content/WWWCacheLoader.h"
+
 #include <concepts>
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -14,6 +19,17 @@ class Loc
 {
 public:
     using Dictionary = std::map<std::string, std::string>;
+    // Whether the outcome of a language-file load is to be used.
+    using ProcessFileLoadOutcome =
+        std::function<bool(WWWCacheLoader::FileLoadOutcome inOutcome, const std::string& inMsg)>;
+    using LocLoadResultHandler = lib::utils::Event<void>;
+
+    // A language file larger than this is refused as damaged.
+    static constexpr std::size_t MAX_LANGUAGE_FILE_BYTES = 8u * 1024u * 1024u;
+
+    // Raised once when the texts become final; raised on every refused load.
+    static LocLoadResultHandler OnLoadSuccess;
+    static LocLoadResultHandler OnLoadFailure;
 
     // The supported language codes, in the game's order.
     static const std::vector<std::string>& SupportedLanguages();
@@ -26,6 +42,16 @@ public:
 
     static void Initialise();
     static std::string DetermineLanguage();
+    // The content server's address of a language file; the current language when inLang is empty.
+    static std::string GetLanguageFileURL(std::string_view inLang = {});
+    // Fetches the language file through the content cache; the judge decides whether its outcome is used.
+    // English is final at once.
+    static void Load(ProcessFileLoadOutcome inProcessFileLoadOutcome);
+    // The content cache's answer to Load.
+    static void OnLanguageFileLoaded(const std::string& inFilename, const std::optional<WWWCacheLoader::Bytes>& inBytes,
+                                     WWWCacheLoader::FileLoadOutcome inOutcome, const std::string& inMsg);
+    // Whether the bytes can be a language file at all: valid UTF-8 without NUL, within the size limit.
+    static bool IsWellFormedLanguageFile(std::string_view inBytes);
     // The language code for a locale text in the platform's form ("zh_CN", "pt_BR", "en_GB").
     static std::string LanguageFromLocale(std::string_view inLocale);
 
@@ -75,6 +101,9 @@ private:
     static inline std::string _language;
     static inline bool _loadedForGetterSetterOnly = false;
     static inline Dictionary _languageDictionary;
+    static inline std::string _languageUrlPrefix;
+    static inline bool _languageUrlPrefixMade = false;
+    static inline ProcessFileLoadOutcome _processFileLoadOutcome;
 };
 
 // Upper-cases a text by Unicode's rules (independent of the device's language).

@@ -1,5 +1,7 @@
 #include "state/content/BVGCache.h"
 
+#include "engine/Log.h"
+#include "engine/Picture.h"
 #include "platform/Folders.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
@@ -150,6 +152,23 @@ std::optional<BVGCache::Bytes> BVGCache::GetFileFromCache(const std::string& inF
                                                 std::make_error_code(std::errc::io_error));
     SetFileLastAccessedTime(inFilename, NowUtc());
     return bytes;
+}
+
+std::shared_ptr<engine::Texture> BVGCache::GenerateTexture2DFromCache(const std::string& inFilename)
+{
+    const auto bytes = GetFileFromCache(inFilename);
+    if (!bytes)
+        return nullptr;
+    try
+    {
+        return std::make_shared<engine::Texture>(engine::picture::Decode(*bytes, inFilename));
+    }
+    catch (const engine::PictureError& error)
+    {
+        engine::Log::Warning(std::string("BVGCache: ") + error.what() + "; removed from the cache");
+        RemoveFileFromCache(inFilename);
+        return nullptr;
+    }
 }
 
 bool BVGCache::IsFileCached(const std::string& inFilename)

@@ -6,10 +6,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+namespace engine
+{
+struct Texture;
+}
 namespace platform
 {
 class SettingsStore;
@@ -32,6 +37,10 @@ public:
     // Throws on a file-system error while reading, as the content cache expects.
     static std::optional<Bytes> GetFileFromCache(const std::string& inFilename);
     static bool IsFileCached(const std::string& inFilename);
+    // The cached PNG or JPEG picture as a new texture (the access time is stamped); none when the file is
+    // missing or does not decode. A cached file that does not decode is removed with a warning, so that the
+    // next request downloads it again instead of failing on it for ever.
+    static std::shared_ptr<engine::Texture> GenerateTexture2DFromCache(const std::string& inFilename);
     static void RemoveFileFromCache(const std::string& inFilename);
     static std::vector<std::string> GetCachedFilenamesByPrefix(const std::string& inFilePrefix, bool inTruncatePrefix);
     static void ClearExpiredFilesInBVGCache(int32_t inExpiryInDays);

@@ -315,3 +315,90 @@ TEST(Lifecycle, EngineTeardownDisablesAndDestroysEverything)
     EXPECT_EQ(j.lines, (Lines{"plain.OnDisable", "plain.OnDestroy", "kept.OnDisable", "kept.OnDestroy"}));
     EXPECT_EQ(Engine::Current(), nullptr);
 }
+
+namespace
+{
+struct Child : Behaviour
+{
+};
+
+Routine Forever()
+{
+    for (;;)
+        co_await NextFrame{};
+}
+
+// Looks at its children from its own lifecycle calls, as a screen does when it is shown or hidden.
+struct Parent : Behaviour
+{
+    Journal* j = nullptr;
+    Routine started;
+    void Look(const char* when)
+    {
+        Child* c = GetComponentInChildren<Child>();
+        j->Add(std::string(when) + (c ? " finds child" : " finds nothing"));
+        if (c && !started.valid())
+            started = c->StartRoutine(Forever());
+    }
+    void Awake() override { Look("Awake"); }
+    void OnEnable() override { Look("OnEnable"); }
+    void OnDisable() override
+    {
+        auto* c = transform()->GetChild(0)->gameObject();
+        j->Add(c->activeInHierarchy() ? "OnDisable sees child active" : "OnDisable sees child inactive");
+    }
+};
+
+SceneObject* BuildPair(Journal& j, Transform* parent, bool active)
+{
+    auto* p = SceneObject::Create("p", parent);
+    p->SetActive(false);
+    SceneObject::Create("c", p->transform())->AddComponent<Child>();
+    p->AddComponent<Parent>()->j = &j;
+    p->SetActive(active);
+    return p;
+}
+}  // namespace
+
+// The whole subtree takes its state before the first call, however it becomes active.
+TEST(Lifecycle, ParentCallsSeeTheirSubtreeAlreadyActiveOrInactive)
+{
+    enum class How
+    {
+        SetActive,
+        Reparent,
+        Template
+    };
+    for (How how : {How::SetActive, How::Reparent, How::Template})
+    {
+        Journal j;
+        Harness h;
+        SceneObject* p = nullptr;
+        if (how == How::SetActive)
+        {
+            p = BuildPair(j, nullptr, false);
+            p->SetActive(true);
+        }
+        else if (how == How::Reparent)
+        {
+            auto* hidden = SceneObject::Create("hidden");
+            hidden->SetActive(false);
+            p = BuildPair(j, hidden->transform(), true);
+            p->transform()->SetParent(nullptr);
+        }
+        else
+        {
+            Templates::Register({"pair", [&](Transform* parent) { return BuildPair(j, parent, true); }});
+            p = Instantiate("pair", nullptr);
+        }
+        EXPECT_EQ(j.lines, (Lines{"Awake finds child", "OnEnable finds child"})) << int(how);
+        Routine r = p->GetComponent<Parent>()->started;
+        h.Step();
+        EXPECT_TRUE(r.isRunning()) << int(how);
+        EXPECT_FALSE(h.log().Contains(LogSeverity::Warning, "inactive")) << int(how);
+        j.Clear();
+        p->SetActive(false);
+        EXPECT_EQ(j.lines, (Lines{"OnDisable sees child inactive"})) << int(how);
+        EXPECT_FALSE(r.isRunning()) << int(how);
+    }
+}

@@ -2,6 +2,7 @@
 #include "engine/Harness.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace engine;
 using Lines = std::vector<std::string>;
@@ -94,6 +95,26 @@ TEST(Routine, GameTimeWaitsOnExactTwentyMillisecondFrames)
         h.StepUntil([&] { return !j.lines.empty(); }, 100);
         EXPECT_EQ(j.lines, (Lines{"woke@" + std::to_string(c.wakeFrame)})) << c.seconds;
     }
+}
+
+// A wait longer than the clock can hold lasts for ever instead of wrapping round into the past.
+TEST(Routine, EndlessAndHugeWaitsNeverFireEarly)
+{
+    for (float seconds : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(), 1e30f, 8.5e12f})
+        for (bool real : {false, true})
+        {
+            Journal j;
+            Harness h;
+            h.Step(1e12);  // a clock far from zero, so that a wrapping sum shows
+            h.AdvanceRealTime(1e12);
+            MakeHost()->StartRoutine(WaitThen(j, seconds, real));
+            for (int i = 0; i < 3; ++i)
+            {
+                h.AdvanceRealTime(1e6);
+                h.Step(1e6);
+            }
+            EXPECT_TRUE(j.lines.empty()) << seconds << (real ? " real" : " game");
+        }
 }
 
 TEST(Routine, TimeScaleZeroHoldsGameTimeWaitsButNotRealTimeWaits)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace engine;
 
@@ -24,7 +25,7 @@ TEST(Clock, TimeScaleScalesGameTimeOnly)
         float scale;
         std::int64_t delta;
     };
-    for (Case c : {Case{1.0f, 20000}, Case{0.0f, 0}, Case{0.5f, 10000}, Case{2.0f, 40000}, Case{-1.0f, 0}})
+    for (Case c : {Case{1.0f, 20000}, Case{0.0f, 0}, Case{0.5f, 10000}, Case{2.0f, 40000}})
     {
         Harness h;
         Time::timeScale(c.scale);
@@ -33,6 +34,20 @@ TEST(Clock, TimeScaleScalesGameTimeOnly)
         EXPECT_EQ(Time::timeMicros(), 10 * c.delta) << c.scale;
         EXPECT_EQ(Time::unscaledTimeMicros(), 200000) << c.scale;
         EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.02f) << c.scale;
+    }
+}
+
+TEST(Clock, NegativeNanOrInfiniteTimeScaleIsRefused)
+{
+    for (float bad : {-1.0f, -1e-6f, std::nanf(""), std::numeric_limits<float>::infinity()})
+    {
+        Harness h;
+        Time::timeScale(0.5f);
+        Time::timeScale(bad);
+        EXPECT_EQ(Time::timeScale(), 0.5f) << bad;
+        EXPECT_TRUE(h.log().Contains(LogSeverity::Error, "time scale")) << bad;
+        h.Steps(2);
+        EXPECT_EQ(Time::timeMicros(), 20000) << bad;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "foundation/CoroutineUtility.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <stdexcept>
 
 using engine::Harness;
@@ -38,6 +39,19 @@ TEST(DelayCall, FiresOnceAfterTheDelayNeverInsideTheCall)
         EXPECT_EQ(calls, 1) << c.delay;
         h.Steps(100);
         EXPECT_EQ(calls, 1) << c.delay;
+    }
+}
+
+TEST(DelayCall, EndlessOrHugeDelayNeverFires)
+{
+    for (float delay : {std::numeric_limits<float>::infinity(), 1e30f, 9.2e12f})
+    {
+        Harness h;
+        h.Step(1e9);
+        int calls = 0;
+        CoroutineUtility::DelayCall(delay, [&] { ++calls; });
+        h.Steps(3, 1e9);
+        EXPECT_EQ(calls, 0) << delay;
     }
 }
 

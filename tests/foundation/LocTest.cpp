@@ -146,6 +146,37 @@ TEST_F(LocTest, LanguageFileEntriesFollowTheExactPattern)
     EXPECT_TRUE(Loc::ParseLoadedTranslationFile("<trans-unit id=\"1\" resname=\"IDS_CUT\">\n<source>x").empty());
 }
 
+TEST_F(LocTest, LanguageFileScanIsLinearOnHostileLines)
+{
+    // Tens of thousands of entry starts on one line without a usable end: each start must not search
+    // the whole line again.
+    std::string file;
+    const std::string start = "<trans-unit id=\"1\" resname=\"IDS_A\"> <source>x</source>y";
+    for (int i = 0; i < 60000; ++i)
+        file += start;
+    file += "\n<trans-unit id=\"2\" resname=\"IDS_B\">\n<source>b</source>\n</trans-unit>\n";
+    const Loc::Dictionary map = Loc::ParseLoadedTranslationFile(file);
+    EXPECT_EQ(map, (Loc::Dictionary{{"IDS_B", "b"}}));
+}
+
+TEST_F(LocTest, OnlyUtf8TextWithinTheLimitCanBeALanguageFile)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"", true},
+        {"plain <source>text</source>", true},
+        {"caf\xc3\xa9 \xe6\xb1\xa0 \xf0\x9f\x90\x9f", true},
+        {std::string("nul\0inside", 10), false},
+        {"\xff\xfe", false},
+        {"\xc3", false},              // cut in the middle of a character
+        {"\xc0\xaf", false},          // overlong
+        {"\xed\xa0\x80", false},      // a surrogate
+        {"\xf4\x90\x80\x80", false},  // beyond Unicode
+        {std::string(Loc::MAX_LANGUAGE_FILE_BYTES + 1, 'a'), false},
+    };
+    for (const auto& [bytes, ok] : cases)
+        EXPECT_EQ(Loc::IsWellFormedLanguageFile(bytes), ok) << bytes.substr(0, 20);
+}
+
 TEST_F(LocTest, AcceptedLanguageFileReplacesTheBuiltInTable)
 {
     Loc::ResetForTests("es");

@@ -1,3 +1,5 @@
+#include "engine/Log.h"
+#include "engine/Picture.h"
 #include "platform/Folders.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
@@ -144,3 +146,25 @@ TEST_F(BVGCacheTest, TimeTextRoundTripsAndRejectsOtherForms)
         EXPECT_EQ(BVGCache::StringToDateTime(text), BVGCache::DateTimeMin()) << text;
 }
 }  // namespace
+
+TEST_F(BVGCacheTest, CachedPicturesDecodeAndAnUndecodableOneIsRemoved)
+{
+    engine::Texture red{"red", 2, 1, BVGCache::Bytes{255, 0, 0, 255, 255, 0, 0, 128}};
+    ASSERT_TRUE(BVGCache::WriteIntoBVGCache("server_ihi_red.png", engine::picture::EncodePng(red)));
+    ASSERT_TRUE(BVGCache::WriteIntoBVGCache("server_ihi_broken.jpg", bytes("\xFF\xD8\xFF\xE0 cut short")));
+    now += 1h;
+
+    const auto texture = BVGCache::GenerateTexture2DFromCache("server_ihi_red.png");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->width, 2);
+    EXPECT_EQ(texture->pixels, red.pixels);
+    EXPECT_EQ(stamp("server_ihi_red.png"), "2026-12-27 13:00:00Z");
+
+    engine::LogCapture log;
+    EXPECT_EQ(BVGCache::GenerateTexture2DFromCache("server_ihi_broken.jpg"), nullptr);
+    EXPECT_FALSE(BVGCache::IsFileCached("server_ihi_broken.jpg"));
+    EXPECT_EQ(stamp("server_ihi_broken.jpg"), "(none)");
+    EXPECT_TRUE(log.Contains(engine::LogSeverity::Warning, "server_ihi_broken.jpg"));
+
+    EXPECT_EQ(BVGCache::GenerateTexture2DFromCache("server_ihi_absent.png"), nullptr);
+}

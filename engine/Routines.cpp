@@ -1,0 +1,201 @@
+// Routines: starting, waiting, resuming and ending them.
+#include "engine/EngineInternal.h"
+
+#include <cmath>
+#include <exception>
+#include <string>
+
+namespace engine
+{
+
+Routine Behaviour::StartRoutine(Routine routine)
+{
+    return gameObject()->engine().StartRoutineOn(this, std::move(routine));
+}
+
+void Behaviour::StopRoutine(const Routine& routine)
+{
+    auto* s = routine.state().get();
+    if (!s || !s->started || s->finished || s->host != this)
+        return;
+    gameObject()->engine().KillRoutine(s);
+}
+
+void Behaviour::StopAllRoutines()
+{
+    gameObject()->engine().KillRoutinesOf(this);
+}
+
+namespace detail
+{
+
+RoutineState::~RoutineState()
+{
+    if (handle)
+        handle.destroy();
+}
+
+void SuspendNextFrame(RoutineState* s)
+{
+    s->wait = WaitKind::NextFrame;
+}
+
+void SuspendSeconds(RoutineState* s, float seconds, bool realTime)
+{
+    if (!(seconds > 0))
+    {
+        s->wait = WaitKind::NextFrame;
+        return;
+    }
+    const Clock& c = s->host->gameObject()->engine().clock();
+    s->wait = realTime ? WaitKind::RealTime : WaitKind::GameTime;
+    // Saturates: an endless or huge wait never wraps round into one that is already over.
+    s->wakeAt = AddMicros(realTime ? c.realtimeMicros() : c.timeMicros(), SecondsToMicros(seconds));
+}
+
+void SuspendOnRoutine(RoutineState* s, const std::shared_ptr<RoutineState>& target)
+{
+    s->wait = WaitKind::NextFrame;
+    if (!target)
+        return;
+    if (!target->started)
+    {
+        Routine r(target);
+        s->host->gameObject()->engine().StartRoutineOn(s->host, r);
+    }
+    s->wait = WaitKind::Routine;
+    s->awaitedRoutine = target;
+}
+
+void RoutineFailed(RoutineState* s)
+{
+    std::string where = s && s->host ? " on " + Describe(s->host) : std::string();
+    try
+    {
+        throw;
+    }
+    catch (const std::exception& e)
+    {
+        Log::Error("exception in routine" + where + ": " + e.what());
+    }
+    catch (...)
+    {
+        Log::Error("exception in routine" + where);
+    }
+}
+
+}  // namespace detail
+
+Routine Engine::StartRoutineOn(Behaviour* host, Routine routine)
+{
+    auto s = routine.state();
+    if (!s)
+        return routine;
+    if (s->started)
+    {
+        Log::Error("routine started twice on " + Describe(host));
+        return routine;
+    }
+    s->started = true;
+    if (!host->gameObject()->activeInHierarchy() || host->gameObject()->_dying)
+    {
+        Log::Warning("routine not started: object " + Describe(host) + " is inactive");
+        s->finished = true;
+        if (s->handle)
+        {
+            s->handle.destroy();
+            s->handle = nullptr;
+        }
+        return routine;
+    }
+    s->host = host;
+    _routines.push_back(s);
+    ResumeRoutine(s.get());
+    return routine;
+}
+
+void Engine::ResumeRoutine(detail::RoutineState* s)
+{
+    s->running = true;
+    s->lastStepFrame = _clock.frameCount();
+    s->wait = detail::WaitKind::None;
+    s->pred = nullptr;
+    s->awaitedRoutine.reset();
+    s->awaitedOperation.reset();
+    s->awaitedOperationRaw = nullptr;
+    s->handle.resume();
+    s->running = false;
+    if (s->handle.done() || s->stopRequested)
+    {
+        s->finished = true;
+        s->handle.destroy();
+        s->handle = nullptr;
+    }
+}
+
+void Engine::KillRoutine(detail::RoutineState* s)
+{
+    if (s->finished)
+        return;
+    if (s->running)
+    {
+        s->stopRequested = true;
+        return;
+    }
+    s->finished = true;
+    s->awaitedRoutine.reset();
+    s->awaitedOperation.reset();
+    if (s->handle)
+    {
+        auto h = s->handle;
+        s->handle = nullptr;
+        h.destroy();
+    }
+}
+
+void Engine::KillRoutinesOf(Behaviour* b)
+{
+    for (std::size_t i = 0; i < _routines.size(); ++i)
+        if (_routines[i]->host == b)
+            KillRoutine(_routines[i].get());
+}
+
+void Engine::KillRoutinesOfInactiveHosts()
+{
+    for (std::size_t i = 0; i < _routines.size(); ++i)
+    {
+        auto* s = _routines[i].get();
+        if (!s->finished && !s->host->gameObject()->activeInHierarchy())
+            KillRoutine(s);
+    }
+}
+
+bool Engine::RoutineDue(detail::RoutineState* s)
+{
+    using detail::WaitKind;
+    switch (s->wait)
+    {
+    case WaitKind::GameTime:
+        return _clock.timeMicros() >= s->wakeAt;
+    case WaitKind::RealTime:
+        return _clock.realtimeMicros() >= s->wakeAt;
+    case WaitKind::Predicate:
+        return s->pred(s->predContext) == s->predWanted;
+    case WaitKind::Routine:
+        return !s->awaitedRoutine || s->awaitedRoutine->finished;
+    case WaitKind::Operation:
+        return !s->awaitedOperationRaw || s->awaitedOperationRaw->isDone();
+    default:
+        return true;
+    }
+}
+
+std::size_t Engine::liveRoutineCount() const
+{
+    std::size_t n = 0;
+    for (const auto& s : _routines)
+        n += !s->finished;
+    return n;
+}
+
+}  // namespace engine
