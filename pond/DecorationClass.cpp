@@ -94,8 +94,8 @@ void DecorationRockClass::Initialise()
     for (std::size_t i = 0; i < Images.size(); ++i)
     {
         if (!Images[i])
-            Images[i] = AssetBundles::AssetBundleManager::LoadSprite("qxpond", "Set3_BD_Rock" + std::to_string(i + 1),
-                                                                     true);
+            Images[i] =
+                AssetBundles::AssetBundleManager::LoadSprite("qxpond", "Set3_BD_Rock" + std::to_string(i + 1), true);
     }
     MoveUnderHolder(PondFloorContext::eHolder::Rock);
     DecorationClass::Initialise();
@@ -104,8 +104,7 @@ void DecorationRockClass::Initialise()
 void DecorationRockClass::RunTimeReset(const DecoratorPlacementClass& inPlacement)
 {
     DecorationClass::RunTimeReset(inPlacement);
-    const int index =
-        static_cast<int>(inPlacement.asset) - static_cast<int>(DecoratorManagerClass::ASSETS::Rock1);
+    const int index = static_cast<int>(inPlacement.asset) - static_cast<int>(DecoratorManagerClass::ASSETS::Rock1);
     if (_renderer && index >= 0 && index < static_cast<int>(Images.size()))
         _renderer->sprite = Images[static_cast<std::size_t>(index)];
 }

@@ -77,6 +77,7 @@ void DecorationPondSymbolClass::LoadPicture(bool inActivated)
 {
     if (!_symbolRenderer)
         return;
-    if (auto sprite = AssetBundles::AssetBundleManager::LoadSprite("qxpond", PictureName(_symbolIndex, inActivated), true))
+    if (auto sprite =
+            AssetBundles::AssetBundleManager::LoadSprite("qxpond", PictureName(_symbolIndex, inActivated), true))
         _symbolRenderer->sprite = std::move(sprite);
 }

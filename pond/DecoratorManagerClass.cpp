@@ -179,7 +179,8 @@ void DecoratorGridClass::Initialise(int32_t inGridX, int32_t inGridY)
                 continue;
             const float sx = symbol->x();
             const float sy = symbol->y();
-            if (sx > left - SLOP && sx < left + GRID_SIZE + SLOP && sy > bottom - SLOP && sy < bottom + GRID_SIZE + SLOP)
+            if (sx > left - SLOP && sx < left + GRID_SIZE + SLOP && sy > bottom - SLOP &&
+                sy < bottom + GRID_SIZE + SLOP)
                 nearby[nearbyCount++] = {sx, sy};
         }
     }
@@ -356,8 +357,9 @@ void DecoratorManagerClass::ReleaseDecoration(DecorationClass* inDecoration, int
 
 void DecoratorManagerClass::RemoveFrom(Decorations& inList, const DecorationClass* inDecoration)
 {
-    auto found = std::find_if(inList.begin(), inList.end(),
-                              [inDecoration](const engine::Ref<DecorationClass>& d) { return d.get() == inDecoration; });
+    auto found =
+        std::find_if(inList.begin(), inList.end(),
+                     [inDecoration](const engine::Ref<DecorationClass>& d) { return d.get() == inDecoration; });
     if (found != inList.end())
         inList.erase(found);
 }
@@ -418,8 +420,8 @@ void DecoratorManagerClass::CreateOrResetPondSymbols()
             // Only the previous symbol counts.
             const DecorationPondSymbolClass* previous = _symbolPool[static_cast<std::size_t>(i - 1)];
             const engine::Vector3 before = previous ? previous->transform()->localPosition() : engine::Vector3{};
-            for (int redraw = 0; redraw < kMaxSymbolRedraws && previous &&
-                                 Distance(position, before) < 3.0f * DecoratorGridClass::SLOP;
+            for (int redraw = 0;
+                 redraw < kMaxSymbolRedraws && previous && Distance(position, before) < 3.0f * DecoratorGridClass::SLOP;
                  ++redraw)
             {
                 angle = _symbolRandom->GetFloatRange(0.0f, kTwoPi);

@@ -9,8 +9,8 @@ void FlowerTreasureClass::Initialise()
     // No sprite renderer: the flower's size is its mesh's.
     if (_flowerMesh)
     {
-        if (auto texture = AssetBundles::AssetBundleManager::LoadAssetVariant<engine::Texture>("qxassets",
-                                                                                              "FlowerTexture", true))
+        if (auto texture =
+                AssetBundles::AssetBundleManager::LoadAssetVariant<engine::Texture>("qxassets", "FlowerTexture", true))
             _flowerMesh->material()->mainTexture(std::move(texture));
         _maxWidthHeight = std::max(_flowerMesh->bounds.size.x, _flowerMesh->bounds.size.y);
     }
@@ -31,7 +31,9 @@ float FlowerTreasureClass::alpha()
     return 1.0f;
 }
 
-void FlowerTreasureClass::alpha(float /*value*/) {}
+void FlowerTreasureClass::alpha(float /*value*/)
+{
+}
 
 void FlowerTreasureClass::Open()
 {

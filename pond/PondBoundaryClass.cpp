@@ -66,7 +66,7 @@ void PondBoundaryClass::Generate()
         {
             const float angle = static_cast<float>(j) * ANGLE_STEP;
             vertices[i * VERTICES_PER_RING + std::size_t(j)] = {radii[i] * std::cos(angle), radii[i] * std::sin(angle),
-                                                                 0.0f};
+                                                                0.0f};
             uv[i * VERTICES_PER_RING + std::size_t(j)] = {0.5f, v};
         }
     }

@@ -17,7 +17,8 @@ namespace
 // A template of the archive as a fresh object kept across scene loads; none when it is missing.
 engine::SceneObject* MakeKept(const std::string& inName)
 {
-    auto asset = AssetBundleManager::LoadAsset<engine::archive::TemplateAsset>(SnowParticleEmitter::ARCHIVE, inName, true);
+    auto asset =
+        AssetBundleManager::LoadAsset<engine::archive::TemplateAsset>(SnowParticleEmitter::ARCHIVE, inName, true);
     if (!asset || !engine::Templates::Find(asset->factory))
         return nullptr;
     engine::SceneObject* object = asset->Instantiate();

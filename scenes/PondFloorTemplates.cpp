@@ -57,12 +57,13 @@ void RegisterPondFloorTemplates()
                                      root->AddComponent<DecorationRockClass>();
                                      return root;
                                  }});
-    engine::Templates::Register(
-        {"DecorationHidingPlant", [](engine::Transform* parent)
-         { return MakePlant<DecorationHidingPlantClass>(parent, "HidingPlant", "HidingPlant"); }});
-    engine::Templates::Register(
-        {"DecorationStingingPlant", [](engine::Transform* parent)
-         { return MakePlant<DecorationStingingPlantClass>(parent, "StingingPlant", "StingingPlant"); }});
+    engine::Templates::Register({"DecorationHidingPlant", [](engine::Transform* parent) {
+                                     return MakePlant<DecorationHidingPlantClass>(parent, "HidingPlant", "HidingPlant");
+                                 }});
+    engine::Templates::Register({"DecorationStingingPlant", [](engine::Transform* parent) {
+                                     return MakePlant<DecorationStingingPlantClass>(parent, "StingingPlant",
+                                                                                    "StingingPlant");
+                                 }});
     engine::Templates::Register({"TreasureFlower", [](engine::Transform* parent)
                                  {
                                      engine::SceneObject* root = engine::SceneObject::Create("TreasureFlower", parent);

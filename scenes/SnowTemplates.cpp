@@ -11,12 +11,13 @@ void RegisterSnowTemplates()
 {
     engine::Templates::Register({"SnowParticleSystem", [](engine::Transform* parent)
                                  {
-                                     engine::SceneObject* root = engine::SceneObject::Create("SnowParticleSystem", parent);
+                                     engine::SceneObject* root =
+                                         engine::SceneObject::Create("SnowParticleSystem", parent);
                                      root->AddComponent<SnowParticleEmitter>();
                                      return root;
                                  }});
-    engine::Templates::Register({"SnowWinds", [](engine::Transform* parent)
-                                 { return engine::SceneObject::Create("SnowWinds", parent); }});
+    engine::Templates::Register(
+        {"SnowWinds", [](engine::Transform* parent) { return engine::SceneObject::Create("SnowWinds", parent); }});
 }
 
 }  // namespace scenes

@@ -50,7 +50,8 @@ protected:
     // One bubble's five draws: depth, x and y in view sizes, and its two drifts.
     void Script(float v, float rx, float ry, float hf, float vf)
     {
-        f.harness.ScriptRandom({v, For(rx, -0.8f, 0.8f), For(ry, -0.8f, 0.8f), For(hf, -0.1f, 0.1f), For(vf, -0.1f, 0.1f)});
+        f.harness.ScriptRandom(
+            {v, For(rx, -0.8f, 0.8f), For(ry, -0.8f, 0.8f), For(hf, -0.1f, 0.1f), For(vf, -0.1f, 0.1f)});
     }
 
     Floor f;

@@ -21,8 +21,12 @@ TEST(DecorationLayout, CellSeeds)
         uint32_t seed;
     };
     const Case cases[] = {
-        {0, 0, 1, 0xD0000},  {-1, 2, 1, 0xDFF02},     {1, -1, 1, 0xD01FF},
-        {0, 0, 65537, 0xD0000}, {256, -256, 1, 0xD0000}, {0, 0, 2, 0xE0000},
+        {0, 0, 1, 0xD0000},
+        {-1, 2, 1, 0xDFF02},
+        {1, -1, 1, 0xD01FF},
+        {0, 0, 65537, 0xD0000},
+        {256, -256, 1, 0xD0000},
+        {0, 0, 2, 0xE0000},
         // 0xFFFF0000 + 0xC0000 wraps around.
         {0, 0, 0xFFFF, 0xB0000},
     };
@@ -37,10 +41,10 @@ TEST(DecorationLayout, KindOfEachDraw)
     f.manager.PondStart();
     EXPECT_EQ(f.manager.AssetTotalChance, 95);
     const std::pair<int32_t, int32_t> cases[] = {
-        {0, M::Flower1},       {7, M::Flower1},       {8, M::FlowerTreasure}, {13, M::FlowerTreasure},
-        {14, M::HidingPlant},  {23, M::HidingPlant},  {24, M::StingingPlant}, {39, M::StingingPlant},
-        {40, M::Rock2},        {50, M::Rock2},        {51, M::Rock3},         {61, M::Rock3},
-        {62, M::Rock4},        {72, M::Rock4},        {73, M::Rock5},         {94, M::Rock5},
+        {0, M::Flower1},      {7, M::Flower1},      {8, M::FlowerTreasure}, {13, M::FlowerTreasure},
+        {14, M::HidingPlant}, {23, M::HidingPlant}, {24, M::StingingPlant}, {39, M::StingingPlant},
+        {40, M::Rock2},       {50, M::Rock2},       {51, M::Rock3},         {61, M::Rock3},
+        {62, M::Rock4},       {72, M::Rock4},       {73, M::Rock5},         {94, M::Rock5},
     };
     for (auto [draw, kind] : cases)
         EXPECT_EQ(f.manager.AssetFromDraw(draw), kind) << "draw " << draw;
@@ -70,36 +74,45 @@ TEST(DecorationLayout, GoldenCells)
         Place places[10];
     };
     const Cell cells[] = {
-        {1, 0, 0, {{16.200115f, M::Rock5, -245.4668f, 165.8109f},
-                   {158.463455f, M::Rock2, 488.6728f, -280.2384f},
-                   {10.897082f, M::Rock2, -117.7007f, -373.3899f},
-                   {93.694038f, M::Flower1, -316.1293f, -150.7611f},
-                   {358.866058f, M::Rock3, 40.7930f, -448.2594f},
-                   {287.269440f, M::Rock4, 287.4468f, 425.6143f},
-                   {65.580002f, M::Rock5, 76.9194f, 284.6252f},
-                   {21.552456f, M::StingingPlant, 24.4172f, 386.9644f},
-                   {301.434814f, M::FlowerTreasure, 215.1675f, 26.5525f},
-                   {285.536865f, M::StingingPlant, 115.1099f, -322.7508f}}},
-        {1, 1, -1, {{238.861725f, M::Rock5, 383.0680f, -1206.2002f},
-                    {66.256874f, M::Rock5, 998.2137f, -1036.3350f},
-                    {146.884598f, M::FlowerTreasure, 1189.2124f, -1274.9443f},
-                    {118.991226f, M::Rock2, 907.6512f, -743.3852f},
-                    {160.775406f, M::FlowerTreasure, 992.5920f, -613.1203f},
-                    {234.301361f, M::Rock5, 878.2090f, -750.5461f},
-                    {82.068268f, M::Rock5, 546.1892f, -1335.3853f},
-                    {146.191360f, M::Rock5, 522.8676f, -509.7872f},
-                    {291.597626f, M::Rock2, 1288.5901f, -715.3621f},
-                    {294.143433f, M::Rock4, 1216.8119f, -1440.1465f}}},
-        {2, 0, 0, {{293.124512f, M::Rock2, 33.6472f, -108.5426f},
-                   {56.572617f, M::Rock3, 82.1290f, 215.5952f},
-                   {101.619545f, M::Rock4, 467.1878f, 15.5514f},
-                   {286.104553f, M::Rock2, -57.3048f, 236.9668f},
-                   {182.832779f, M::Rock5, 38.1020f, 403.6516f},
-                   {106.013542f, M::StingingPlant, -329.0457f, -104.4490f},
-                   {278.300873f, M::Flower1, -243.1760f, 424.5991f},
-                   {53.383018f, M::Flower1, -332.6476f, 138.5914f},
-                   {236.865005f, M::HidingPlant, 104.4465f, -398.5948f},
-                   {127.344925f, M::HidingPlant, 221.8085f, 275.5888f}}},
+        {1,
+         0,
+         0,
+         {{16.200115f, M::Rock5, -245.4668f, 165.8109f},
+          {158.463455f, M::Rock2, 488.6728f, -280.2384f},
+          {10.897082f, M::Rock2, -117.7007f, -373.3899f},
+          {93.694038f, M::Flower1, -316.1293f, -150.7611f},
+          {358.866058f, M::Rock3, 40.7930f, -448.2594f},
+          {287.269440f, M::Rock4, 287.4468f, 425.6143f},
+          {65.580002f, M::Rock5, 76.9194f, 284.6252f},
+          {21.552456f, M::StingingPlant, 24.4172f, 386.9644f},
+          {301.434814f, M::FlowerTreasure, 215.1675f, 26.5525f},
+          {285.536865f, M::StingingPlant, 115.1099f, -322.7508f}}},
+        {1,
+         1,
+         -1,
+         {{238.861725f, M::Rock5, 383.0680f, -1206.2002f},
+          {66.256874f, M::Rock5, 998.2137f, -1036.3350f},
+          {146.884598f, M::FlowerTreasure, 1189.2124f, -1274.9443f},
+          {118.991226f, M::Rock2, 907.6512f, -743.3852f},
+          {160.775406f, M::FlowerTreasure, 992.5920f, -613.1203f},
+          {234.301361f, M::Rock5, 878.2090f, -750.5461f},
+          {82.068268f, M::Rock5, 546.1892f, -1335.3853f},
+          {146.191360f, M::Rock5, 522.8676f, -509.7872f},
+          {291.597626f, M::Rock2, 1288.5901f, -715.3621f},
+          {294.143433f, M::Rock4, 1216.8119f, -1440.1465f}}},
+        {2,
+         0,
+         0,
+         {{293.124512f, M::Rock2, 33.6472f, -108.5426f},
+          {56.572617f, M::Rock3, 82.1290f, 215.5952f},
+          {101.619545f, M::Rock4, 467.1878f, 15.5514f},
+          {286.104553f, M::Rock2, -57.3048f, 236.9668f},
+          {182.832779f, M::Rock5, 38.1020f, 403.6516f},
+          {106.013542f, M::StingingPlant, -329.0457f, -104.4490f},
+          {278.300873f, M::Flower1, -243.1760f, 424.5991f},
+          {53.383018f, M::Flower1, -332.6476f, 138.5914f},
+          {236.865005f, M::HidingPlant, 104.4465f, -398.5948f},
+          {127.344925f, M::HidingPlant, 221.8085f, 275.5888f}}},
     };
     for (const Cell& cell : cells)
     {
@@ -110,7 +123,8 @@ TEST(DecorationLayout, GoldenCells)
         grid.Initialise(cell.gx, cell.gy);
         for (int i = 0; i < 10; ++i)
         {
-            SCOPED_TRACE(testing::Message() << "koi " << cell.fid << " cell " << cell.gx << "," << cell.gy << " place " << i);
+            SCOPED_TRACE(testing::Message()
+                         << "koi " << cell.fid << " cell " << cell.gx << "," << cell.gy << " place " << i);
             const DecoratorPlacementClass& got = grid.Placements[std::size_t(i)];
             const Place& want = cell.places[i];
             EXPECT_EQ(got.asset, want.kind);

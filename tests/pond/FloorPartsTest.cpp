@@ -40,7 +40,7 @@ TEST(FloorParts, BoundaryMeshOfOneBand)
     };
     // Anticlockwise from +x, 100 to a ring; a quarter turn is 25 steps of 0.06283186.
     const Vertex vertices[] = {
-        {0, 650, 0, 0},   {25, 0, 650, 0},   {50, -650, 0, 0},   {99, 650 * std::cos(99 * 0.06283186f), -40.8f, 0},
+        {0, 650, 0, 0},    {25, 0, 650, 0},   {50, -650, 0, 0},   {99, 650 * std::cos(99 * 0.06283186f), -40.8f, 0},
         {100, 1184, 0, 1}, {125, 0, 1184, 1}, {175, 0, -1184, 1},
     };
     for (const Vertex& v : vertices)
