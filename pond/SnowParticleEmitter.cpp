@@ -1,5 +1,6 @@
 #include "pond/SnowParticleEmitter.h"
 
+#include "engine/Camera.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "foundation/CoroutineUtility.h"
@@ -37,12 +38,15 @@ void SnowParticleEmitter::Init()
 
 engine::Routine SnowParticleEmitter::InitRoutine()
 {
-    auto error = std::make_shared<std::optional<std::string>>();
-    co_await AssetBundleManager::LoadAssetBundle(
-        ARCHIVE, [error](std::shared_ptr<AssetBundles::AssetBundle>, const std::optional<std::string>& inError)
-        { *error = inError; });
+    // The handler and the load are named locals of this frame: no temporary lives across the wait.
+    std::optional<std::string> error;
+    AssetBundles::OnAssetBundleLoadedHandler onLoaded =
+        [&error](std::shared_ptr<AssetBundles::AssetBundle>, const std::optional<std::string>& inError)
+    { error = inError; };
+    engine::Routine load = AssetBundleManager::LoadAssetBundle(ARCHIVE, std::move(onLoaded));
+    co_await load;
     // A failed load is not reported: the run simply has no snow.
-    if (*error && !(*error)->empty())
+    if (error && !error->empty())
         co_return;
 
     engine::SceneObject* snow = MakeKept("SnowParticleSystem");
@@ -59,6 +63,9 @@ engine::Routine SnowParticleEmitter::InitRoutine()
         co_return;
     }
     _obj = emitter;
+    // The snow falls in front of the camera wherever it looks.
+    if (engine::Camera* camera = engine::Camera::main())
+        snow->transform()->SetParent(camera->transform(), true);
     snow->transform()->position({0.0f, 0.0f, 400.0f});
     emitter->_windsContainer = winds;
     winds->transform()->position({0.0f, 0.0f, 0.0f});

@@ -25,6 +25,38 @@ engine::SpriteRenderer* AddPicture(engine::SceneObject* inObject, const std::str
     return renderer;
 }
 
+// The floor and the caustics cover more than any view around the camera.
+constexpr float kFloorSize = 4000.0f;
+constexpr engine::Color kFloorColour{0.16f, 0.30f, 0.36f, 1.0f};
+
+// A square of the side, centred, its texture once across it.
+std::shared_ptr<engine::Mesh> Quad(float inSide)
+{
+    auto mesh = std::make_shared<engine::Mesh>();
+    const float h = inSide / 2;
+    mesh->vertices = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+    mesh->normals.assign(4, engine::Vector3{0, 0, -1});
+    mesh->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    mesh->triangles = {0, 2, 1, 0, 3, 2};
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+// An object drawn by a mesh renderer with a material of its own, carrying the component T.
+template <class T>
+engine::SceneObject* MakeMeshObject(engine::Transform* inParent, const std::string& inName, engine::Color inColour,
+                                    std::shared_ptr<engine::Mesh> inMesh)
+{
+    engine::SceneObject* root = engine::SceneObject::Create(inName, inParent);
+    if (inMesh)
+        root->AddComponent<engine::MeshFilter>()->mesh = std::move(inMesh);
+    auto material = std::make_shared<engine::Material>(inName);
+    material->color(inColour);
+    root->AddComponent<engine::MeshRenderer>()->sharedMaterial(std::move(material));
+    root->AddComponent<T>();
+    return root;
+}
+
 template <class Plant>
 engine::SceneObject* MakePlant(engine::Transform* inParent, const std::string& inName, const std::string& inPrefix)
 {
@@ -74,30 +106,21 @@ void RegisterPondFloorTemplates()
                                      flower->_flowerMesh = mesh;
                                      return root;
                                  }});
-    engine::Templates::Register({"PondBoundary", [](engine::Transform* parent)
-                                 {
-                                     engine::SceneObject* root = engine::SceneObject::Create("PondBoundary", parent);
-                                     root->AddComponent<engine::MeshRenderer>()->sharedMaterial(
-                                         std::make_shared<engine::Material>("PondBoundary"));
-                                     root->AddComponent<PondBoundaryClass>();
-                                     return root;
+    engine::Templates::Register({"PondBoundary", [](engine::Transform* parent) {
+                                     return MakeMeshObject<PondBoundaryClass>(parent, "PondBoundary",
+                                                                              engine::Color::white(), nullptr);
                                  }});
-    engine::Templates::Register({"PondFloor", [](engine::Transform* parent)
-                                 {
-                                     engine::SceneObject* root = engine::SceneObject::Create("Floor", parent);
-                                     root->AddComponent<engine::MeshRenderer>()->sharedMaterial(
-                                         std::make_shared<engine::Material>("PondFloor"));
-                                     root->AddComponent<FloorTexturedClass>();
-                                     return root;
+    engine::Templates::Register({"PondFloor", [](engine::Transform* parent) {
+                                     return MakeMeshObject<FloorTexturedClass>(parent, "Floor", kFloorColour,
+                                                                               Quad(kFloorSize));
                                  }});
     engine::Templates::Register({"WaterCaustics", [](engine::Transform* parent)
                                  {
-                                     engine::SceneObject* root = engine::SceneObject::Create("Caustics", parent);
-                                     root->AddComponent<engine::MeshRenderer>()->sharedMaterial(
-                                         std::make_shared<engine::Material>("Caustics"));
-                                     auto* caustics = root->AddComponent<WaterCausticClass>();
-                                     caustics->TextureScaleX = 2.0f;
-                                     caustics->TextureScaleY = 2.0f;
+                                     engine::SceneObject* root = MakeMeshObject<WaterCausticClass>(
+                                         parent, "Caustics", engine::Color::white(), Quad(kFloorSize));
+                                     auto* caustics = root->GetComponent<WaterCausticClass>();
+                                     caustics->TextureScaleX = 0.25f;
+                                     caustics->TextureScaleY = 0.25f;
                                      return root;
                                  }});
     engine::Templates::Register({"DecorationPondSymbol", [](engine::Transform* parent)

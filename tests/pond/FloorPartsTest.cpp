@@ -91,7 +91,7 @@ TEST(FloorParts, CausticsFramesAndOffsets)
     f.harness.Step();
     ASSERT_NE(caustics->CausticMaterial(), nullptr);
     EXPECT_EQ(caustics->MillisecondsPerFrame(), 83);
-    EXPECT_EQ(caustics->CausticMaterial()->GetTextureScale("_MainTex").x, 0.5f);
+    EXPECT_EQ(caustics->CausticMaterial()->GetTextureScale("_MainTex").x, 4.0f);
 
     int changes = 0;
     int last = caustics->index;

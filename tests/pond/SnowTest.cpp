@@ -1,7 +1,9 @@
 // The snow: made once from the archive "qxsnow" when the pond data allows it, switched by the
 // settings store's "IsSnowOn"; a failed load leaves the run without snow.
 
+#include "engine/Camera.h"
 #include "engine/Harness.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "foundation/CoroutineUtility.h"
 #include "platform/Folders.h"
@@ -70,6 +72,10 @@ protected:
 
 TEST_F(Snow, FirstRunStartsWithSnowOnAndStoresIt)
 {
+    engine::SceneObject* eye = engine::SceneObject::Create("Main Camera");
+    eye->transform()->position({120, -40, -10});
+    auto* camera = eye->AddComponent<engine::Camera>();
+    engine::SceneManager::KeepAcrossSceneLoads(eye);
     InitAndSettle();
     ASSERT_TRUE(SnowParticleEmitter::Initialised());
     EXPECT_EQ(raised, 1);
@@ -80,6 +86,8 @@ TEST_F(Snow, FirstRunStartsWithSnowOnAndStoresIt)
     EXPECT_TRUE(snow->gameObject()->activeSelf());
     ASSERT_NE(snow->WindsContainer(), nullptr);
     EXPECT_TRUE(snow->WindsContainer()->activeSelf());
+    EXPECT_EQ(snow->transform()->parent(), camera->transform());
+    EXPECT_EQ(snow->transform()->position().x, 0.0f);
     EXPECT_EQ(snow->transform()->position().z, 400.0f);
     EXPECT_FALSE(AssetBundleManager::IsAssetBundleLoaded("qxsnow")) << "the archive goes once its objects exist";
 
