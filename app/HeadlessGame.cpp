@@ -528,6 +528,8 @@ void HeadlessGame::Update()
 {
     if (_phase == Phase::Idle || Finished())
         return;
+    // The whole frame is one step: a reset that it asks for runs when it ends.
+    GameClass::SafePointScope step(Game());
     platform::Services::Http().Pump();
     Game()->FrameUpdate();
     WatchAlertsAndResets();

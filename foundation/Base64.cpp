@@ -57,9 +57,11 @@ std::vector<std::uint8_t> Base64::decodeToByteArray(std::string_view data, bool 
         return found == std::string_view::npos ? 0xFFFFFFFFu : static_cast<std::uint32_t>(found);
     };
 
-    std::vector<std::uint8_t> out;
-    out.reserve(outLength);
-    for (std::size_t i = 0; i < length && out.size() < outLength; i += 4)
+    // The output has its computed length from the start; a pad ends its group, so where pads stand
+    // inside the text the bytes after the last one written stay zero.
+    std::vector<std::uint8_t> out(outLength, 0);
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < length && written < outLength; i += 4)
     {
         const std::uint32_t a = valueAt(i);
         const std::uint32_t b = valueAt(i + 1);
@@ -71,9 +73,8 @@ std::vector<std::uint8_t> Base64::decodeToByteArray(std::string_view data, bool 
             static_cast<std::uint8_t>((c << 6) + d),
         };
         const std::uint32_t next[3] = {b, c, d};
-        for (int k = 0; k < 3 && out.size() < outLength; ++k)
-            if (next[k] != kPad)
-                out.push_back(bytes[k]);
+        for (int k = 0; k < 3 && next[k] != kPad && written < outLength; ++k)
+            out[written++] = bytes[k];
     }
     return out;
 }

@@ -3,9 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "foundation/LocaleHooks.h"
 #include "platform/Services.h"
-#include "shell/locale/CurrencyClass.h"
-#include "shell/locale/Loc.h"
 
 #include <algorithm>
 #include <bit>
@@ -21,24 +20,27 @@
 namespace lib::utils
 {
 
-using lib::locale::Loc;
-
 // ---------------------------------------------------------------- text
 
-std::string Common::ZeroPad(int n, int minimumLength)
+namespace
 {
-    std::string digits = std::to_string(n);
+// Zeros in front of the digits up to the minimum length (before a minus sign's digits too: "0-5").
+std::string PadWithZeros(std::string digits, int minimumLength)
+{
     if (minimumLength > 0 && digits.size() < static_cast<std::size_t>(minimumLength))
         digits.insert(0, static_cast<std::size_t>(minimumLength) - digits.size(), '0');
     return digits;
 }
+}  // namespace
+
+std::string Common::ZeroPad(int n, int minimumLength)
+{
+    return PadWithZeros(std::to_string(n), minimumLength);
+}
 
 std::string Common::ZeroPad(unsigned int n, int minimumLength)
 {
-    std::string digits = std::to_string(n);
-    if (minimumLength > 0 && digits.size() < static_cast<std::size_t>(minimumLength))
-        digits.insert(0, static_cast<std::size_t>(minimumLength) - digits.size(), '0');
-    return digits;
+    return PadWithZeros(std::to_string(n), minimumLength);
 }
 
 std::string Common::SafeSubstring(const std::string& value, int inStartIndex, int inMaxLength)
@@ -406,9 +408,9 @@ std::string Common::PriceToString(const std::string& inPrice, int inDecimalPlace
         return amount < 0 ? "(" + text + ")" : text;
     }
     OutputAppendText("Local currency does not match with Store: " + inCurrencyISOCode, LOG_GAME);
-    const lib::locale::CurrencyClass currency(inCurrencyISOCode);
+    const auto [symbol, pre] = CurrencySymbol(inCurrencyISOCode);
     const std::string number = NumberToString(amount, 0);
-    return currency.Pre() ? currency.Symbol() + number : number + currency.Symbol();
+    return pre ? symbol + number : number + symbol;
 }
 
 int Common::Abs(int a)
@@ -469,23 +471,23 @@ std::string Part(int inAmount, const std::string& inUnit)
 
 std::string ShortSeconds()
 {
-    return Loc::T("s", "IDS_TIME_SHORTSECONDS");
+    return LocalText("s", "IDS_TIME_SHORTSECONDS");
 }
 std::string ShortMinutes()
 {
-    return Loc::T("m", "IDS_TIME_SHORTMINUTES");
+    return LocalText("m", "IDS_TIME_SHORTMINUTES");
 }
 std::string ShortHours()
 {
-    return Loc::T("h", "IDS_TIME_SHORTHOURS");
+    return LocalText("h", "IDS_TIME_SHORTHOURS");
 }
 std::string ShortDays()
 {
-    return Loc::T("d", "IDS_TIME_SHORTDAY");
+    return LocalText("d", "IDS_TIME_SHORTDAY");
 }
 std::string ShortMonths()
 {
-    return Loc::T("mth", "IDS_TIME_SHORTMONTH");
+    return LocalText("mth", "IDS_TIME_SHORTMONTH");
 }
 
 // Days below four weeks, else 28-day months, both rounded.
@@ -501,28 +503,28 @@ std::string Common::DelayToString(int inDelayInSeconds)
 {
     const float s = static_cast<float>(inDelayInSeconds);
     if (s < 55.0f)
-        return AmountToString(inDelayInSeconds) + " " + Loc::T("seconds", "IDS_TIME_SECONDSS");
+        return AmountToString(inDelayInSeconds) + " " + LocalText("seconds", "IDS_TIME_SECONDSS");
     int n = 0;
     std::string unit;
     if (s < 3300.0f)
     {
         n = RoundHalfEven(s / kMinute);
-        unit = n == 1 ? Loc::T("minute", "IDS_TIME_MINUTE") : Loc::T("minutes", "IDS_TIME_MINUTES");
+        unit = n == 1 ? LocalText("minute", "IDS_TIME_MINUTE") : LocalText("minutes", "IDS_TIME_MINUTES");
     }
     else if (s < 82800.0f)
     {
         n = RoundHalfEven(s / kHour);
-        unit = n == 1 ? Loc::T("hour", "IDS_TIME_HOUR") : Loc::T("hours", "IDS_TIME_HOURS");
+        unit = n == 1 ? LocalText("hour", "IDS_TIME_HOUR") : LocalText("hours", "IDS_TIME_HOURS");
     }
     else if (s < kMonth)
     {
         n = RoundHalfEven(s / kDay);
-        unit = n == 1 ? Loc::T("day", "IDS_TIME_DAY") : Loc::T("days", "IDS_TIME_DAYS");
+        unit = n == 1 ? LocalText("day", "IDS_TIME_DAY") : LocalText("days", "IDS_TIME_DAYS");
     }
     else
     {
         n = RoundHalfEven(s / kMonth);
-        unit = n == 1 ? Loc::T("month", "IDS_TIME_MONTH") : Loc::T("months", "IDS_TIME_MONTHS");
+        unit = n == 1 ? LocalText("month", "IDS_TIME_MONTH") : LocalText("months", "IDS_TIME_MONTHS");
     }
     return AmountToString(n) + " " + unit;
 }

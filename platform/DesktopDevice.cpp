@@ -1,5 +1,6 @@
 #include "platform/DesktopDevice.h"
 
+#include "platform/Environment.h"
 #include "platform/Folders.h"
 
 #include <cctype>
@@ -27,14 +28,6 @@ namespace platform
 {
 namespace
 {
-
-std::optional<std::string> Env(const char* inName)
-{
-    const char* value = std::getenv(inName);
-    if (value == nullptr || *value == '\0')
-        return std::nullopt;
-    return std::string(value);
-}
 
 std::string FirstLine(const std::string& inPath)
 {
@@ -69,7 +62,7 @@ std::string LocaleFromEnv()
 {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
     {
-        auto value = Env(name);
+        auto value = EnvironmentValue(name);
         if (!value)
             continue;
         std::string text = value->substr(0, value->find_first_of(".@"));
@@ -138,7 +131,7 @@ ScreenInfo DesktopDevice::Screen() const
 {
     int width = _settings->GetInt(kScreenWidthKey, kDefaultScreenWidth);
     int height = _settings->GetInt(kScreenHeightKey, kDefaultScreenHeight);
-    if (auto text = Env("KELPO_SCREEN"))
+    if (auto text = EnvironmentValue("KELPO_SCREEN"))
     {
         std::size_t x = text->find('x');
         int w = 0;
@@ -226,7 +219,7 @@ std::string DesktopDevice::DeviceId()
 
 std::string DesktopDevice::WifiAddressFile() const
 {
-    if (auto path = Env("KELPO_WIFI_ADDRESS_FILE"))
+    if (auto path = EnvironmentValue("KELPO_WIFI_ADDRESS_FILE"))
         return *path;
     return _settings->GetString(kWifiAddressFileKey, kDefaultWifiAddressFile);
 }
@@ -240,11 +233,11 @@ void DesktopDevice::SetClipboardText(std::string_view, std::string_view inText)
     {
         command = {configured};
     }
-    else if (Env("WAYLAND_DISPLAY"))
+    else if (EnvironmentValue("WAYLAND_DISPLAY"))
     {
         command = {"wl-copy"};
     }
-    else if (Env("DISPLAY"))
+    else if (EnvironmentValue("DISPLAY"))
     {
         command = {"xclip", "-selection", "clipboard"};
     }
@@ -257,7 +250,7 @@ void DesktopDevice::SetClipboardText(std::string_view, std::string_view inText)
 
 std::string DesktopDevice::LinkOpener() const
 {
-    if (auto opener = Env("KELPO_LINK_OPENER"))
+    if (auto opener = EnvironmentValue("KELPO_LINK_OPENER"))
         return *opener;
     return _settings->GetString(kLinkOpenerKey, "xdg-open");
 }

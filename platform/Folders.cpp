@@ -1,5 +1,7 @@
 #include "platform/Folders.h"
 
+#include "platform/Environment.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -19,14 +21,6 @@ namespace
 std::mutex gOverrideMutex;
 std::optional<fs::path> gDataOverride;
 std::optional<fs::path> gPackageOverride;
-
-std::optional<std::string> Env(const char* inName)
-{
-    const char* value = std::getenv(inName);
-    if (value == nullptr || *value == '\0')
-        return std::nullopt;
-    return std::string(value);
-}
 
 bool WriteAll(int inFd, const std::uint8_t* inData, std::size_t inSize)
 {
@@ -54,11 +48,11 @@ fs::path Folders::PersistentDataPath()
         if (gDataOverride)
             return *gDataOverride;
     }
-    if (auto dir = Env("KELPO_DATA_DIR"))
+    if (auto dir = EnvironmentValue("KELPO_DATA_DIR"))
         return fs::path(*dir);
-    if (auto xdg = Env("XDG_DATA_HOME"))
+    if (auto xdg = EnvironmentValue("XDG_DATA_HOME"))
         return fs::path(*xdg) / "kelpo";
-    if (auto home = Env("HOME"))
+    if (auto home = EnvironmentValue("HOME"))
         return fs::path(*home) / ".local" / "share" / "kelpo";
     return fs::path(".local") / "share" / "kelpo";
 }
@@ -70,7 +64,7 @@ fs::path Folders::PackagePath()
         if (gPackageOverride)
             return *gPackageOverride;
     }
-    if (auto dir = Env("KELPO_PACKAGE_DIR"))
+    if (auto dir = EnvironmentValue("KELPO_PACKAGE_DIR"))
         return fs::path(*dir);
 #ifdef KELPO_DEFAULT_PACKAGE_DIR
     return fs::path(KELPO_DEFAULT_PACKAGE_DIR);

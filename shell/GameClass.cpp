@@ -66,12 +66,51 @@ void GameClass::HandleError(const std::string& inMessage, bool inSilent)
                                            {"error_message", inMessage, "id", "-1"});
     if (inSilent)
         return;
+    Obj->RequestReset(PendingReset::Error);
+}
+
+void GameClass::RequestReset(PendingReset inKind)
+{
+    // Several requests before the safe point make one reset; the first one's alert is shown.
+    if (_pendingReset == PendingReset::None)
+        _pendingReset = inKind;
+}
+
+void GameClass::ResetIfRequested()
+{
+    if (_pendingReset == PendingReset::None || _safePointDepth > 0)
+        return;
+    const PendingReset kind = _pendingReset;
+    _pendingReset = PendingReset::None;
+    // The reset itself runs as a step of its own: errors it raises wait for the next safe point.
+    SafePointScope scope(this);
     PrepareForGameReset();
-    AlertManager::ShowAlertOk(
-        lib::locale::Loc::T("We've encountered an error. We're going to fix it as soon as possible, but in the "
-                            "meantime, click 'ok' to refresh your game and take you back to the last saved state.",
-                            "IDS_CRASH_BODY"),
-        std::nullopt, AlertClass::Type::ALERT_ERROR, nullptr, nullptr, true);
+    if (kind == PendingReset::Error)
+        AlertManager::ShowAlertOk(
+            lib::locale::Loc::T("We've encountered an error. We're going to fix it as soon as possible, but in the "
+                                "meantime, click 'ok' to refresh your game and take you back to the last saved "
+                                "state.",
+                                "IDS_CRASH_BODY"),
+            std::nullopt, AlertClass::Type::ALERT_ERROR, nullptr, nullptr, true);
+    else
+        AlertManager::ShowAlertOk(
+            lib::locale::Loc::T("New data is available and your game is being updated. Press 'OK' to continue.",
+                                "IDS_SERVER_RESET_BODY"),
+            std::nullopt, AlertClass::Type::ALERT_INFO, nullptr, nullptr, true);
+}
+
+GameClass::SafePointScope::SafePointScope(GameClass* inGame) : _game(inGame)
+{
+    if (_game)
+        ++_game->_safePointDepth;
+}
+
+GameClass::SafePointScope::~SafePointScope()
+{
+    if (!_game)
+        return;
+    --_game->_safePointDepth;
+    _game->ResetIfRequested();
 }
 
 void GameClass::PrepareForGameReset()
@@ -95,11 +134,7 @@ void GameClass::ServerResettingClient()
 {
     if (!Obj)
         return;
-    PrepareForGameReset();
-    AlertManager::ShowAlertOk(
-        lib::locale::Loc::T("New data is available and your game is being updated. Press 'OK' to continue.",
-                            "IDS_SERVER_RESET_BODY"),
-        std::nullopt, AlertClass::Type::ALERT_INFO, nullptr, nullptr, true);
+    Obj->RequestReset(PendingReset::ServerOrder);
 }
 
 void GameClass::ShowClientNeedsToBeUpdated()

@@ -38,9 +38,28 @@ public:
     GameClass(const GameClass&) = delete;
     GameClass& operator=(const GameClass&) = delete;
 
-    // Logs the message on the game-error channel and keeps it; a loud error resets the game behind
-    // an error alert. Nothing happens while there is no game root. Callers go on after the call.
+    // Logs the message on the game-error channel and keeps it; a loud error asks for the reset of the
+    // game behind an error alert. Nothing happens while there is no game root. Callers go on after
+    // the call: the reset never runs inside it.
     static void HandleError(const std::string& inMessage, bool inSilent);
+
+    // The reset that a loud error or the server asked for runs at a safe point: when the frame step or
+    // the reply handler that asked for it has returned, so that no caller walks a cleared state.
+    bool ResetRequested() const { return _pendingReset != PendingReset::None; }
+    // Runs a requested reset now, unless a frame step or a handler is still running.
+    void ResetIfRequested();
+    // Marks a frame step or a handler; the outermost one runs a requested reset when it ends.
+    class SafePointScope
+    {
+    public:
+        explicit SafePointScope(GameClass* inGame);
+        ~SafePointScope();
+        SafePointScope(const SafePointScope&) = delete;
+        SafePointScope& operator=(const SafePointScope&) = delete;
+
+    private:
+        GameClass* _game;
+    };
     // Every report since the root was made, oldest first.
     const std::vector<ReportedError>& ReportedErrors() const { return _reportedErrors; }
 
@@ -51,12 +70,14 @@ public:
 
     // The parsed data files; none until start-up has stored them.
     const JSONNode* PondData() const { return _pondData ? &*_pondData : nullptr; }
-    const JSONNode* GemsData() const { return _gemsData ? &*_gemsData : nullptr; }
+    const JSONNode* GemsData() const { return _gemsData.get(); }
+    // Shared with the koi, whose gem progress refers to its level's recipe inside it.
+    const std::shared_ptr<const JSONNode>& SharedGemsData() const { return _gemsData; }
     const JSONNode* ItemData() const { return _itemData ? &*_itemData : nullptr; }
     const JSONNode* GameServicesData() const { return _gameServicesData ? &*_gameServicesData : nullptr; }
     // Where start-up puts each data file once it has been downloaded and parsed.
     void SetPondData(JSONNode inData);
-    void SetGemsData(JSONNode inData) { _gemsData = std::move(inData); }
+    void SetGemsData(JSONNode inData) { _gemsData = std::make_shared<const JSONNode>(std::move(inData)); }
     void SetItemData(JSONNode inData);
     void SetGameServicesData(JSONNode inData) { _gameServicesData = std::move(inData); }
     // The "price" of the last "SLT" row of the item data, split at ","; none before the item data.
@@ -135,6 +156,16 @@ public:
     void ShowClientNeedsToBeUpdated();
 
 private:
+    enum class PendingReset
+    {
+        None,
+        Error,
+        ServerOrder
+    };
+    void RequestReset(PendingReset inKind);
+    PendingReset _pendingReset = PendingReset::None;
+    int _safePointDepth = 0;
+
     std::unique_ptr<ServerInterfaceClass> _serverPhp;
     bool _internetReachable = false;
     PondClass* _screenPond = nullptr;
@@ -143,7 +174,7 @@ private:
     std::vector<ReportedError> _reportedErrors;
     std::unique_ptr<GameDataClass> _gameData;
     std::optional<JSONNode> _pondData;
-    std::optional<JSONNode> _gemsData;
+    std::shared_ptr<const JSONNode> _gemsData;
     std::optional<JSONNode> _itemData;
     std::optional<JSONNode> _gameServicesData;
     std::optional<std::vector<std::string>> _slotPriceList;

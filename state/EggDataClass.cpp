@@ -14,17 +14,18 @@ using namespace RecordText;
 namespace
 {
 // The pond data's hours per pattern, copied into a table of MAX_PATTERNS entries; entries past
-// the array read 0; patterns past the table grow by the increment per index.
+// the array read 0; patterns past the table grow by the increment per index. A negative pattern was
+// reported when the koi text was read and is no table position.
 float PatternIncubationHours(int32_t inPattern)
 {
+    if (inPattern < 0)
+        throw RecordIndexError("EggDataClass: negative skin pattern index " + std::to_string(inPattern));
     const JSONNode* pond = GameClass::Obj ? GameClass::Obj->PondData() : nullptr;
     const JSONNode* hours = Child(pond, "patternIncubationHours");
     const int32_t last = GameDataClass::MAX_PATTERNS - 1;
     auto entry = [&](int32_t inIndex) { return AsFloat(At(hours, static_cast<size_t>(inIndex))); };
     float value;
-    if (inPattern < 0)
-        value = entry(0);
-    else if (inPattern <= last)
+    if (inPattern <= last)
         value = entry(inPattern);
     else
         value = entry(last) +

@@ -24,6 +24,9 @@ constexpr float PAUSE_FLUSH_INTERVAL = 10.0f;
 
 void GameClass::FrameUpdate()
 {
+    // A reset asked for between two frames runs first; one asked for during this step when it ends.
+    ResetIfRequested();
+    SafePointScope step(this);
     const float t = engine::Time::time();
     if (t >= _communicationsTickLast + _communicationsTickInterval)
     {

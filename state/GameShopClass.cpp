@@ -24,6 +24,15 @@ GameDataClass* Data()
 }
 }  // namespace
 
+bool GameShopClass::IsGuaranteedPurchase(const std::string& inId)
+{
+    static const char* const guaranteed[] = {"HCH", CLONE_COMMON, CLONE_RARE, "NKO", "NRK", "CKO", "CRK"};
+    for (const char* id : guaranteed)
+        if (inId == id)
+            return true;
+    return false;
+}
+
 bool GameShopClass::BuyItem(const std::string& inId, const std::optional<std::string>& inAdditionalData,
                             int32_t inPrice, int32_t inSlotIndex, DeliveryType inDeliveryType)
 {
@@ -40,9 +49,10 @@ bool GameShopClass::BuyItem(const std::string& inId, const std::optional<std::st
     const std::string item = inId == SLOT ? inId + std::to_string(inSlotIndex) : inId;
     FirebaseAnalyticsClass::LogInGamePurchases("PearlSpend", item, static_cast<double>(inPrice));
     session->AddAction("BUY|" + inId + inAdditionalData.value_or(""));
-    // A purchase never takes away a guarantee the session already carries.
+    // A purchase never takes away a guarantee the session already carries, and the purchases whose
+    // pearls are gone before the server yields anything are guaranteed whatever the caller passed.
     if (session->deliveryType() != DeliveryType::Guaranteed)
-        session->deliveryType(inDeliveryType);
+        session->deliveryType(IsGuaranteedPurchase(inId) ? DeliveryType::Guaranteed : inDeliveryType);
     GameClass::Obj->CommunicationsTickHandler();
     return true;
 }

@@ -21,6 +21,8 @@ public:
 
     static bool BuyItem(const std::string& inId, const std::optional<std::string>& inAdditionalData, int32_t inPrice,
                         int32_t inSlotIndex, DeliveryType inDeliveryType);
+    // Hatching now, clones and random koi: sent as guaranteed whatever BuyItem's caller asks for.
+    static bool IsGuaranteedPurchase(const std::string& inId);
     static bool BuyFishSlot(int32_t inPrice, int32_t inSlotIndex);
     static bool BuyHatchNow(const EggDataClass& inEggData);
     static int32_t NextFishSlotPrice();

@@ -3,6 +3,8 @@
 #include "shell/GameClass.h"
 #include "state/GemDataClass.h"
 
+#include <utility>
+
 using namespace RecordText;
 
 namespace
@@ -10,6 +12,12 @@ namespace
 const JSONNode* GemsDataOrNone()
 {
     return GameClass::Obj ? GameClass::Obj->GemsData() : nullptr;
+}
+
+// The level's rows, sharing ownership of the whole gem data.
+std::shared_ptr<const JSONNode> LevelRows(const JSONNode* inRows)
+{
+    return std::shared_ptr<const JSONNode>(GameClass::Obj->SharedGemsData(), inRows);
 }
 
 bool IsType(const JSONNode* inItem, const char* inType)
@@ -79,10 +87,10 @@ void GemProgressDataClass::LoadData()
     _portalLevel = level;
     _portalOpened = head[1] == "2";
     _portalCrafted = head[1] == "1" || _portalOpened;
-    _gemLevelData = *levelRows;
+    _gemLevelData = LevelRows(levelRows);
     _preyIdList.clear();
     _progressData = std::make_unique<GemLevelDataClass>(level);
-    _progressData->rows.resize(_gemLevelData.size());
+    _progressData->rows.resize(_gemLevelData->size());
 
     // Ingredients in recipe order: each row's first, then its second when present.
     std::vector<Use> ingredients;
@@ -169,12 +177,12 @@ void GemProgressDataClass::InitialiseFromLevel(int32_t inLevel)
     if (!levelRows || !levelRows->is_array())
         throw RecordParseError(levelKey + " is greater than GemsData levels");
 
-    _gemLevelData = *levelRows;
+    _gemLevelData = LevelRows(levelRows);
     _portalCrafted = false;
     _portalOpened = false;
     _portalLevel = inLevel;
     _progressData = std::make_unique<GemLevelDataClass>(inLevel);
-    _progressData->rows.resize(_gemLevelData.size());
+    _progressData->rows.resize(_gemLevelData->size());
     for (int32_t r = 0; r < RowCount(); ++r)
     {
         for (bool first : {true, false})
@@ -227,7 +235,7 @@ const JSONNode* GemProgressDataClass::RowJson(int32_t inRow) const
 {
     if (inRow < 0)
         return nullptr;
-    return At(&_gemLevelData, static_cast<size_t>(inRow));
+    return At(_gemLevelData.get(), static_cast<size_t>(inRow));
 }
 
 const JSONNode* GemProgressDataClass::ItemJson(int32_t inRow, bool inFirstItem) const
@@ -235,12 +243,18 @@ const JSONNode* GemProgressDataClass::ItemJson(int32_t inRow, bool inFirstItem) 
     return Child(RowJson(inRow), inFirstItem ? "first" : "second");
 }
 
-GemLevelRowItemDataClass* GemProgressDataClass::ItemRecord(int32_t inRow, bool inFirstItem) const
+const GemLevelRowItemDataClass* GemProgressDataClass::ItemRecord(int32_t inRow, bool inFirstItem) const
 {
     if (inRow < 0 || inRow >= RowCount())
         return nullptr;
     const auto& row = _progressData->rows[static_cast<size_t>(inRow)];
     return inFirstItem ? row.first.get() : row.second.get();
+}
+
+GemLevelRowItemDataClass* GemProgressDataClass::ItemRecord(int32_t inRow, bool inFirstItem)
+{
+    // The records belong to this object; only the const view is shared.
+    return const_cast<GemLevelRowItemDataClass*>(std::as_const(*this).ItemRecord(inRow, inFirstItem));
 }
 
 const GemLevelRowDataClass& GemProgressDataClass::CheckedRow(int32_t inRow) const

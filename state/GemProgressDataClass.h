@@ -77,6 +77,8 @@ public:
     bool PortalCrafted() const { return _portalCrafted; }
     bool PortalOpened() const { return _portalOpened; }
     const std::vector<int32_t>& PreyIdList() const { return _preyIdList; }
+    // The recipe rows of the portal level, as the gem data holds them; none before initialisation.
+    const JSONNode* LevelRecipe() const { return _gemLevelData.get(); }
 
     void OnPreyEaten(int32_t inPreyID, bool& outFirstInRow, int32_t& outRowIndex, int32_t& outAccumulated);
     bool CanCraftRow(int32_t inRow) const;
@@ -113,7 +115,8 @@ private:
 
     const JSONNode* RowJson(int32_t inRow) const;
     const JSONNode* ItemJson(int32_t inRow, bool inFirstItem) const;
-    GemLevelRowItemDataClass* ItemRecord(int32_t inRow, bool inFirstItem) const;
+    const GemLevelRowItemDataClass* ItemRecord(int32_t inRow, bool inFirstItem) const;
+    GemLevelRowItemDataClass* ItemRecord(int32_t inRow, bool inFirstItem);
     const GemLevelRowDataClass& CheckedRow(int32_t inRow) const;
     int32_t RowCount() const;
     Use FindGemUse(int32_t inSymbol, bool inNeedsGemResult) const;
@@ -128,6 +131,7 @@ private:
     bool _portalCrafted = false;
     bool _portalOpened = false;
     std::vector<int32_t> _preyIdList;
-    JSONNode _gemLevelData;
+    // The rows of this level's recipe inside the game's gem data, which it keeps alive.
+    std::shared_ptr<const JSONNode> _gemLevelData;
     std::unique_ptr<GemLevelDataClass> _progressData;
 };

@@ -396,7 +396,8 @@ void GeneticsClass::StartNewSession()
     StopSession();
     if (_fid < 0)
         return;
-    _session = std::make_shared<PondSessionClass>(this);
+    // Every koi of the game is held by a shared pointer; the session only watches it.
+    _session = std::make_shared<PondSessionClass>(weak_from_this().lock());
     if (GameClass::Obj)
     {
         const int64_t at =

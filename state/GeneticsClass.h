@@ -42,7 +42,7 @@ private:
     int32_t _value;
 };
 
-class GeneticsClass
+class GeneticsClass : public std::enable_shared_from_this<GeneticsClass>
 {
 public:
     static constexpr int32_t NUMBER_COMMON_SPOT_COLOURS = 4;
@@ -99,7 +99,8 @@ public:
     uint32_t LastUpdate() const { return _lastUpdate; }
     uint32_t LastClientUpdate() const { return _lastClientUpdate; }
     void LastClientUpdate(uint32_t inValue) { _lastClientUpdate = inValue; }
-    GemProgressDataClass* Gems() const { return _gems.get(); }
+    GemProgressDataClass* Gems() { return _gems.get(); }
+    const GemProgressDataClass* Gems() const { return _gems.get(); }
     int32_t PortalLevel() const { return _gems ? _gems->PortalLevel() : 0; }
     const std::shared_ptr<PondSessionClass>& Session() const { return _session; }
     Attribute& SpeedAttribute() { return _maxVelocity; }

@@ -15,13 +15,13 @@
 
 using lib::utils::Common;
 
-PondSessionClass::PondSessionClass(GeneticsClass* inGenetics) : _genetics(inGenetics)
+PondSessionClass::PondSessionClass(const std::shared_ptr<GeneticsClass>& inGenetics) : _genetics(inGenetics)
 {
-    if (_genetics)
+    if (inGenetics)
     {
-        _fishDataAtStartOfSession = _genetics->ToFullString();
-        _startingXp = _genetics->Xp();
-        _countTowardsPortal = !(_genetics->Gems() && _genetics->Gems()->PortalOpened());
+        _fishDataAtStartOfSession = inGenetics->ToFullString();
+        _startingXp = inGenetics->Xp();
+        _countTowardsPortal = !(inGenetics->Gems() && inGenetics->Gems()->PortalOpened());
     }
     _clientStartTime = GameClass::Obj ? GameClass::Obj->ServerTimeAtGameStart() : 0;
     _start = NowInMilliseconds();
@@ -89,12 +89,13 @@ void PondSessionClass::Eat(int32_t inType)
     if (!found)
         _food.push_back(FoodClass{inType, 1});
 
-    if (!_countTowardsPortal || !_genetics || !_genetics->Gems())
+    const std::shared_ptr<GeneticsClass> koi = _genetics.lock();
+    if (!_countTowardsPortal || !koi || !koi->Gems())
         return;
     bool firstInRow = false;
     int32_t rowIndex = -1;
     int32_t accumulated = -1;
-    _genetics->Gems()->OnPreyEaten(inType, firstInRow, rowIndex, accumulated);
+    koi->Gems()->OnPreyEaten(inType, firstInRow, rowIndex, accumulated);
     if (accumulated >= 0 && PondClass::Obj && ScreenPondClass::Obj)
         ScreenPondClass::Obj->Header().UpdatePreyHint(inType, accumulated, rowIndex, firstInRow, true);
 }
@@ -103,9 +104,9 @@ void PondSessionClass::Stop()
 {
     // The start may lie past now (moved on to keep the ids apart); the end never comes before it.
     _end = std::max(NowInMilliseconds(), _start);
-    if (_genetics)
+    if (const std::shared_ptr<GeneticsClass> koi = _genetics.lock())
         Common::OutputAppendText("\n Closing Session: starting Xp = " + std::to_string(_startingXp) +
-                                     ", ending Xp = " + std::to_string(_genetics->Xp()),
+                                     ", ending Xp = " + std::to_string(koi->Xp()),
                                  Common::LOG_GAME_DATA);
     else
         Common::OutputAppendText("\n Closing Session: with no Genetics, and " + std::to_string(_actions.size()) +
@@ -194,8 +195,9 @@ std::string PondSessionClass::toJSON()
         actions += "\"" + EscapeJSONText(_actions[i]) + "\"";
     }
     actions += "]";
-    const uint32_t agility = _genetics ? _genetics->GetBoostSeconds(GeneticsClass::eAgility) : 0;
-    const uint32_t speed = _genetics ? _genetics->GetBoostSeconds(GeneticsClass::eSpeed) : 0;
+    const std::shared_ptr<GeneticsClass> koi = _genetics.lock();
+    const uint32_t agility = koi ? koi->GetBoostSeconds(GeneticsClass::eAgility) : 0;
+    const uint32_t speed = koi ? koi->GetBoostSeconds(GeneticsClass::eSpeed) : 0;
     return "{\"class PondSessionClass\":{\"clientStart\":" + std::to_string(_clientStartTime) +
            ",\"start\":" + std::to_string(_start) + ",\"end\":" + std::to_string(_end) +
            ",\"food\":" + FoodClass::toJSON(_food) + ",\"actions\":" + actions + ",\"fish\":\"" +

@@ -27,7 +27,9 @@ public:
         static std::string toJSON(const std::vector<FoodClass>& data);
     };
 
-    explicit PondSessionClass(GeneticsClass* inGenetics);
+    // The session does not keep its koi alive: a koi released while its session is still queued
+    // leaves a session without a koi, never a dangling one.
+    explicit PondSessionClass(const std::shared_ptr<GeneticsClass>& inGenetics);
 
     // Appends an action; a repeated "CRAFT|" of the same row folds into "CRAFT|<row>^<n>".
     void AddAction(const std::string& inAction);
@@ -52,7 +54,7 @@ public:
     const std::vector<std::string>& Actions() const { return _actions; }
     const std::vector<FoodClass>& Food() const { return _food; }
     int32_t OpenActionIndex() const { return _openActionIndex; }
-    GeneticsClass* Genetics() const { return _genetics; }
+    std::shared_ptr<GeneticsClass> Genetics() const { return _genetics.lock(); }
     const std::string& FishDataAtStartOfSession() const { return _fishDataAtStartOfSession; }
     bool CountTowardsPortal() const { return _countTowardsPortal; }
     DeliveryType deliveryType() const { return _deliveryType; }
@@ -68,7 +70,7 @@ private:
     int32_t _start = 0;
     int32_t _end = 0;
     std::string _fishDataAtStartOfSession;
-    GeneticsClass* _genetics = nullptr;
+    std::weak_ptr<GeneticsClass> _genetics;
     int32_t _startingXp = 0;
     std::vector<std::string> _actions;
     std::vector<FoodClass> _food;

@@ -1,7 +1,9 @@
 #include "shell/locale/Loc.h"
 
 #include "foundation/Common.h"
+#include "foundation/LocaleHooks.h"
 #include "shell/GameClass.h"
+#include "shell/locale/CurrencyClass.h"
 #include "shell/locale/OfflineLoc.h"
 #include "state/server/ServerInterfaceClass.h"
 
@@ -12,6 +14,23 @@
 
 namespace lib::locale
 {
+
+namespace
+{
+// The foundation formats delays and prices with these; it cannot include the localisation itself.
+[[maybe_unused]] const bool kLocaleHooksInstalled = []
+{
+    lib::utils::InstallLocaleHooks({
+        [](std::string_view inEnglish, std::string_view inStringId) { return Loc::T(inEnglish, inStringId); },
+        [](const std::string& inCode)
+        {
+            const CurrencyClass currency(inCode);
+            return std::pair<std::string, bool>{currency.Symbol(), currency.Pre()};
+        },
+    });
+    return true;
+}();
+}  // namespace
 
 using lib::utils::Common;
 

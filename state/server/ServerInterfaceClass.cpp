@@ -73,6 +73,14 @@ void ServerInterfaceClass::HandleError(const std::string& inMessage, bool inSile
         HandleErrorFunction(inMessage, inSilent);
 }
 
+void ServerInterfaceClass::RunHandler(const std::function<void()>& inHandler)
+{
+    if (_links.RunHandler)
+        _links.RunHandler(inHandler);
+    else
+        inHandler();
+}
+
 void ServerInterfaceClass::Log(const std::string& inText, uint32_t inChannel)
 {
     if (OutputDebugFunction)
@@ -225,7 +233,7 @@ void ServerInterfaceClass::Initialise(URLLoader::CallbackDelegate serverConnectR
     auto handler = [this, alive](URLLoader* inSender, const EmptyEventArgs&)
     {
         if (*alive)
-            OnServerUpTestHandler(inSender);
+            RunHandler([&]() { OnServerUpTestHandler(inSender); });
     };
     loader->LoadSucceededEvent.Add(handler);
     loader->LoadFailedEvent.Add(handler);
@@ -312,7 +320,7 @@ void ServerInterfaceClass::SendRequest(const URLVariables& inScriptVars, const s
                 return;
             const SendContext previous = _replyContext;
             _replyContext = inContext;
-            ErrorHandler(inSender);
+            RunHandler([&]() { ErrorHandler(inSender); });
             _replyContext = previous;
         });
     if (inCoreEventName)
@@ -330,7 +338,7 @@ void ServerInterfaceClass::SendRequest(const URLVariables& inScriptVars, const s
                     _replyContext = inContext;
                     try
                     {
-                        handler(inSender);
+                        RunHandler([&]() { handler(inSender); });
                     }
                     catch (...)
                     {
@@ -400,6 +408,19 @@ void ServerInterfaceClass::Common_CompleteHandler_call(const std::optional<std::
     if (_serverIsOffline)
         ServerIsOffline(false);
 
+    // A reply to a queued sending counts only while that very sending is awaited: one that comes
+    // after a reset, or after its sending was given up, belongs to a queue that no longer exists and
+    // must not acknowledge whatever now sits at the head under the same number.
+    if (_replyContext.queued && !IsInFlight(_replyContext))
+    {
+        HandleError("ServerInterfaceClass::Common_CompleteHandler_call() reply to a sending that is no longer "
+                    "awaited (" +
+                        inEventName.value_or("") + "): " +
+                        URLVariables::UrlDecode(inEvent && inEvent->www() ? inEvent->www()->Text() : std::string()),
+                    true);
+        return;
+    }
+
     // 2. The received-text history.
     const std::string body = inEvent && inEvent->www() ? inEvent->www()->Text() : std::string();
     const bool logged = !inEventName || MessageNeedsToBeLogged(*inEventName);
@@ -466,15 +487,6 @@ void ServerInterfaceClass::Common_CompleteHandler_call(const std::optional<std::
     }
     else if (replySeq && *replySeq != _outgoingMessageQueue.SequenceId())
     {
-        if (_lastAcknowledgedSeq && *replySeq == *_lastAcknowledgedSeq)
-        {
-            // A late copy of a reply already taken: harmless, but worth a note.
-            HandleError("ServerInterfaceClass::Common_CompleteHandler_call() duplicate reply for the acknowledged "
-                        "ResponseSequence(" +
-                            std::to_string(*replySeq) + "): " + data.ToString(),
-                        true);
-            return;
-        }
         errorExit("ServerInterfaceClass::Common_CompleteHandler_call() ResponseSequence(" + std::to_string(*replySeq) +
                   ") != _outgoingMessageQueue.SequenceId(" + std::to_string(_outgoingMessageQueue.SequenceId()) + ")" +
                   data.ToString());
@@ -522,14 +534,14 @@ void ServerInterfaceClass::Common_CompleteHandler_call(const std::optional<std::
         if (inEventName)
             FireServerResponseEvent(*inEventName, data);
 
-        // Acknowledgement of the head.
+        // Acknowledgement of the head: only by the reply to the sending in flight, never by a direct
+        // command's reply that happens to carry the same number.
         head = _outgoingMessageQueue.FirstQueuedMessage();
-        const bool acknowledged = _awaitingQueuedMessageResponse && head &&
+        const bool acknowledged = IsInFlight(_replyContext) && head &&
                                   ((seqReset && eventName == head->CoreEventName()) ||
                                    (replySeq && head->ScriptVars().seq() && *replySeq == *head->ScriptVars().seq()));
         if (acknowledged)
         {
-            _lastAcknowledgedSeq = _outgoingMessageQueue.SequenceId();
             AwaitingQueuedMessageResponse(false);
             _activeQueuedServerMessage.reset();
             _nextMessageSendTime = NEVER;
@@ -566,8 +578,9 @@ bool ServerInterfaceClass::SendFirstQueuedMessage()
     const bool gameStarted = _links.IsPondCreated ? _links.IsPondCreated() : false;
     if (head->CorePhpName() != "GetGameStartData" && !gameStarted)
         return false;
+    // One "offline" value marks a sending made while offline, however often the head is armed.
     if (_serverIsOffline)
-        head->ScriptVars().AddField("offline", "");
+        head->ScriptVars().setSingleValue("offline", std::string());
     head->ScriptVars().seq(_outgoingMessageQueue.SequenceId());
     const auto seq = head->ScriptVars().seq();
     const auto checkSeq = head->ScriptVars().checkSeq();

@@ -57,6 +57,8 @@ public:
         std::function<bool()> InternetReachable;
         std::function<void()> ServerResettingClient;
         std::function<void()> ShowClientNeedsToBeUpdated;
+        // Runs a reply or failure handler as one step of the game: a reset it asks for runs after it.
+        std::function<void(const std::function<void()>&)> RunHandler;
         std::function<bool()> InReleaseMode;
         std::function<std::string()> DeviceString;
         std::function<std::string()> Language;
@@ -197,6 +199,7 @@ private:
     std::string ClientVersionText() const;
     URLVariables CommonFields() const;
     void HandleError(const std::string& inMessage, bool inSilent);
+    void RunHandler(const std::function<void()>& inHandler);
     void Log(const std::string& inText, uint32_t inChannel);
     ServerResponseEventHandler* ResponseEvent(const std::string& inCoreEventName);
 
@@ -227,8 +230,6 @@ private:
     uint64_t _lastSendId = 0;
     // The context of the reply being handled.
     SendContext _replyContext;
-    // The sequence number of the head acknowledged last, for spotting late duplicates.
-    std::optional<uint32_t> _lastAcknowledgedSeq;
     // Set while this client exists; loaders outlive it and must not call back into a dead client.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

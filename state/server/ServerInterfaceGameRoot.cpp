@@ -16,6 +16,11 @@ ServerInterfaceClass::GameRootLinks ServerInterfaceClass::DefaultGameRootLinks()
         if (GameClass::Obj)
             GameClass::Obj->ShowClientNeedsToBeUpdated();
     };
+    links.RunHandler = [](const std::function<void()>& inHandler)
+    {
+        GameClass::SafePointScope step(GameClass::Obj);
+        inHandler();
+    };
     links.InReleaseMode = []() { return true; };
     links.DeviceString = []()
     {

@@ -81,6 +81,27 @@ TEST(Base64Codec, DecodesTextOfAnyLengthWithoutReadingPastItsEnd)
     EXPECT_EQ(Base64::decodeToByteArray("@@@@", false).size(), 3u);
 }
 
+// Malformed texts: the length comes from the text and its last three characters alone, and a pad ends
+// its group, so the bytes after the last one written read as zero.
+TEST(Base64Codec, PadsInsideTheTextEndTheirGroupAndTheLengthStays)
+{
+    struct Case
+    {
+        const char* text;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"YQ==YQ==", {'a', 'a', 0, 0}},
+        {"Zg==Zm8=", {'f', 'f', 'o', 0, 0}},
+        {"Z=mA", {0, 0}},               // the pad in second place ends the group before its first byte
+        {"Zm=v", {'f', 0}},             // after the first byte
+        {"=Zm9", {0x01, 0x99, 0xBD}},   // a leading pad only counts as the value 64
+        {"Zm9v====", {'f', 'o', 'o'}},  // only the last three characters shorten the output
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Base64::decodeToByteArray(c.text, false), c.expected) << c.text;
+}
+
 TEST(Base64Codec, InvalidUtf8DecodesToReplacementCharacters)
 {
     EXPECT_EQ(Base64::decode("/w==", false), "\uFFFD");   // the lone byte FF

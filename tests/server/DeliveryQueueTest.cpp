@@ -114,7 +114,7 @@ TEST_F(DeliveryQueueTest, WatchdogResendsOnlyAfterAFailureOfTheHead)
     // The stopped attempt is not left running.
     EXPECT_TRUE(Sent("CommunicationsTick")[0]->request->WasAborted());
 
-    // The watchdog (every 8 s) arms the head again, and it goes out with one "offline" value.
+    // The watchdog (every 8 s) arms the head again, and it goes out with an "offline" value.
     Frames(10);
     ASSERT_EQ(Sent("CommunicationsTick").size(), 2u);
     const auto& resent = *Sent("CommunicationsTick")[1];
@@ -122,12 +122,13 @@ TEST_F(DeliveryQueueTest, WatchdogResendsOnlyAfterAFailureOfTheHead)
     EXPECT_EQ(FieldCount(resent, "offline"), 1);
     EXPECT_EQ(Field(resent, "offline"), "");
 
-    // A connection error at once: resent within about 8 s, now with two "offline[]" fields.
+    // A connection error at once: resent within about 8 s, still with one "offline" field.
     resent.request->Abort();
     http->SetDefaultReply(Reply::Failure("refused"));
     Frames(9.5);
     ASSERT_GE(Sent("CommunicationsTick").size(), 3u);
-    EXPECT_EQ(FieldCount(*Sent("CommunicationsTick")[2], "offline[]"), 2);
+    EXPECT_EQ(FieldCount(*Sent("CommunicationsTick")[2], "offline"), 1);
+    EXPECT_EQ(FieldCount(*Sent("CommunicationsTick")[2], "offline[]"), 0);
     EXPECT_EQ(LoudErrors(), 0);
 }
 
@@ -148,44 +149,74 @@ TEST_F(DeliveryQueueTest, FailingDirectCommandDoesNotDoubleTheQueuedOne)
     EXPECT_EQ(Sent("GetServerFriendsData").size(), 3u);
 }
 
-TEST_F(DeliveryQueueTest, LateDuplicateIsSilentOtherMismatchIsLoud)
+TEST_F(DeliveryQueueTest, ReplyDelayedPastAResetAcknowledgesNothing)
 {
     GoOnline();
-    Answer("CommunicationsTick", "result=ok&seq=0");
+    int tickEvents = 0;
+    int startDataEvents = 0;
+    client->ServerResponseCommunicationsTick.Add([&](ServerInterfaceClass*, const ServerResponseEventArgs&)
+                                                 { ++tickEvents; });
+    client->ServerResponseGetGameStartData.Add([&](ServerInterfaceClass*, const ServerResponseEventArgs&)
+                                               { ++startDataEvents; });
+    // The tick's reply is slow; a reset and the refresh's start-data request come before it, and the
+    // start-data request goes out under the same number.
+    Answer("CommunicationsTick", "result=ok&seq=0", 5.0);
+    Answer("GetGameStartData", "result=ok&seq=0&t=100", 6.0);
     Tick();
     Frames(1.5);
-    ASSERT_EQ(client->OutgoingMessageQueue().SequenceId(), 1u);
-    int events = 0;
-    client->ServerResponseCommunicationsTick.Add([&](ServerInterfaceClass*, const ServerResponseEventArgs&)
-                                                 { ++events; });
+    ASSERT_EQ(Sent("CommunicationsTick").size(), 1u);
+    client->ResetServerMessageQueue();
+    client->GetGameStartData();
+    Frames(1.5);
+    ASSERT_EQ(Sent("GetGameStartData").size(), 1u);
+    EXPECT_EQ(Field(*Sent("GetGameStartData")[0], "seq"), "0");
 
+    Frames(4);
+    ASSERT_EQ(SilentErrors(), 1);
+    EXPECT_EQ(errors[0].first.rfind("ServerInterfaceClass::Common_CompleteHandler_call() reply to a sending that is "
+                                    "no longer awaited (CommunicationsTick): result=ok&seq=0",
+                                    0),
+              0u)
+        << errors[0].first;
+    EXPECT_EQ(tickEvents, 0);
+    EXPECT_EQ(client->FirstQueuedMessageEventName(), std::optional<std::string>("GetGameStartData"));
+
+    Frames(4);
+    EXPECT_EQ(startDataEvents, 1);
+    EXPECT_EQ(client->QueuedMessagesCount(), 0);
+    EXPECT_EQ(LoudErrors(), 0);
+}
+
+TEST_F(DeliveryQueueTest, DirectRepliesNeverAcknowledgeTheHead)
+{
+    GoOnline();
+    http->SetDefaultReply(Reply::Silent());
+    Tick();
+    Frames(1.5);
+    ASSERT_EQ(Sent("CommunicationsTick").size(), 1u);
+
+    // A direct command's reply that carries the head's number is validated, not taken as the head's;
+    // one with another number is the server's fault.
     struct Case
     {
         const char* body;
-        bool loud;
-        const char* text;
+        int loud;
     };
-    const Case cases[] = {
-        {"result=ok&seq=0", false,
-         "ServerInterfaceClass::Common_CompleteHandler_call() duplicate reply for the acknowledged "
-         "ResponseSequence(0)"},
-        {"result=ok&seq=7", true,
-         "ServerInterfaceClass::Common_CompleteHandler_call() ResponseSequence(7) != "
-         "_outgoingMessageQueue.SequenceId(1)result => ok\r\nseq => 7\r\n"},
-    };
+    const Case cases[] = {{"result=ok&seq=0", 0}, {"result=ok&seq=7", 1}};
     for (const Case& c : cases)
     {
         errors.clear();
-        Answer("CommunicationsTick", c.body);
-        URLVariables fields;
-        fields.AddField("var1", "dev1");
-        client->SendServerRequest(fields, "CommunicationsTick", std::string("CommunicationsTick"), 1, std::nullopt);
+        Answer("GetServerFriendsData", c.body);
+        client->GetServerFriendsData();
         Frames(0.5);
-        ASSERT_EQ(errors.size(), 1u) << c.body;
-        EXPECT_EQ(errors[0].second, !c.loud);
-        EXPECT_EQ(errors[0].first.rfind(c.text, 0), 0u) << errors[0].first;
+        EXPECT_EQ(LoudErrors(), c.loud) << c.body;
+        EXPECT_EQ(client->QueuedMessagesCount(), 1) << c.body;
+        EXPECT_TRUE(client->AwaitingQueuedMessageResponse()) << c.body;
     }
-    EXPECT_EQ(events, 0);
+    EXPECT_EQ(errors[0].first.rfind("ServerInterfaceClass::Common_CompleteHandler_call() ResponseSequence(7) != "
+                                    "_outgoingMessageQueue.SequenceId(0)result => ok\r\nseq => 7\r\n",
+                                    0),
+              0u);
 }
 
 TEST_F(DeliveryQueueTest, OkWithoutSequenceFreesTheQueueForAResend)
@@ -234,7 +265,7 @@ TEST_F(DeliveryQueueTest, FlushSendsAtOnce)
     EXPECT_EQ(Sent("CommunicationsTick").size(), 1u);
 }
 
-TEST_F(DeliveryQueueTest, OfflineArmingAddsOneOfflineValueEachTime)
+TEST_F(DeliveryQueueTest, OfflineArmingKeepsOneOfflineValue)
 {
     gameStarted = true;
     http->SetDefaultReply(Reply::Failure("refused"));
@@ -248,6 +279,7 @@ TEST_F(DeliveryQueueTest, OfflineArmingAddsOneOfflineValueEachTime)
     }
     const auto* values = client->OutgoingMessageQueue().FirstQueuedMessage()->ScriptVars().getValues("offline", false);
     ASSERT_NE(values, nullptr);
-    EXPECT_EQ(values->size(), 3u);
+    // Through a long outage the form does not grow with every arming.
+    EXPECT_EQ(values->size(), 1u);
 }
 }  // namespace

@@ -50,7 +50,8 @@ TEST_F(GameRootServerTest, AtMostTenErrorReportsAndALoudErrorEmptiesTheQueue)
     EXPECT_EQ(Sent("ReportError"), 10u);
     EXPECT_EQ(root.LiveReportErrorCount(), 10);
     EXPECT_EQ(http->Requests()[0].fields[4].value, "v=1.14.2, problem 0");
-    // The first, loud one reset the game: nothing queued before it goes out after it.
+    // The first, loud one reset the game at the next frame: nothing queued before it goes out after it.
+    root.FrameUpdate();
     EXPECT_EQ(server.QueuedMessagesCount(), 0);
     StepFor(3);
     EXPECT_EQ(Sent("GetGameStartData"), 0u);

@@ -307,7 +307,9 @@ TEST_F(CommunicationsTickTest, SessionTimeErrorSendsNothing)
               "[CommunicationsTickHandler] Session time error.session.clientStart: 1000000, _lastClientStart: 1000000, "
               "session.StartTimeInMilliseconds: 4000, _lastSessionEnd: 6000, session.EndTimeInMilliseconds: 7000, "
               "session.StartTimeInMilliseconds: 4000");
-    // The loud error emptied the delivery queue; a tick that went on would have queued after it.
+    // The loud error emptied the delivery queue at the next safe point; a tick that went on would have
+    // queued after it.
+    game->ResetIfRequested();
     EXPECT_EQ(game->ServerPhp()->QueuedMessagesCount(), 0);
     EXPECT_FALSE(game->CommunicationsTickEnabled());
 }
@@ -431,6 +433,7 @@ TEST_F(CommunicationsTickTest, RefreshInTheSameServerSecondTicksOn)
             GameClass::HandleError("broken", false);
         else
             GameClass::ServerResettingClient();
+        game->ResetIfRequested();
         harness.AdvanceRealTime(0.2);
         play();
         harness.AdvanceRealTime(0.5);

@@ -201,6 +201,57 @@ TEST_F(GameDataLoadTest, RequiredKeysAndMalformedEntriesFailTheLoad)
     EXPECT_ANY_THROW(Data().Load(twice));
 }
 
+TEST_F(GameDataLoadTest, BrokenEggsResetTheGameOnlyAfterTheLoad)
+{
+    // Eggs whose loud errors come while the egg list is being read or walked: the reset waits until
+    // the load has returned, so nothing walks a cleared list.
+    const std::string good = "2~2~0~1~0^10^0~0^10^0~0^0^0~0^10^0~0~100~0~0~3-2~0";
+    struct Case
+    {
+        const char* name;
+        std::string egg;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no partner", R"({"egid": 5, "triggerFishData": ")" + good + R"(", "created": 999000})",
+         "get IncubationSeconds: _partner == null"},
+        {"partner text of 13 fields",
+         R"({"egid": 6, "triggerFishData": ")" + good + R"(", "partnerData": ")" + good.substr(2) +
+             R"(", "created": 999000})",
+         "Error GeneticsClass::InitialiseFromString incorrect number of elements"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        game.reset();
+        game = std::make_unique<GameClass>();
+        URLVariables reply = Without(CompleteReply(), "eggs");
+        reply.AddField("eggs", std::string("[") + kEggJson + "," + c.egg + "," + kEggJson + "]");
+        {
+            GameClass::SafePointScope step(game.get());
+            Start(reply);
+            ASSERT_NE(Data().EggList(), nullptr);
+            EXPECT_EQ(Data().EggList()->size(), 3u);
+        }
+        const auto loud = Errors(false);
+        ASSERT_FALSE(loud.empty());
+        EXPECT_EQ(loud[0], c.error);
+        EXPECT_EQ(Data().EggList(), nullptr);
+        EXPECT_FALSE(game->ResetRequested());
+    }
+}
+
+TEST_F(GameDataLoadTest, NegativePatternIndexOfAnEggParentIsAnIndexError)
+{
+    URLVariables reply = Without(CompleteReply(), "eggs");
+    reply.AddField("eggs", R"([{"egid": 5, "triggerFishData": "1~-3~0~1~0^10^0~0^10^0~0^0^0~0^10^0~0~100~0~0~3-2~0",
+                                "partnerData": "2~2~0~1~0^10^0~0^10^0~0^0^0~0^10^0~0~100~0~0~3-2~0",
+                                "created": 999000}])");
+    EXPECT_THROW(Start(reply), RecordIndexError);
+    EXPECT_EQ(Errors(false),
+              std::vector<std::string>{"Error GeneticsClass::InitialiseFromString invalid skin pattern index. -3"});
+}
+
 TEST_F(GameDataLoadTest, FishListKeepsTheSlotsAndPicksTheCurrentKoi)
 {
     auto reply = [](int slots, std::vector<int> lastUpdates, std::optional<int> current)

@@ -25,19 +25,33 @@ TEST_F(GameRootTest, SilentAndLoudErrors)
     EXPECT_FALSE(pond.Paused());
     EXPECT_EQ(AlertManager::TopAlert(), nullptr);
 
+    // A loud error asks for the reset; it runs at the next safe point, not inside the caller, and two
+    // loud errors before it make one reset behind one alert.
     GameClass::HandleError("loud", false);
+    GameClass::HandleError("louder", false);
+    EXPECT_EQ(Data().PremiumCurrency(), 70);
+    EXPECT_FALSE(pond.Paused());
+    EXPECT_TRUE(game->ResetRequested());
+    {
+        GameClass::SafePointScope outer(game.get());
+        GameClass::SafePointScope inner(game.get());
+        game->ResetIfRequested();
+        EXPECT_FALSE(pond.Paused());
+    }
+    EXPECT_FALSE(game->ResetRequested());
+    EXPECT_EQ(AlertManager::OpenAlerts().size(), 1u);
     EXPECT_TRUE(pond.Paused());
     EXPECT_EQ(Data().PremiumCurrency(), 0);
     EXPECT_EQ(Data().FishList(), nullptr);
     ASSERT_NE(AlertManager::TopAlert(), nullptr);
     EXPECT_EQ(AlertManager::TopAlert()->AlertType(), AlertClass::Type::ALERT_ERROR);
     EXPECT_FALSE(AlertManager::TopAlert()->Title().has_value());
-    ASSERT_EQ(game->ReportedErrors().size(), 2u);
+    ASSERT_EQ(game->ReportedErrors().size(), 3u);
     EXPECT_EQ(game->ReportedErrors()[1].message, "loud");
     std::vector<std::string> events;
     for (const auto& event : FirebaseAnalyticsClass::Logged())
         events.push_back(event.name);
-    EXPECT_EQ(events, (std::vector<std::string>{"exception_silent", "exception_hard"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"exception_silent", "exception_hard", "exception_hard"}));
 
     game.reset();
     GameClass::HandleError("nobody listens", false);  // no game root: nothing happens

@@ -1,6 +1,10 @@
 #include "StateFixture.h"
 #include "state/GemDataClass.h"
 #include "state/GemProgressDataClass.h"
+#include "state/GeneticsClass.h"
+
+#include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -39,6 +43,28 @@ TEST_F(GemProgressTest, PendingTextBeforeTheGemsDataArrives)
     EXPECT_EQ(GemProgressDataClass().ToString(), GemProgressDataClass::EMPTY_PROGRESS_TEXT);
     EXPECT_THROW(GemProgressDataClass().InitialiseFromLevel(1), RecordParseError);
 }
+
+// A koi's progress refers to its level's recipe inside the game's gem data, and keeps it alive when the
+// game takes new gem data.
+TEST_F(GemProgressTest, KoiShareTheirLevelsRecipe)
+{
+    GemProgressDataClass a("2-0^1-4^0-3");
+    GemProgressDataClass b;
+    b.InitialiseFromLevel(2);
+    const JSONNode* recipe = RecordText::Child(game->GemsData(), "2");
+    ASSERT_NE(recipe, nullptr);
+    EXPECT_EQ(a.LevelRecipe(), recipe);
+    EXPECT_EQ(b.LevelRecipe(), recipe);
+
+    game->SetGemsData(state_fixture::GemsData());
+    EXPECT_NE(RecordText::Child(game->GemsData(), "2"), a.LevelRecipe());  // a is still on the old one
+    EXPECT_EQ(a.ItemCountForRow(0, true), b.ItemCountForRow(0, true));
+    EXPECT_EQ(a.ToString(), "2-0^1-4^0-3");
+}
+
+// Read-only views hand out read-only records.
+static_assert(std::is_const_v<std::remove_pointer_t<decltype(std::declval<const GeneticsClass&>().Gems())>>);
+static_assert(!std::is_const_v<std::remove_pointer_t<decltype(std::declval<GeneticsClass&>().Gems())>>);
 
 TEST_F(GemProgressTest, MalformedTextsThrow)
 {

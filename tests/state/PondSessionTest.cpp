@@ -85,7 +85,7 @@ TEST_F(PondSessionTest, JsonBytes)
     {
         SCOPED_TRACE(c.name);
         // The starts go back and forth here, which the clock never does: each is set as written.
-        auto session = std::make_shared<PondSessionClass>(c.withKoi ? koi.get() : nullptr);
+        auto session = std::make_shared<PondSessionClass>(c.withKoi ? koi : nullptr);
         session->SVR_start(static_cast<int32_t>(c.startMs));
         for (int type : c.food)
             session->Eat(type);
@@ -309,7 +309,7 @@ TEST_F(PondSessionTest, PreyCountsTowardsGemsUntilThePortalOpened)
     PondClass pond;
     ScreenPondClass screen;
     auto koi = std::make_shared<GeneticsClass>(state_fixture::KoiJson(4, 10));
-    PondSessionClass session(koi.get());
+    PondSessionClass session(koi);
     ASSERT_TRUE(session.CountTowardsPortal());
     session.Eat(3);
     EXPECT_EQ(screen.Header().PreyHintUpdates(), 1);
@@ -317,11 +317,31 @@ TEST_F(PondSessionTest, PreyCountsTowardsGemsUntilThePortalOpened)
     EXPECT_TRUE(screen.Header().LastPreyHint().visible);
 
     koi->Gems()->SetPortalOpened();
-    PondSessionClass opened(koi.get());
+    PondSessionClass opened(koi);
     EXPECT_FALSE(opened.CountTowardsPortal());
     opened.Eat(3);
     EXPECT_EQ(screen.Header().PreyHintUpdates(), 1);
     EXPECT_EQ(opened.Food().size(), 1u);
+}
+
+TEST_F(PondSessionTest, KoiReleasedWhileItsSessionIsQueued)
+{
+    StartData();
+    auto koi = std::make_shared<GeneticsClass>(state_fixture::KoiJson(4, 10));
+    koi->StartNewSession();
+    const std::shared_ptr<PondSessionClass> session = koi->Session();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->Genetics(), koi);
+    const std::string koiText = koi->ToFullString();
+    session->Eat(3);
+    session->Stop();
+    // The queue still holds the session; the koi goes (released, gifted or the state cleared).
+    koi.reset();
+    EXPECT_EQ(session->Genetics(), nullptr);
+    session->Eat(3);
+    const JSONNode written = JSONNode::parse(session->toJSON());
+    EXPECT_EQ(written["class PondSessionClass"]["fish"], koiText);
+    EXPECT_EQ(written["class PondSessionClass"]["aBoost"], 0);
 }
 
 TEST_F(PondSessionTest, FromJsonReadsTheWrittenForm)

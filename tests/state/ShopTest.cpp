@@ -69,7 +69,8 @@ TEST_F(ShopTest, EachPurchaseActionDeliveryAndPearls)
         Restart(100);
         int pearlEvents = 0;
         Data().EVENT_PREMIUM_CURRENCY_UPDATE.Add([&](void*) { ++pearlEvents; });
-        EXPECT_TRUE(GameShopClass::BuyItem(c.id, c.extra, c.price, 3, c.delivery));
+        // The caller asks for Normal delivery: the shop itself guarantees the purchases that must be.
+        EXPECT_TRUE(GameShopClass::BuyItem(c.id, c.extra, c.price, 3, Delivery::Normal));
         EXPECT_EQ(Data().PremiumCurrency(), 100 - c.price);
         EXPECT_EQ(pearlEvents, 1);
         ASSERT_EQ(Data().SentSessionQueue()->size(), 1u);

@@ -339,6 +339,18 @@ TEST_F(TickReplyTest, Mate)
     EXPECT_TRUE(Errors(false).empty());
 }
 
+TEST_F(TickReplyTest, MateWithABrokenEggResetsAfterTheReply)
+{
+    // An egg without a partner walks the egg list with a loud error: the reset runs once the reply
+    // handler has returned.
+    Data().AddEggToList(std::make_shared<EggDataClass>(40, KoiText(1), KoiText(9), 1000000));
+    TickAndReply("MATE=1|1000100|58|" + KoiText(1) + "|");
+    EXPECT_EQ(OnlyLoudError(), "get IncubationSeconds: _partner == null");
+    EXPECT_FALSE(game->ResetRequested());
+    EXPECT_EQ(Data().EggList(), nullptr);
+    EXPECT_EQ(game->ServerPhp()->QueuedMessagesCount(), 0);
+}
+
 TEST_F(TickReplyTest, MalformedKeysAreLoudErrors)
 {
     struct Case
