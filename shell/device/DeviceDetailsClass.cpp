@@ -1,5 +1,7 @@
 #include "shell/device/DeviceDetailsClass.h"
 
+#include "engine/Camera.h"
+#include "engine/Engine.h"
 #include "platform/Services.h"
 
 #include <algorithm>
@@ -35,9 +37,23 @@ void DeviceDetailsClass::Make(int inDefaultInternalWidth, int inDefaultInternalH
     if (Obj)
         return;
     platform::Device& device = platform::Services::DeviceInfo();
-    const platform::ScreenInfo screen = device.Screen();
+    // The screen the engine draws on (the window, or what the platform set for a headless run); the
+    // device's own facts without an engine.
+    int width = 0;
+    int height = 0;
+    if (engine::Engine::Current())
+    {
+        width = engine::Screen::width();
+        height = engine::Screen::height();
+    }
+    else
+    {
+        const platform::ScreenInfo screen = device.Screen();
+        width = screen.width;
+        height = screen.height;
+    }
     Obj = std::make_unique<DeviceDetailsClass>(inDefaultInternalWidth, inDefaultInternalHeight,
-                                               device.OperatingSystem(), device.Model(), screen.width, screen.height);
+                                               device.OperatingSystem(), device.Model(), width, height);
 }
 
 DeviceDetailsClass::DeviceDetailsClass(int inDefaultInternalWidth, int inDefaultInternalHeight,

@@ -165,3 +165,48 @@ TEST_F(IdentityTest, LastResortIdIsKeptAcrossRunsAndReportedSilently)
 }
 
 }  // namespace
+
+#include "engine/Harness.h"
+#include "shell/device/SafeArea.h"
+
+namespace
+{
+
+TEST(SafeAreaTest, PanelFollowsTheScreensSafeArea)
+{
+    engine::Harness world;
+    world.screen().SetSize(1000, 2000);
+    world.screen().SetSafeArea({0, 100, 1000, 1800});
+    engine::SceneObject* panel = engine::SceneObject::CreateUI("Panel");
+    auto* safe = panel->AddComponent<SafeArea>();
+    auto* rect = dynamic_cast<engine::RectTransform*>(panel->transform());
+    EXPECT_EQ(rect->anchorMin(), engine::Vector2(0.0f, 0.05f));
+    EXPECT_EQ(rect->anchorMax(), engine::Vector2(1.0f, 0.95f));
+
+    world.screen().SetSafeArea({50, 0, 900, 2000});
+    world.Step();
+    EXPECT_EQ(rect->anchorMin(), engine::Vector2(0.05f, 0.0f));
+    EXPECT_EQ(rect->anchorMax(), engine::Vector2(0.95f, 1.0f));
+    EXPECT_EQ(safe->LastSafeArea, engine::Rect(50, 0, 900, 2000));
+
+    // Without a layout rectangle there is nothing to fit: the object goes.
+    engine::SceneObject* plain = engine::SceneObject::Create("Plain");
+    plain->AddComponent<SafeArea>();
+    const engine::Ref<engine::SceneObject> ref(plain);
+    world.Step();
+    EXPECT_FALSE(ref);
+}
+
+TEST(DeviceDetailsTest, ReadsTheEnginesScreenWhenThereIsOne)
+{
+    engine::Harness world;
+    world.screen().SetSize(540, 960);
+    DeviceDetailsClass::Obj.reset();
+    DeviceDetailsClass::Make(570, 760);
+    EXPECT_EQ(DeviceDetailsClass::Obj->Width(), 540);
+    EXPECT_EQ(DeviceDetailsClass::Obj->Height(), 960);
+    EXPECT_EQ(DeviceDetailsClass::Obj->InternalWidth(), 427);
+    DeviceDetailsClass::Obj.reset();
+}
+
+}  // namespace
