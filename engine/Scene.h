@@ -12,6 +12,8 @@
 namespace engine
 {
 
+class AnimationClip;
+
 class Engine;
 class SceneObject;
 class Transform;
@@ -56,6 +58,8 @@ struct Template
 {
     std::string name;
     std::function<SceneObject*(Transform* parent)> build;
+    // The clips the builder puts on its objects, checked when the template is registered.
+    std::vector<std::shared_ptr<AnimationClip>> clips = {};
 };
 
 // Static facade over the current engine's scenes.

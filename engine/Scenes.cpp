@@ -1,4 +1,5 @@
 // Scenes and templates: building, loading and unloading, persistent objects.
+#include "engine/Animation.h"
 #include "engine/EngineInternal.h"
 
 #include <algorithm>
@@ -228,6 +229,7 @@ Scene* SceneManager::persistentScene()
 
 void Templates::Register(Template entry)
 {
+    detail::ValidateTemplateClips(entry);
     std::string name = entry.name;
     Engine::Required()._templates[std::move(name)] = std::move(entry);
 }
