@@ -1,0 +1,154 @@
+// The bubbles around the koi, placed and moved by hand over the particle array, under a scripted engine
+// random.
+
+#include "FloorFixture.h"
+#include "pond/BubblesManagerClass.h"
+
+#include <gtest/gtest.h>
+
+using floor_test::Floor;
+
+namespace
+{
+
+class FakeBubbleSystem : public BubbleParticleSystem
+{
+public:
+    explicit FakeBubbleSystem(int inMax) : max(inMax) {}
+    int maxParticles() const override { return max; }
+    int GetParticles(std::vector<BubbleParticle>& outParticles) override
+    {
+        const int n = std::min(live, int(outParticles.size()));
+        for (int i = 0; i < n; ++i)
+            outParticles[std::size_t(i)] = written.empty() ? BubbleParticle{} : written[std::size_t(i)];
+        return n;
+    }
+    void SetParticles(const std::vector<BubbleParticle>& inParticles, int inCount) override
+    {
+        written.assign(inParticles.begin(), inParticles.begin() + inCount);
+        live = inCount;
+        ++writes;
+    }
+    int max;
+    int live = 0;
+    int writes = 0;
+    std::vector<BubbleParticle> written;
+};
+
+// A scripted value for a draw in [min, max].
+float For(float inValue, float inMin, float inMax)
+{
+    return (inValue - inMin) / (inMax - inMin);
+}
+
+class Bubbles : public ::testing::Test
+{
+protected:
+    Bubbles() { BubblesManagerClass::BubbleSystem = &system; }
+    ~Bubbles() override { BubblesManagerClass::BubbleSystem = nullptr; }
+
+    // One bubble's five draws: depth, x and y in view sizes, and its two drifts.
+    void Script(float v, float rx, float ry, float hf, float vf)
+    {
+        f.harness.ScriptRandom(
+            {v, For(rx, -0.8f, 0.8f), For(ry, -0.8f, 0.8f), For(hf, -0.1f, 0.1f), For(vf, -0.1f, 0.1f)});
+    }
+
+    Floor f;
+    FakeBubbleSystem system{4};
+};
+
+// One draw ties depth, size and opacity together. The opacities 178.5 (v 0) and 229.5 (v 1) in single
+// precision round half to even.
+TEST_F(Bubbles, ResetPlacesSizesAndFadesByOneDraw)
+{
+    BubblesManagerClass bubbles;
+    bubbles.Initialise();
+    EXPECT_EQ(BubblesManagerClass::_maxDistanceFromFishX, 0.8f * 540);
+    EXPECT_EQ(BubblesManagerClass::_maxDistanceFromFishY, 0.8f * 960);
+    // The koi's position is taken at each frame.
+    system.live = 0;
+    bubbles.FrameUpdate(100, 200, 0, 0);
+
+    struct Case
+    {
+        float v, rx, ry;
+        bool isNew;
+        float x, y, z;
+        uint8_t alpha;
+        float size;
+    };
+    const Case cases[] = {
+        {0.5f, 0.3f, -0.2f, true, 0.3f * 540 + 100, -0.2f * 960 + 200, 590.5f, 204, 2.5f},
+        {0.0f, -0.8f, 0.8f, true, -0.8f * 540 + 100, 0.8f * 960 + 200, 590.0f, 178, 0.5f},
+        {1.0f, 0.8f, -0.8f, true, 0.8f * 540 + 100, -0.8f * 960 + 200, 591.0f, 230, 4.5f},
+        // A recycled bubble drawn near the koi on both axes shows up at the koi.
+        {0.25f, 0.3f, -0.2f, false, 100, 200, 590.25f, 191, 1.5f},
+        {0.25f, 0.6f, -0.2f, false, 0.6f * 540 + 100, -0.2f * 960 + 200, 590.25f, 191, 1.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "v " << c.v << " rx " << c.rx << " new " << c.isNew);
+        Script(c.v, c.rx, c.ry, 0.05f, -0.05f);
+        bubbles.resetBubble(1, c.isNew);
+        const BubbleParticle& p = bubbles.Particles()[1];
+        EXPECT_NEAR(p.position.x, c.x, 1e-3);
+        EXPECT_NEAR(p.position.y, c.y, 1e-3);
+        EXPECT_FLOAT_EQ(p.position.z, c.z);
+        EXPECT_EQ(p.startColor[3], c.alpha);
+        EXPECT_EQ(p.startColor[0], 255);
+        EXPECT_FLOAT_EQ(p.startSize, c.size);
+        EXPECT_NEAR(bubbles.HorizontalFlow(1), 0.05f, 1e-6);
+        EXPECT_NEAR(bubbles.VerticalFlow(1), -0.05f, 1e-6);
+    }
+}
+
+// The first frame lays out the live particles; later frames move every bubble by its drift and against the
+// koi's movement by up to half of it, and recycle the ones left behind.
+TEST_F(Bubbles, ParallaxDriftAndRecycling)
+{
+    BubblesManagerClass bubbles;
+    bubbles.Initialise();
+    system.live = 2;
+    Script(0.0f, 0.1f, 0.1f, 0.05f, -0.02f);
+    Script(1.0f, -0.1f, -0.1f, -0.05f, 0.02f);
+    bubbles.FrameUpdate(0, 0, 0, 0);
+    ASSERT_EQ(system.writes, 1);
+    ASSERT_EQ(system.written.size(), 4u) << "the whole array is written back";
+    EXPECT_NEAR(system.written[0].position.x, 54, 1e-3);
+    EXPECT_NEAR(system.written[1].position.x, -54, 1e-3);
+
+    // The koi moves 10 to the right: the bubble at depth 0 drifts only, the one at depth 1 slides 5 back.
+    bubbles.FrameUpdate(10, 0, 10, 0);
+    EXPECT_NEAR(system.written[0].position.x, 54 - 0.05f, 1e-3);
+    EXPECT_NEAR(system.written[0].position.y, 96 + 0.02f, 1e-3);
+    EXPECT_NEAR(system.written[1].position.x, -54 - 5 + 0.05f, 1e-3);
+    EXPECT_NEAR(system.written[1].position.y, -96 - 0.02f, 1e-3);
+    EXPECT_FLOAT_EQ(system.written[1].position.z, 591.0f);
+
+    // The koi swims far off: every bubble falls behind and reappears around it.
+    for (int i = 0; i < 4; ++i)
+        Script(0.5f, 0.7f, 0.0f, 0.0f, 0.0f);
+    bubbles.FrameUpdate(2000, 0, 1990, 0);
+    for (const BubbleParticle& p : system.written)
+        EXPECT_NEAR(p.position.x, 2000 + 0.7f * 540, 1e-2);
+}
+
+TEST_F(Bubbles, ScreenResizedMeasuresAgainAndRenewsAll)
+{
+    f.manager.PondStart();
+    ASSERT_NE(f.manager.Bubbles(), nullptr);
+    f.pond.width = 1000;
+    f.pond.height = 500;
+    f.manager.ScreenResized();
+    EXPECT_EQ(BubblesManagerClass::_maxDistanceFromFishX, 800.0f);
+    EXPECT_EQ(BubblesManagerClass::_maxDistanceFromFishY, 400.0f);
+    for (const BubbleParticle& p : f.manager.Bubbles()->Particles())
+    {
+        EXPECT_LE(std::fabs(p.position.x), 800.0f + 1e-3f);
+        EXPECT_LE(std::fabs(p.position.y), 400.0f + 1e-3f);
+        EXPECT_GE(p.position.z, 590.0f);
+    }
+}
+
+}  // namespace
