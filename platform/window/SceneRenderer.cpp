@@ -49,6 +49,18 @@ const std::uint8_t* Sample(const engine::Texture& t, float u, float v)
     return t.pixels->data() + (static_cast<std::size_t>(y) * t.width + x) * 4;
 }
 
+// Engine pixels run bottom to top, SDL's top to bottom. Turned in a copy: not every renderer takes a
+// negative pitch.
+void UploadBottomUp(SDL_Texture* texture, const std::vector<std::uint8_t>& pixels, int width, int height)
+{
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> top(pixels.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels.data() + static_cast<std::size_t>(height - 1 - y) * stride, stride,
+                    top.data() + static_cast<std::size_t>(y) * stride);
+    SDL_UpdateTexture(texture, nullptr, top.data(), static_cast<int>(stride));
+}
+
 // The text without rich-text tags ("<b>", "<color=#fff>", "</size>").
 void StripTags(const std::string& in, std::string& out)
 {
@@ -112,9 +124,22 @@ void SceneRenderer::Collect(engine::SceneObject* object)
     }
     _scratch.clear();
     object->GetComponents<engine::Renderer>(_scratch);
+    auto* particles = object->GetComponent<engine::ParticleSystem>();
+    if (particles && !particles->enabled())
+        particles = nullptr;
     for (engine::Renderer* r : _scratch)
         if (r->enabled())
-            _world.push_back({r, LayerIndex(r->sortingLayerName), r->sortingOrder, _world.size()});
+        {
+            // A renderer of its own kind draws itself; a plain one on a particle system draws its particles.
+            const bool own = dynamic_cast<engine::SpriteRenderer*>(r) || dynamic_cast<engine::MeshRenderer*>(r) ||
+                             dynamic_cast<engine::SkinnedMeshRenderer*>(r);
+            _world.push_back(
+                {r, own ? nullptr : particles, LayerIndex(r->sortingLayerName), r->sortingOrder, _world.size()});
+            if (!own)
+                particles = nullptr;
+        }
+    if (particles)
+        _world.push_back({nullptr, particles, 0, 0, _world.size()});
     engine::Transform* t = object->transform();
     for (int i = 0; i < t->childCount(); ++i)
         Collect(t->GetChild(i)->gameObject());
@@ -170,7 +195,10 @@ void SceneRenderer::DrawFrame(engine::Engine& engine, int width, int height)
         _worldCentre = centre;
         _worldScale = height / (2.0f * (half > 0 ? half : height / 2.0f));
         for (const WorldItem& item : _world)
-            DrawWorldItem(item.renderer);
+            if (item.particles)
+                DrawParticles(*item.particles, item.renderer);
+            else
+                DrawWorldItem(item.renderer);
     };
     if (_cameras.empty())
         drawWorld(view.position, view.orthographicSize);
@@ -273,10 +301,7 @@ SDL_Texture* SceneRenderer::Upload(const std::shared_ptr<engine::Texture>& textu
                                               source->width, source->height);
         if (made)
         {
-            // Rows bottom to top: upload the last row first.
-            const int stride = source->width * 4;
-            const std::uint8_t* last = source->pixels->data() + static_cast<std::size_t>(source->height - 1) * stride;
-            SDL_UpdateTexture(made, nullptr, last, -stride);
+            UploadBottomUp(made, *source->pixels, source->width, source->height);
             SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
         }
         it = _textures.emplace(texture.get(), Uploaded{texture, made, 0}).first;
@@ -334,8 +359,7 @@ SDL_Texture* SceneRenderer::BodyTexture(const engine::Material& material)
             SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, mask->width, mask->height);
         if (made)
         {
-            const int stride = mask->width * 4;
-            SDL_UpdateTexture(made, nullptr, out.data() + static_cast<std::size_t>(mask->height - 1) * stride, -stride);
+            UploadBottomUp(made, out, mask->width, mask->height);
             SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
         }
         it = _bodies.emplace(key, Body{mask, spot, overlay, made, 0}).first;
@@ -477,6 +501,44 @@ void SceneRenderer::DrawMesh(engine::Renderer& r, const engine::Mesh& mesh, bool
     }
     SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(count), mesh.triangles.data(),
                        static_cast<int>(mesh.triangles.size()));
+    ++_drawnItems;
+}
+
+void SceneRenderer::DrawParticles(engine::ParticleSystem& system, engine::Renderer* renderer)
+{
+    const auto live = system.particles();
+    if (live.empty())
+        return;
+    SDL_Texture* texture = nullptr;
+    engine::Color tint = engine::Color::white();
+    if (renderer)
+        if (auto material = renderer->sharedMaterial())
+        {
+            texture = Upload(material->mainTexture());
+            tint = material->color();
+        }
+    engine::Transform* t = system.transform();
+    const bool local = system.simulationSpace == engine::SimulationSpace::Local;
+    _vertices.resize(live.size() * 4);
+    if (_quadIndices.size() < live.size() * 6)
+        for (std::size_t q = _quadIndices.size() / 6; q < live.size(); ++q)
+            for (int k : {0, 1, 2, 0, 2, 3})
+                _quadIndices.push_back(static_cast<int>(q * 4) + k);
+    for (std::size_t i = 0; i < live.size(); ++i)
+    {
+        // Each particle is a square of its size facing the camera, centred on it.
+        const engine::Particle& p = live[i];
+        const SDL_FPoint c = WorldToTarget(local ? t->TransformPoint(p.position) : p.position);
+        const float half = p.startSize * _worldScale / 2;
+        const SDL_Color color = ToSdl(Multiply(p.startColor, tint));
+        SDL_Vertex* v = &_vertices[i * 4];
+        v[0] = {{c.x - half, c.y + half}, color, {0, 1}};
+        v[1] = {{c.x + half, c.y + half}, color, {1, 1}};
+        v[2] = {{c.x + half, c.y - half}, color, {1, 0}};
+        v[3] = {{c.x - half, c.y - half}, color, {0, 0}};
+    }
+    SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(live.size() * 4), _quadIndices.data(),
+                       static_cast<int>(live.size() * 6));
     ++_drawnItems;
 }
 
