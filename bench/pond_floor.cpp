@@ -6,7 +6,6 @@
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "foundation/Vec2.h"
-#include "pond/BubblesManagerClass.h"
 #include "pond/DecoratorManagerClass.h"
 #include "pond/FloorTexturedClass.h"
 #include "pond/PondFloorContext.h"
@@ -57,32 +56,13 @@ public:
     engine::SceneObject* MakeInfoPanel() override { return nullptr; }
 };
 
-// A particle system of 200 bubbles held in place.
-class BenchBubbles : public BubbleParticleSystem
-{
-public:
-    BenchBubbles() : particles(200) {}
-    int maxParticles() const override { return 200; }
-    int GetParticles(std::vector<BubbleParticle>& outParticles) override
-    {
-        std::copy(particles.begin(), particles.end(), outParticles.begin());
-        return 200;
-    }
-    void SetParticles(const std::vector<BubbleParticle>& inParticles, int inCount) override
-    {
-        std::copy(inParticles.begin(), inParticles.begin() + inCount, particles.begin());
-    }
-    std::vector<BubbleParticle> particles;
-};
-
 void PondFloorFrame(benchmark::State& state)
 {
     engine::Engine engine;
     scenes::RegisterPondFloorTemplates();
     BenchPond pond;
     BenchPrefabs prefabs;
-    BenchBubbles bubbles;
-    BubblesManagerClass::BubbleSystem = &bubbles;
+    engine::Instantiate("PondBubbles", pond.GetHolder(PondFloorContext::eHolder::Bubble));
     DecoratorManagerClass manager;
     manager.InitialisePools();
     manager.PondStart();
@@ -115,7 +95,6 @@ void PondFloorFrame(benchmark::State& state)
         state.counters["percent_of_16_7ms"] =
             100.0 * elapsed.count() / static_cast<double>(state.iterations()) / (1.0 / 60.0);
     state.counters["decorations"] = static_cast<double>(manager.DecorationList().size());
-    BubblesManagerClass::BubbleSystem = nullptr;
 }
 BENCHMARK(PondFloorFrame)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,9 @@
 #include "pond/BubblesManagerClass.h"
 
+#include "engine/Drawing.h"
 #include "engine/Random.h"
 #include "pond/PondFloorContext.h"
+#include "state/content/AssetBundleManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,11 +24,23 @@ float ViewHeight(const PondFloorContext* inPond)
 void BubblesManagerClass::Initialise()
 {
     _pond = PondFloorContext::Obj;
-    _bubbleParticleSystem = BubbleSystem;
+    _bubbleParticleSystem = nullptr;
+    if (engine::Transform* holder = _pond ? _pond->GetHolder(PondFloorContext::eHolder::Bubble) : nullptr)
+    {
+        // The layer's own system, or the one of the bubble object placed under it.
+        engine::ParticleSystem* system = holder->gameObject()->GetComponentInChildren<engine::ParticleSystem>(true);
+        _bubbleParticleSystem = system;
+        if (auto* renderer = system ? system->gameObject()->GetComponent<engine::Renderer>() : nullptr)
+        {
+            if (engine::Material* material = renderer->material())
+                material->mainTexture(AssetBundles::AssetBundleManager::LoadAssetVariant<engine::Texture>(
+                    "qxassets", "BubbleParticle", true));
+        }
+    }
     _maxDistanceFromFishX = NO_SPAWN_ZONE_THRESHOLD * ViewWidth(_pond);
     _maxDistanceFromFishY = NO_SPAWN_ZONE_THRESHOLD * ViewHeight(_pond);
     const int count = _bubbleParticleSystem ? std::max(0, _bubbleParticleSystem->maxParticles()) : 0;
-    _particleArray.assign(static_cast<std::size_t>(count), BubbleParticle{});
+    _particleArray.assign(static_cast<std::size_t>(count), engine::Particle{});
     _horizontalFlow.assign(static_cast<std::size_t>(count), 0.0f);
     _verticalFlow.assign(static_cast<std::size_t>(count), 0.0f);
 }
@@ -50,11 +64,12 @@ void BubblesManagerClass::resetBubble(int inBubbleIndex, bool inIsNewBubble)
     if (!inIsNewBubble && rx > -0.5f && rx < 0.5f && ry > -0.5f && ry < 0.5f)
         rx = ry = 0.0f;
 
-    BubbleParticle& bubble = _particleArray[static_cast<std::size_t>(inBubbleIndex)];
+    engine::Particle& bubble = _particleArray[static_cast<std::size_t>(inBubbleIndex)];
     bubble.position = {rx * ViewWidth(_pond) + _fishPositionX, ry * ViewHeight(_pond) + _fishPositionY, BASE_DEPTH + v};
     const float clamped = std::clamp(v, 0.0f, 1.0f);
-    const float alpha = (ALPHA_MIN + clamped * (ALPHA_MAX - ALPHA_MIN)) * 255.0f;
-    bubble.startColor = {255, 255, 255, static_cast<uint8_t>(std::nearbyint(std::clamp(alpha, 0.0f, 255.0f)))};
+    // An opacity byte, as the particle colours are stored.
+    const float alpha = std::nearbyint((ALPHA_MIN + clamped * (ALPHA_MAX - ALPHA_MIN)) * 255.0f);
+    bubble.startColor = engine::Color(1.0f, 1.0f, 1.0f, std::clamp(alpha, 0.0f, 255.0f) / 255.0f);
     bubble.startSize = (SCALE_MIN + clamped * (SCALE_MAX - SCALE_MIN)) * BUBBLE_MAX_SIZE;
     _horizontalFlow[static_cast<std::size_t>(inBubbleIndex)] = engine::Random::Range(-0.1f, 0.1f);
     _verticalFlow[static_cast<std::size_t>(inBubbleIndex)] = engine::Random::Range(-0.1f, 0.1f);
@@ -65,12 +80,13 @@ void BubblesManagerClass::FrameUpdate(float inFishPositionX, float inFishPositio
 {
     _fishPositionX = inFishPositionX;
     _fishPositionY = inFishPositionY;
-    if (!_bubbleParticleSystem || _particleArray.empty())
+    engine::ParticleSystem* system = _bubbleParticleSystem.get();
+    if (!system || _particleArray.empty())
         return;
 
     if (!_initialisedBubblePositionsOnFirstFrame)
     {
-        const int live = std::clamp(_bubbleParticleSystem->GetParticles(_particleArray), 0, MaxCount());
+        const int live = std::clamp(system->GetParticles(_particleArray), 0, MaxCount());
         for (int i = 0; i < live; ++i)
             resetBubble(i, true);
         _initialisedBubblePositionsOnFirstFrame = true;
@@ -79,7 +95,7 @@ void BubblesManagerClass::FrameUpdate(float inFishPositionX, float inFishPositio
     {
         for (int i = 0; i < MaxCount(); ++i)
         {
-            BubbleParticle& bubble = _particleArray[static_cast<std::size_t>(i)];
+            engine::Particle& bubble = _particleArray[static_cast<std::size_t>(i)];
             const engine::Vector3 p = bubble.position;
             const float depth = p.z - BASE_DEPTH;
             const float nx = p.x - (inFishDistanceOffsetX * PARALLAX_RATIO * depth + _horizontalFlow[std::size_t(i)]);
@@ -91,5 +107,5 @@ void BubblesManagerClass::FrameUpdate(float inFishPositionX, float inFishPositio
                 bubble.position = {nx, ny, p.z};
         }
     }
-    _bubbleParticleSystem->SetParticles(_particleArray, MaxCount());
+    system->SetParticles(_particleArray, MaxCount());
 }

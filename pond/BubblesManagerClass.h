@@ -1,34 +1,15 @@
 #pragma once
-// The pond's bubbles: the particles of one particle system, placed and moved by hand around the koi,
-// the deeper ones sliding back with the koi's movement (parallax), each with a small drift of its own.
+// The pond's bubbles: the particles of the particle system on the pond's bubble layer, placed and moved by
+// hand around the koi, the deeper ones sliding back with the koi's movement (parallax), each with a small
+// drift of its own.
 
-#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/ParticleSystem.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 class PondFloorContext;
-
-// One particle as the bubbles read and write it.
-struct BubbleParticle
-{
-    engine::Vector3 position;
-    std::array<uint8_t, 4> startColor{255, 255, 255, 255};
-    float startSize = 1.0f;
-};
-
-// The particle system on the pond's bubble layer, as far as the bubbles use it.
-class BubbleParticleSystem
-{
-public:
-    virtual ~BubbleParticleSystem() = default;
-    virtual int maxParticles() const = 0;
-    // Copies the live particles into outParticles (at most its size); returns how many.
-    virtual int GetParticles(std::vector<BubbleParticle>& outParticles) = 0;
-    // The first inCount particles become the live ones.
-    virtual void SetParticles(const std::vector<BubbleParticle>& inParticles, int inCount) = 0;
-};
 
 class BubblesManagerClass
 {
@@ -44,8 +25,6 @@ public:
 
     static inline float _maxDistanceFromFishX = 0.0f;
     static inline float _maxDistanceFromFishY = 0.0f;
-    // The system the next Initialise takes; the pond's bubble layer provides it.
-    static inline BubbleParticleSystem* BubbleSystem = nullptr;
 
     void Initialise();
     void FrameUpdate(float inFishPositionX, float inFishPositionY, float inFishDistanceOffsetX,
@@ -53,16 +32,17 @@ public:
     void UpdateMaxDistanceFromGenerator();
     void resetBubble(int inBubbleIndex, bool inIsNewBubble);
 
-    const std::vector<BubbleParticle>& Particles() const { return _particleArray; }
+    const std::vector<engine::Particle>& Particles() const { return _particleArray; }
     float HorizontalFlow(int inIndex) const { return _horizontalFlow[static_cast<std::size_t>(inIndex)]; }
     float VerticalFlow(int inIndex) const { return _verticalFlow[static_cast<std::size_t>(inIndex)]; }
+    engine::ParticleSystem* System() const { return _bubbleParticleSystem.get(); }
 
 private:
     int MaxCount() const { return static_cast<int>(_particleArray.size()); }
 
     PondFloorContext* _pond = nullptr;
-    BubbleParticleSystem* _bubbleParticleSystem = nullptr;
-    std::vector<BubbleParticle> _particleArray;
+    engine::Ref<engine::ParticleSystem> _bubbleParticleSystem;
+    std::vector<engine::Particle> _particleArray;
     std::vector<float> _horizontalFlow;
     std::vector<float> _verticalFlow;
     float _fishPositionX = 0.0f;

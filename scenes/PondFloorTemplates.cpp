@@ -1,6 +1,7 @@
 #include "scenes/PondFloorTemplates.h"
 
 #include "engine/Drawing.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "pond/DecorationClass.h"
@@ -28,6 +29,7 @@ engine::SpriteRenderer* AddPicture(engine::SceneObject* inObject, const std::str
 // The floor and the caustics cover more than any view around the camera.
 constexpr float kFloorSize = 4000.0f;
 constexpr engine::Color kFloorColour{0.16f, 0.30f, 0.36f, 1.0f};
+constexpr int kBubbleCount = 60;
 
 // A square of the side, centred, its texture once across it.
 std::shared_ptr<engine::Mesh> Quad(float inSide)
@@ -121,6 +123,23 @@ void RegisterPondFloorTemplates()
                                      auto* caustics = root->GetComponent<WaterCausticClass>();
                                      caustics->TextureScaleX = 0.25f;
                                      caustics->TextureScaleY = 0.25f;
+                                     return root;
+                                 }});
+    engine::Templates::Register({"PondBubbles", [](engine::Transform* parent)
+                                 {
+                                     // The pond moves the bubbles itself: they are all made at once, never
+                                     // fly and never age out.
+                                     engine::SceneObject* root = engine::SceneObject::Create("Bubbles", parent);
+                                     root->AddComponent<engine::Renderer>()->sharedMaterial(
+                                         std::make_shared<engine::Material>("Bubbles"));
+                                     auto* system = root->AddComponent<engine::ParticleSystem>();
+                                     system->maxParticles(kBubbleCount);
+                                     system->looping = false;
+                                     system->rateOverTime = 0;
+                                     system->bursts = {{0.0f, kBubbleCount}};
+                                     system->startSpeed = 0;
+                                     system->startLifetime = 1.0e6f;
+                                     system->duration = 1.0e6f;
                                      return root;
                                  }});
     engine::Templates::Register({"DecorationPondSymbol", [](engine::Transform* parent)

@@ -5,8 +5,8 @@ namespace scenes
 {
 
 // Registers "DecorationImage", "TreasureFlower", "DecorationHidingPlant", "DecorationStingingPlant",
-// "DecorationRock", "DecorationPondSymbol", "PondBoundary", "PondFloor" and "WaterCaustics" with the
-// current engine.
+// "DecorationRock", "DecorationPondSymbol", "PondBoundary", "PondFloor", "WaterCaustics" and "PondBubbles"
+// with the current engine.
 void RegisterPondFloorTemplates();
 
 }  // namespace scenes

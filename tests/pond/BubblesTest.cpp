@@ -1,39 +1,17 @@
-// The bubbles around the koi, placed and moved by hand over the particle array, under a scripted engine
-// random.
+// The bubbles around the koi, placed and moved by hand over the particle system's array, under a scripted
+// engine random.
 
 #include "FloorFixture.h"
+#include "engine/ParticleSystem.h"
 #include "pond/BubblesManagerClass.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using floor_test::Floor;
 
 namespace
 {
-
-class FakeBubbleSystem : public BubbleParticleSystem
-{
-public:
-    explicit FakeBubbleSystem(int inMax) : max(inMax) {}
-    int maxParticles() const override { return max; }
-    int GetParticles(std::vector<BubbleParticle>& outParticles) override
-    {
-        const int n = std::min(live, int(outParticles.size()));
-        for (int i = 0; i < n; ++i)
-            outParticles[std::size_t(i)] = written.empty() ? BubbleParticle{} : written[std::size_t(i)];
-        return n;
-    }
-    void SetParticles(const std::vector<BubbleParticle>& inParticles, int inCount) override
-    {
-        written.assign(inParticles.begin(), inParticles.begin() + inCount);
-        live = inCount;
-        ++writes;
-    }
-    int max;
-    int live = 0;
-    int writes = 0;
-    std::vector<BubbleParticle> written;
-};
 
 // A scripted value for a draw in [min, max].
 float For(float inValue, float inMin, float inMax)
@@ -44,8 +22,16 @@ float For(float inValue, float inMin, float inMax)
 class Bubbles : public ::testing::Test
 {
 protected:
-    Bubbles() { BubblesManagerClass::BubbleSystem = &system; }
-    ~Bubbles() override { BubblesManagerClass::BubbleSystem = nullptr; }
+    Bubbles()
+    {
+        system =
+            f.pond.GetHolder(PondFloorContext::eHolder::Bubble)->gameObject()->AddComponent<engine::ParticleSystem>();
+        system->Stop(true);
+        system->rateOverTime = 0;
+        system->startSpeed = 0;
+        system->startLifetime = 1000;
+        system->maxParticles(4);
+    }
 
     // One bubble's five draws: depth, x and y in view sizes, and its two drifts.
     void Script(float v, float rx, float ry, float hf, float vf)
@@ -53,9 +39,11 @@ protected:
         f.harness.ScriptRandom(
             {v, For(rx, -0.8f, 0.8f), For(ry, -0.8f, 0.8f), For(hf, -0.1f, 0.1f), For(vf, -0.1f, 0.1f)});
     }
+    // The system's live particles as the engine holds them.
+    const engine::Particle& Live(int inIndex) { return system->particles()[std::size_t(inIndex)]; }
 
     Floor f;
-    FakeBubbleSystem system{4};
+    engine::ParticleSystem* system = nullptr;
 };
 
 // One draw ties depth, size and opacity together. The opacities 178.5 (v 0) and 229.5 (v 1) in single
@@ -64,10 +52,11 @@ TEST_F(Bubbles, ResetPlacesSizesAndFadesByOneDraw)
 {
     BubblesManagerClass bubbles;
     bubbles.Initialise();
+    EXPECT_EQ(bubbles.System(), system);
+    ASSERT_EQ(bubbles.Particles().size(), 4u);
     EXPECT_EQ(BubblesManagerClass::_maxDistanceFromFishX, 0.8f * 540);
     EXPECT_EQ(BubblesManagerClass::_maxDistanceFromFishY, 0.8f * 960);
     // The koi's position is taken at each frame.
-    system.live = 0;
     bubbles.FrameUpdate(100, 200, 0, 0);
 
     struct Case
@@ -75,7 +64,7 @@ TEST_F(Bubbles, ResetPlacesSizesAndFadesByOneDraw)
         float v, rx, ry;
         bool isNew;
         float x, y, z;
-        uint8_t alpha;
+        int alpha;
         float size;
     };
     const Case cases[] = {
@@ -91,12 +80,12 @@ TEST_F(Bubbles, ResetPlacesSizesAndFadesByOneDraw)
         SCOPED_TRACE(testing::Message() << "v " << c.v << " rx " << c.rx << " new " << c.isNew);
         Script(c.v, c.rx, c.ry, 0.05f, -0.05f);
         bubbles.resetBubble(1, c.isNew);
-        const BubbleParticle& p = bubbles.Particles()[1];
+        const engine::Particle& p = bubbles.Particles()[1];
         EXPECT_NEAR(p.position.x, c.x, 1e-3);
         EXPECT_NEAR(p.position.y, c.y, 1e-3);
         EXPECT_FLOAT_EQ(p.position.z, c.z);
-        EXPECT_EQ(p.startColor[3], c.alpha);
-        EXPECT_EQ(p.startColor[0], 255);
+        EXPECT_FLOAT_EQ(p.startColor.a * 255.0f, float(c.alpha));
+        EXPECT_EQ(p.startColor.r, 1.0f);
         EXPECT_FLOAT_EQ(p.startSize, c.size);
         EXPECT_NEAR(bubbles.HorizontalFlow(1), 0.05f, 1e-6);
         EXPECT_NEAR(bubbles.VerticalFlow(1), -0.05f, 1e-6);
@@ -107,31 +96,46 @@ TEST_F(Bubbles, ResetPlacesSizesAndFadesByOneDraw)
 // koi's movement by up to half of it, and recycle the ones left behind.
 TEST_F(Bubbles, ParallaxDriftAndRecycling)
 {
+    system->Emit(2);
     BubblesManagerClass bubbles;
     bubbles.Initialise();
-    system.live = 2;
     Script(0.0f, 0.1f, 0.1f, 0.05f, -0.02f);
     Script(1.0f, -0.1f, -0.1f, -0.05f, 0.02f);
     bubbles.FrameUpdate(0, 0, 0, 0);
-    ASSERT_EQ(system.writes, 1);
-    ASSERT_EQ(system.written.size(), 4u) << "the whole array is written back";
-    EXPECT_NEAR(system.written[0].position.x, 54, 1e-3);
-    EXPECT_NEAR(system.written[1].position.x, -54, 1e-3);
+    ASSERT_EQ(system->particleCount(), 4) << "the whole array is written back";
+    EXPECT_NEAR(Live(0).position.x, 54, 1e-3);
+    EXPECT_NEAR(Live(1).position.x, -54, 1e-3);
 
     // The koi moves 10 to the right: the bubble at depth 0 drifts only, the one at depth 1 slides 5 back.
     bubbles.FrameUpdate(10, 0, 10, 0);
-    EXPECT_NEAR(system.written[0].position.x, 54 - 0.05f, 1e-3);
-    EXPECT_NEAR(system.written[0].position.y, 96 + 0.02f, 1e-3);
-    EXPECT_NEAR(system.written[1].position.x, -54 - 5 + 0.05f, 1e-3);
-    EXPECT_NEAR(system.written[1].position.y, -96 - 0.02f, 1e-3);
-    EXPECT_FLOAT_EQ(system.written[1].position.z, 591.0f);
+    EXPECT_NEAR(Live(0).position.x, 54 - 0.05f, 1e-3);
+    EXPECT_NEAR(Live(0).position.y, 96 + 0.02f, 1e-3);
+    EXPECT_NEAR(Live(1).position.x, -54 - 5 + 0.05f, 1e-3);
+    EXPECT_NEAR(Live(1).position.y, -96 - 0.02f, 1e-3);
+    EXPECT_FLOAT_EQ(Live(1).position.z, 591.0f);
 
     // The koi swims far off: every bubble falls behind and reappears around it.
     for (int i = 0; i < 4; ++i)
         Script(0.5f, 0.7f, 0.0f, 0.0f, 0.0f);
     bubbles.FrameUpdate(2000, 0, 1990, 0);
-    for (const BubbleParticle& p : system.written)
+    for (const engine::Particle& p : system->particles())
         EXPECT_NEAR(p.position.x, 2000 + 0.7f * 540, 1e-2);
+}
+
+// The engine's own simulation runs between pond frames; the bubbles stay where the pond put them.
+TEST_F(Bubbles, EngineFramesKeepTheBubbles)
+{
+    system->Emit(4);
+    BubblesManagerClass bubbles;
+    bubbles.Initialise();
+    for (int frame = 0; frame < 100; ++frame)
+    {
+        bubbles.FrameUpdate(0, 0, 0, 0);
+        f.harness.Step();
+    }
+    EXPECT_EQ(system->particleCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(Live(i).position.x, bubbles.Particles()[std::size_t(i)].position.x, 1e-3);
 }
 
 TEST_F(Bubbles, ScreenResizedMeasuresAgainAndRenewsAll)
@@ -143,7 +147,7 @@ TEST_F(Bubbles, ScreenResizedMeasuresAgainAndRenewsAll)
     f.manager.ScreenResized();
     EXPECT_EQ(BubblesManagerClass::_maxDistanceFromFishX, 800.0f);
     EXPECT_EQ(BubblesManagerClass::_maxDistanceFromFishY, 400.0f);
-    for (const BubbleParticle& p : f.manager.Bubbles()->Particles())
+    for (const engine::Particle& p : f.manager.Bubbles()->Particles())
     {
         EXPECT_LE(std::fabs(p.position.x), 800.0f + 1e-3f);
         EXPECT_LE(std::fabs(p.position.y), 400.0f + 1e-3f);
