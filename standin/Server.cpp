@@ -110,8 +110,8 @@ std::optional<std::string> FormProblem(const std::string& inCommand, const Pairs
 // it counts as written. Throws with the reason when it cannot.
 void WriteDurably(const fs::path& inFile, const std::string& inText)
 {
-    const auto fail = [&](const std::string& inWhat)
-    { throw std::runtime_error(inWhat + " " + inFile.string() + ": " + std::strerror(errno)); };
+    const auto fail = [&](const std::string& inWhat, int inError = errno)
+    { throw std::runtime_error(inWhat + " " + inFile.string() + ": " + std::strerror(inError)); };
     const fs::path temp = inFile.string() + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -124,15 +124,17 @@ void WriteDurably(const fs::path& inFile, const std::string& inText)
             continue;
         if (n <= 0)
         {
+            const int error = n < 0 ? errno : ENOSPC;
             ::close(fd);
-            fail("cannot write");
+            fail("cannot write", error);
         }
         done += static_cast<std::size_t>(n);
     }
     if (::fsync(fd) != 0)
     {
+        const int error = errno;
         ::close(fd);
-        fail("cannot sync");
+        fail("cannot sync", error);
     }
     ::close(fd);
     // The rename replaces the old record whole: a crash leaves the old or the new one, never half.
@@ -141,10 +143,10 @@ void WriteDurably(const fs::path& inFile, const std::string& inText)
     const int dir = ::open(inFile.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         fail("cannot open the folder of");
-    const int synced = ::fsync(dir);
+    const int synced = ::fsync(dir) == 0 ? 0 : errno;
     ::close(dir);
     if (synced != 0)
-        fail("cannot sync the folder of");
+        fail("cannot sync the folder of", synced);
 }
 
 std::string Describe(const Fault& f)
