@@ -93,22 +93,15 @@ void DesktopWindow::PumpEvents()
                 input.BackPressed();
             break;
         case SDL_MOUSEMOTION:
-            if (event.motion.which != SDL_TOUCH_MOUSEID && _touching)
+            // The touch moves only while the button is held (SDL keeps the mouse captured meanwhile, so
+            // the release comes even outside the window).
+            if (event.motion.which != SDL_TOUCH_MOUSEID && _touching && (event.motion.state & SDL_BUTTON_LMASK))
                 input.FingerMove(0, ToScreen(event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && _touching)
             {
                 input.FingerMove(0, ToScreen(event.button.x, event.button.y));
-                input.FingerUp(0);
-                _touching = false;
-            }
-            break;
-        case SDL_WINDOWEVENT:
-            // A pointer that leaves the window lifts the finger, so that no touch stays down for ever.
-            if (event.window.event == SDL_WINDOWEVENT_LEAVE && _touching &&
-                !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK))
-            {
                 input.FingerUp(0);
                 _touching = false;
             }

@@ -49,6 +49,18 @@ const std::uint8_t* Sample(const engine::Texture& t, float u, float v)
     return t.pixels->data() + (static_cast<std::size_t>(y) * t.width + x) * 4;
 }
 
+// Engine pixels run bottom to top, SDL's top to bottom. Turned in a copy: not every renderer takes a
+// negative pitch.
+void UploadBottomUp(SDL_Texture* texture, const std::vector<std::uint8_t>& pixels, int width, int height)
+{
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> top(pixels.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels.data() + static_cast<std::size_t>(height - 1 - y) * stride, stride,
+                    top.data() + static_cast<std::size_t>(y) * stride);
+    SDL_UpdateTexture(texture, nullptr, top.data(), static_cast<int>(stride));
+}
+
 // The text without rich-text tags ("<b>", "<color=#fff>", "</size>").
 void StripTags(const std::string& in, std::string& out)
 {
@@ -273,10 +285,7 @@ SDL_Texture* SceneRenderer::Upload(const std::shared_ptr<engine::Texture>& textu
                                               source->width, source->height);
         if (made)
         {
-            // Rows bottom to top: upload the last row first.
-            const int stride = source->width * 4;
-            const std::uint8_t* last = source->pixels->data() + static_cast<std::size_t>(source->height - 1) * stride;
-            SDL_UpdateTexture(made, nullptr, last, -stride);
+            UploadBottomUp(made, *source->pixels, source->width, source->height);
             SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
         }
         it = _textures.emplace(texture.get(), Uploaded{texture, made, 0}).first;
@@ -334,8 +343,7 @@ SDL_Texture* SceneRenderer::BodyTexture(const engine::Material& material)
             SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, mask->width, mask->height);
         if (made)
         {
-            const int stride = mask->width * 4;
-            SDL_UpdateTexture(made, nullptr, out.data() + static_cast<std::size_t>(mask->height - 1) * stride, -stride);
+            UploadBottomUp(made, out, mask->width, mask->height);
             SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
         }
         it = _bodies.emplace(key, Body{mask, spot, overlay, made, 0}).first;
