@@ -207,7 +207,14 @@ void HeadlessGame::WatchProbe()
     _probeFailuresSeen = probe->FailedAttempts();
     const std::string cause =
         ServerInterfaceClass::RootCDN_URL() + "cache/VersionLookup.json: " + probe->LastAttemptError();
-    if (cause == _lastProbeCause)
+    // Transport texts carry timings ("after 0 ms"): a cause counts as new only when more than
+    // its numbers changed.
+    const auto withoutDigits = [](std::string inText)
+    {
+        std::erase_if(inText, [](char c) { return c >= '0' && c <= '9'; });
+        return inText;
+    };
+    if (withoutDigits(cause) == withoutDigits(_lastProbeCause))
         return;
     _lastProbeCause = cause;
     Common::OutputAppendText("[headless] cannot reach the content server: " + cause + " (still trying)",

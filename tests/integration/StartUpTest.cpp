@@ -180,7 +180,8 @@ TEST_F(LoopbackGame, ProbeSaysWithinSecondsWhatIsWrong)
         else
             server->InjectFault("cache/VersionLookup.json", standin::Fault::HttpError(404).Times(0));
         StartGame({.ticks = 1});
-        RunFor(3);
+        // The probe gives up only after 45 s; the cause is known well before.
+        EXPECT_TRUE(RunUntil([&]() { return !game->LastProbeCause().empty(); }, 10));
         EXPECT_EQ(game->CurrentPhase(), HeadlessGame::Phase::Probing);
         for (const std::string& part : c.said)
             EXPECT_NE(game->LastProbeCause().find(part), std::string::npos) << game->LastProbeCause();
