@@ -124,9 +124,22 @@ void SceneRenderer::Collect(engine::SceneObject* object)
     }
     _scratch.clear();
     object->GetComponents<engine::Renderer>(_scratch);
+    auto* particles = object->GetComponent<engine::ParticleSystem>();
+    if (particles && !particles->enabled())
+        particles = nullptr;
     for (engine::Renderer* r : _scratch)
         if (r->enabled())
-            _world.push_back({r, LayerIndex(r->sortingLayerName), r->sortingOrder, _world.size()});
+        {
+            // A renderer of its own kind draws itself; a plain one on a particle system draws its particles.
+            const bool own = dynamic_cast<engine::SpriteRenderer*>(r) || dynamic_cast<engine::MeshRenderer*>(r) ||
+                             dynamic_cast<engine::SkinnedMeshRenderer*>(r);
+            _world.push_back(
+                {r, own ? nullptr : particles, LayerIndex(r->sortingLayerName), r->sortingOrder, _world.size()});
+            if (!own)
+                particles = nullptr;
+        }
+    if (particles)
+        _world.push_back({nullptr, particles, 0, 0, _world.size()});
     engine::Transform* t = object->transform();
     for (int i = 0; i < t->childCount(); ++i)
         Collect(t->GetChild(i)->gameObject());
@@ -182,7 +195,10 @@ void SceneRenderer::DrawFrame(engine::Engine& engine, int width, int height)
         _worldCentre = centre;
         _worldScale = height / (2.0f * (half > 0 ? half : height / 2.0f));
         for (const WorldItem& item : _world)
-            DrawWorldItem(item.renderer);
+            if (item.particles)
+                DrawParticles(*item.particles, item.renderer);
+            else
+                DrawWorldItem(item.renderer);
     };
     if (_cameras.empty())
         drawWorld(view.position, view.orthographicSize);
@@ -485,6 +501,44 @@ void SceneRenderer::DrawMesh(engine::Renderer& r, const engine::Mesh& mesh, bool
     }
     SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(count), mesh.triangles.data(),
                        static_cast<int>(mesh.triangles.size()));
+    ++_drawnItems;
+}
+
+void SceneRenderer::DrawParticles(engine::ParticleSystem& system, engine::Renderer* renderer)
+{
+    const auto live = system.particles();
+    if (live.empty())
+        return;
+    SDL_Texture* texture = nullptr;
+    engine::Color tint = engine::Color::white();
+    if (renderer)
+        if (auto material = renderer->sharedMaterial())
+        {
+            texture = Upload(material->mainTexture());
+            tint = material->color();
+        }
+    engine::Transform* t = system.transform();
+    const bool local = system.simulationSpace == engine::SimulationSpace::Local;
+    _vertices.resize(live.size() * 4);
+    if (_quadIndices.size() < live.size() * 6)
+        for (std::size_t q = _quadIndices.size() / 6; q < live.size(); ++q)
+            for (int k : {0, 1, 2, 0, 2, 3})
+                _quadIndices.push_back(static_cast<int>(q * 4) + k);
+    for (std::size_t i = 0; i < live.size(); ++i)
+    {
+        // Each particle is a square of its size facing the camera, centred on it.
+        const engine::Particle& p = live[i];
+        const SDL_FPoint c = WorldToTarget(local ? t->TransformPoint(p.position) : p.position);
+        const float half = p.startSize * _worldScale / 2;
+        const SDL_Color color = ToSdl(Multiply(p.startColor, tint));
+        SDL_Vertex* v = &_vertices[i * 4];
+        v[0] = {{c.x - half, c.y + half}, color, {0, 1}};
+        v[1] = {{c.x + half, c.y + half}, color, {1, 1}};
+        v[2] = {{c.x + half, c.y - half}, color, {1, 0}};
+        v[3] = {{c.x - half, c.y - half}, color, {0, 0}};
+    }
+    SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(live.size() * 4), _quadIndices.data(),
+                       static_cast<int>(live.size() * 6));
     ++_drawnItems;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/Camera.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
+#include "engine/ParticleSystem.h"
 #include "platform/window/Fonts.h"
 
 #include <SDL.h>
@@ -54,6 +55,8 @@ private:
     struct WorldItem
     {
         engine::Renderer* renderer;
+        // A particle system, drawn with the sorting and main texture of the renderer on its object, if any.
+        engine::ParticleSystem* particles;
         int layer;
         int order;
         std::size_t sequence;
@@ -76,6 +79,7 @@ private:
     void DrawWorldItem(engine::Renderer* renderer);
     void DrawSprite(engine::SpriteRenderer& sprite);
     void DrawMesh(engine::Renderer& renderer, const engine::Mesh& mesh, bool skinned);
+    void DrawParticles(engine::ParticleSystem& system, engine::Renderer* renderer);
     void DrawUi(engine::Transform* transform, float alpha, const UiMapping& mapping);
     void DrawImage(engine::Image& image, float alpha, const UiMapping& mapping);
     void DrawRawImage(engine::RawImage& image, float alpha, const UiMapping& mapping);
@@ -107,6 +111,7 @@ private:
     std::vector<WorldItem> _world;
     std::vector<CanvasItem> _canvases;
     std::vector<engine::Renderer*> _scratch;
+    std::vector<int> _quadIndices;
     std::vector<engine::Camera*> _cameras;
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;

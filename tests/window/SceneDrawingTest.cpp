@@ -2,7 +2,9 @@
 #include "engine/Drawing.h"
 #include "engine/Graphics.h"
 #include "engine/Harness.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Picture.h"
+#include "engine/Systems.h"
 #include "platform/window/Fonts.h"
 #include "platform/window/Offscreen.h"
 
@@ -150,7 +152,26 @@ TEST_F(SceneDrawing, WorldRenderersDrawInOrderWithFlipsMeshesAndBones)
     skinned->sharedMesh = skinMesh;
     skinned->bones = {Ref<Transform>(bone->transform())};
 
+    // Particles: squares of their size in their colour, local ones moved with their object.
+    auto* sparks = SceneObject::Create("sparks");
+    sparks->transform()->position({0, -80, 0});
+    auto* system = sparks->AddComponent<ParticleSystem>();
+    system->Stop(true);
+    Particle spark;
+    spark.startSize = 8;
+    spark.remainingLifetime = 10;
+    spark.position = {-20, 0, 0};
+    spark.startColor = {1, 0.5f, 0, 1};
+    Particle other = spark;
+    other.position = {20, 0, 0};
+    other.startColor = {1, 1, 1, 1};
+    const Particle both[] = {spark, other};
+    system->SetParticles(both, 2);
+
     const auto frame = Draw();
+    ExpectRgb(At(*frame, 80, 180), {255, 128, 0}, "first particle");
+    ExpectRgb(At(*frame, 122, 178), {255, 255, 255}, "second particle");
+    ExpectRgb(At(*frame, 100, 180), {0, 0, 0}, "between the particles");
     ExpectRgb(At(*frame, 35, 50), {255, 0, 0}, "left half of the sprite");
     ExpectRgb(At(*frame, 65, 50), {0, 0, 255}, "right half of the sprite");
     ExpectRgb(At(*frame, 135, 50), {0, 0, 255}, "left half of the mirrored sprite");
