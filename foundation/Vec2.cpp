@@ -214,6 +214,15 @@ float Vec2::DegreeToRadian(float inDegree)
 
 std::optional<Vec2> Vec2::CheckLineIntersection(const Vec2& A, const Vec2& B, const Vec2& E, const Vec2& F, bool as_seg)
 {
+    Vec2 p;
+    if (!CheckLineIntersection(A, B, E, F, as_seg, p))
+        return std::nullopt;
+    return p;
+}
+
+bool Vec2::CheckLineIntersection(const Vec2& A, const Vec2& B, const Vec2& E, const Vec2& F, bool as_seg,
+                                 Vec2& outPoint)
+{
     const float a1 = B.y - A.y;
     const float b1 = A.x - B.x;
     const float c1 = B.x * A.y - A.x * B.y;
@@ -222,7 +231,7 @@ std::optional<Vec2> Vec2::CheckLineIntersection(const Vec2& A, const Vec2& B, co
     const float c2 = F.x * E.y - E.x * F.y;
     const float d = a1 * b2 - a2 * b1;
     if (d == 0.0f)
-        return std::nullopt;
+        return false;
     const Vec2 p((b1 * c2 - b2 * c1) / d, (a2 * c1 - a1 * c2) / d);
     if (as_seg)
     {
@@ -235,9 +244,10 @@ std::optional<Vec2> Vec2::CheckLineIntersection(const Vec2& A, const Vec2& B, co
         const float ab = squared(A, B);
         const float ef = squared(E, F);
         if (squared(p, B) > ab || squared(p, A) > ab || squared(p, F) > ef || squared(p, E) > ef)
-            return std::nullopt;
+            return false;
     }
-    return p;
+    outPoint.Set(p.x, p.y);
+    return true;
 }
 
 float Point::length() const

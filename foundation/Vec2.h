@@ -60,6 +60,9 @@ public:
     // Where line AB meets line EF; none for parallel lines, or (with as_seg) outside either segment.
     static std::optional<Vec2> CheckLineIntersection(const Vec2& A, const Vec2& B, const Vec2& E, const Vec2& F,
                                                      bool as_seg);
+    // As above, without making an optional: true and the point in outPoint when the lines meet.
+    static bool CheckLineIntersection(const Vec2& A, const Vec2& B, const Vec2& E, const Vec2& F, bool as_seg,
+                                      Vec2& outPoint);
 
 private:
     mutable float _oldX = 0.0f;
