@@ -22,7 +22,7 @@ constexpr int kMaxPlacementDraws = 32;
 struct FieldOfKey
 {
     const char* key;
-    float PreyRawAttributesClass::* field;
+    float PreyRawAttributesClass::*field;
 };
 constexpr FieldOfKey kFields[] = {
     {"distance_detect", &PreyRawAttributesClass::distance_detect},

@@ -173,7 +173,7 @@ protected:
 
     static inline lib::utils::Vec2 _cachedFishPosition;
     static constexpr std::array<const char*, 8> _randomizableAttributes{
-        "distance_detect", "distance_fatal", "speed_normal", "speed_fast",
+        "distance_detect", "distance_fatal", "speed_normal",  "speed_fast",
         "speed_fastest",   "acceleration",   "turn_cooldown", "turn_rate"};
 
 private:

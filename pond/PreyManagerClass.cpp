@@ -10,7 +10,6 @@
 #include "state/GeneticsClass.h"
 
 #include <algorithm>
-
 #include <cmath>
 
 using lib::utils::Common;

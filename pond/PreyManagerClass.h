@@ -12,11 +12,11 @@
 #include "state/RecordText.h"
 
 #include <array>
-#include <functional>
-#include <optional>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +69,10 @@ public:
 
     // The pond's hooks: forgetting a touched prey that the koi reached or that left the pond, and the
     // start of each frame's prey step.
-    void ResetFishDestination(std::function<void(PreyBaseClass*)> inReset) { _resetFishDestination = std::move(inReset); }
+    void ResetFishDestination(std::function<void(PreyBaseClass*)> inReset)
+    {
+        _resetFishDestination = std::move(inReset);
+    }
     void FrameStart(lib::utils::BasicCallback inStart) { _frameStart = std::move(inStart); }
 
 private:

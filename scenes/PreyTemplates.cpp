@@ -18,10 +18,7 @@ namespace
 std::shared_ptr<engine::AnimationClip> SwimClip(const std::string& inName, float inLength)
 {
     auto clip = std::make_shared<engine::AnimationClip>(inName, inLength, engine::WrapMode::Loop);
-    clip->Curve("Body", engine::AnimatedProperty::RotationZ)
-        .Key(0, -8)
-        .Key(inLength / 2, 8)
-        .Key(inLength, -8);
+    clip->Curve("Body", engine::AnimatedProperty::RotationZ).Key(0, -8).Key(inLength / 2, 8).Key(inLength, -8);
     return clip;
 }
 

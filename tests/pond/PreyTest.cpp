@@ -29,15 +29,15 @@ TEST(FieldOfView, SeesInsideItsSectorOnly)
         bool seen;
     };
     const Case cases[] = {
-        {kPi / 2, 0, 50, 0, true},             // straight ahead
-        {kPi / 2, 0, 50, 10, true},            // inside the wedge
-        {kPi / 2, 0, 10, 50, false},           // beside, outside a quarter turn
-        {kPi / 2, 0, 101, 0, false},           // beyond the sight distance
-        {kPi / 2, kPi / 2, 0, 50, true},       // the wedge turns with the heading
-        {5.24646f, 0, 0, 50, true},            // wide sector: beside is seen
-        {5.24646f, 0, -50, 0, false},          // but not straight behind
-        {2 * kPi, 0, -50, 0, false},           // a full turn is cut short of the back
-        {2 * kPi, 0, -50, 20, true},           // just off the back
+        {kPi / 2, 0, 50, 0, true},        // straight ahead
+        {kPi / 2, 0, 50, 10, true},       // inside the wedge
+        {kPi / 2, 0, 10, 50, false},      // beside, outside a quarter turn
+        {kPi / 2, 0, 101, 0, false},      // beyond the sight distance
+        {kPi / 2, kPi / 2, 0, 50, true},  // the wedge turns with the heading
+        {5.24646f, 0, 0, 50, true},       // wide sector: beside is seen
+        {5.24646f, 0, -50, 0, false},     // but not straight behind
+        {2 * kPi, 0, -50, 0, false},      // a full turn is cut short of the back
+        {2 * kPi, 0, -50, 20, true},      // just off the back
     };
     for (const Case& c : cases)
     {
