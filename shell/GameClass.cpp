@@ -2,7 +2,9 @@
 
 #include "engine/Time.h"
 #include "foundation/Common.h"
+#include "platform/Services.h"
 #include "pond/PondClass.h"
+#include "pond/SnowParticleEmitter.h"
 #include "services/FirebaseAnalyticsClass.h"
 #include "services/UserProfileClass.h"
 #include "shell/locale/Loc.h"
@@ -37,6 +39,9 @@ GameClass::GameClass()
                                                         { Common::OutputAppendText(inText, inChannel); });
     _communicationsTickLast = engine::Time::time();
     SetupServerEventListeners();
+    // The settings were read before there was anyone to tell that their file was damaged.
+    if (auto damaged = platform::Services::Settings().TakeLoadErrorToReport())
+        HandleError(*damaged, true);
 }
 
 GameClass::~GameClass()
@@ -151,6 +156,9 @@ void GameClass::SetPondData(JSONNode inData)
     _pondData = std::move(inData);
     if (const JSONNode* names = RecordText::Child(&*_pondData, "patternNames"))
         FishNamesClass::Initialize(*names);
+    // The snow exists in this run only when the pond data says so in a boolean.
+    const JSONNode* allowSnow = RecordText::Child(&*_pondData, SnowParticleEmitter::ALLOW_POND_PARTICLES_JSON_KEY);
+    SnowParticleEmitter::AllowPondParticles = allowSnow && allowSnow->is_boolean() && allowSnow->get<bool>();
 }
 
 void GameClass::SetItemData(JSONNode inData)

@@ -95,6 +95,7 @@ void AudioClass::SetAudioGroup(const std::string& inAudioGroupName, std::vector<
 void AudioClass::Play(const std::string& inSoundName, int32_t inFromMilliseconds, int32_t inLoopTimes,
                       float inInitialVolume, bool inMusic)
 {
+    _played.push_back(inSoundName);
     if (!_soundOn)
         return;
     if (!PoolAlive())
@@ -130,6 +131,12 @@ void AudioClass::PlayAudioGroup(const std::string& inAudioGroupName)
 void AudioClass::StopSound(const std::string& inSoundName)
 {
     GetSound(inSoundName)->DeleteChannels();
+}
+
+void AudioClass::Stop(const std::string& inSoundName)
+{
+    _stopped.push_back(inSoundName);
+    StopSound(inSoundName);
 }
 
 SoundClass* AudioClass::GetSound(const std::string& inSoundName)
@@ -389,4 +396,5 @@ void AudioClass::ResetForTests()
     _targetTrackIndex = TRACK_NONE;
     _masterStartTime = CLOCK_NOT_STARTED;
     HandleErrorFunction = nullptr;
+    ClearPlayed();
 }

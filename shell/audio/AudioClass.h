@@ -76,6 +76,16 @@ public:
                      float inInitialVolume = 1.0f, bool inMusic = false);
     static void PlayAudioGroup(const std::string& inAudioGroupName);
     static void StopSound(const std::string& inSoundName);
+    // StopSound, as the pond names it.
+    static void Stop(const std::string& inSoundName);
+    // The play and stop requests by name, in order, whether or not they were heard.
+    static const std::vector<std::string>& Played() { return _played; }
+    static const std::vector<std::string>& Stopped() { return _stopped; }
+    static void ClearPlayed()
+    {
+        _played.clear();
+        _stopped.clear();
+    }
 
     static bool SoundOn() { return _soundOn; }
     static void SoundOn(bool inOn) { _soundOn = inOn; }
@@ -129,4 +139,6 @@ private:
     static inline int _targetTrackIndex = TRACK_NONE;
     static inline int32_t _masterStartTime = CLOCK_NOT_STARTED;
     static inline std::map<int, std::unique_ptr<TrackClass>> _tracks;
+    static inline std::vector<std::string> _played;
+    static inline std::vector<std::string> _stopped;
 };

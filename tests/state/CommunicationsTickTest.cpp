@@ -36,7 +36,7 @@ protected:
     void SwimInPond(PondClass& inPond)
     {
         game->ScreenPond(&inPond);
-        inPond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+        inPond.PutPlayerFishInPond(Data().CurrentPondFish());
         game->SetCommunicationsTickIntervalFromPondData();
         Data().CurrentPondFish()->StartNewSession();
     }
@@ -159,7 +159,7 @@ TEST_F(CommunicationsTickTest, TickGrid)
         PondClass pond;
         game->ScreenPond(&pond);
         if (row.fishInPond)
-            pond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+            pond.PutPlayerFishInPond(Data().CurrentPondFish());
         if (row.startAt > 0)
             FrameAt(base + row.startAt);
         game->SetCommunicationsTickIntervalFromPondData();
@@ -187,7 +187,7 @@ TEST_F(CommunicationsTickTest, TickGrid)
                 Data().CurrentPondFish()->StartNewSession();
                 break;
             case Ev::GiveFish:
-                pond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+                pond.PutPlayerFishInPond(Data().CurrentPondFish());
                 break;
             }
             EXPECT_EQ(game->CommunicationsTicksRequested(), step.ticks) << "at " << step.at;
@@ -263,7 +263,7 @@ TEST_F(CommunicationsTickTest, EmptyQueueSendsNothingAndStillResumes)
     EXPECT_TRUE(Data().SessionQueue()->empty());
 
     PondClass pond;
-    pond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+    pond.PutPlayerFishInPond(Data().CurrentPondFish());
     game->CommunicationsPauseTicking();
     game->CommunicationsTickHandler();
     ASSERT_EQ(Data().SessionQueue()->size(), 1u);
@@ -332,6 +332,7 @@ TEST_F(CommunicationsTickTest, PauseFlushSendsAtOnce)
 
 TEST_F(CommunicationsTickTest, ReachabilityChangesReachTheServerClient)
 {
+    ServerInterfaceClass::SetServerRoot(std::string("http://game.example/"));
     StartPlaying(false, JSONNode::object());
     device->networkReachable = true;
     FrameAt(engine::Time::timeAsDouble() + 1.5);
@@ -341,6 +342,19 @@ TEST_F(CommunicationsTickTest, ReachabilityChangesReachTheServerClient)
     EXPECT_EQ(game->ServerPhp()->ConnectionState(), ServerInterfaceClass::Communications::On);
     FrameAt(engine::Time::timeAsDouble() + 1.0);
     EXPECT_EQ(game->ServerPhp()->ConnectionState(), ServerInterfaceClass::Communications::Off);
+    ServerInterfaceClass::UseServerRootSetting();
+}
+
+// A server on this machine answers without any network: the game stays online.
+TEST_F(CommunicationsTickTest, LoopbackServerIsReachableWithoutANetwork)
+{
+    ServerInterfaceClass::SetServerRoot(std::string("http://127.0.0.1:8471/"));
+    StartPlaying(false, JSONNode::object());
+    device->networkReachable = false;
+    FrameAt(engine::Time::timeAsDouble() + 1.5);
+    EXPECT_TRUE(game->InternetReachable());
+    EXPECT_EQ(game->ServerPhp()->ConnectionState(), ServerInterfaceClass::Communications::On);
+    ServerInterfaceClass::UseServerRootSetting();
 }
 TEST_F(CommunicationsTickTest, FrameUpdateRunsTheLastStartUpStepAndThePond)
 {
@@ -414,7 +428,7 @@ TEST_F(CommunicationsTickTest, RefreshInTheSameServerSecondTicksOn)
             if (pond)
             {
                 game->ScreenPond(&*pond);
-                pond->Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+                pond->PutPlayerFishInPond(Data().CurrentPondFish());
             }
             game->SetCommunicationsTickIntervalFromPondData();
             if (pond)
