@@ -29,6 +29,10 @@ public:
     };
 
     static inline GameClass* Obj = nullptr;
+    // The button sound group's members.
+    static inline const std::vector<std::string> ButtonSounds = {"Ondu_UI_Button_1", "Ondu_UI_Button_2",
+                                                                 "Ondu_UI_Button_3", "Ondu_UI_Button_4",
+                                                                 "Ondu_UI_Button_5", "Ondu_UI_Button_6"};
 
     static const std::array<std::string, 5> BoundarySounds;
     static const std::array<std::string, 6> CraftingSounds;

@@ -259,10 +259,15 @@ TEST_F(TickReplyTest, Partner)
 TEST_F(TickReplyTest, EggSlotsFullIsToldOnceToAnExperiencedPlayer)
 {
     TextRiser::ClearDisplayed();
-    AudioClass::ClearPlayed();
+    AudioClass::ResetForTests();
+    const AudioClass::Clips clips = {
+        std::make_shared<engine::AudioClip>(engine::AudioClip{"Ondu_UI_EggsFull", 0.8f, std::nullopt})};
+    AudioClass::InitialiseAudio(&clips, nullptr);
+    AudioClass::SoundOn(true);
     TickAndReply("partner=EggSlotsFull|1");
     EXPECT_EQ(TextRiser::Displayed(), std::vector<std::string>{"No mate will come if your eggs list is full."});
-    EXPECT_EQ(AudioClass::Played(), std::vector<std::string>{"Ondu_UI_EggsFull"});
+    EXPECT_TRUE(AudioClass::GetSound("Ondu_UI_EggsFull")->HasChannels());
+    AudioClass::ResetForTests();
     // A player with more than 9 dragon points hears it once per run.
     Data().DragonPoints(10);
     TickAndReply("partner=EggSlotsFull|1");
