@@ -1,5 +1,7 @@
 #include "pond/PlayerFishClass.h"
 
+#include "engine/Animation.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "engine/Transform.h"
 #include "foundation/Common.h"
@@ -19,6 +21,7 @@
 #include "state/GameDataClass.h"
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
+#include "state/content/AssetBundleManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +45,15 @@ GameDataClass* Data()
     return GameClass::Obj ? GameClass::Obj->GameData() : nullptr;
 }
 
+// The koi is within the share of the plant's half size, squared.
+bool Within(const PondContext::Plant& inPlant, float inX, float inY, float inShare)
+{
+    const float dx = inPlant.x - inX;
+    const float dy = inPlant.y - inY;
+    const float half = inPlant.size / 2.0f;
+    return half * half * inShare > dx * dx + dy * dy;
+}
+
 int32_t ClampToInt32(int64_t inValue)
 {
     return static_cast<int32_t>(
@@ -56,12 +68,29 @@ void PlayerFishClass::Initialise(std::shared_ptr<GeneticsClass> inGenetics, floa
             transform()->SetParent(holder, false);
     FishControlClass::Initialise(std::move(inGenetics), inX, inY, inAngle);
 
-    if (_animation)
+    if (_animation && _animation->biteAnimObject)
+        _biteAnimation = _animation->biteAnimObject->GetComponent<engine::Animation>();
+    if (_animation && _animation->agilityParticle)
     {
-        ShowObject(_animation->agilityParticle, _animation->isActiveParticles);
-        ShowObject(_animation->agilityParticle2, _animation->isActiveParticles);
-        ShowObject(_animation->speedGlow, _animation->isActiveParticles);
-        ShowObject(_animation->speedParticle, _animation->isActiveParticles);
+        _agilityParticleSystem = TakeParticles(_animation->agilityParticle, "AgilityParticle");
+        _agilityParticleSystem2 = TakeParticles(_animation->agilityParticle2, "AgilityParticle");
+        if (_agilityParticleSystem)
+        {
+            _initialAgilityParticleSize = _agilityParticleSystem->startSizeMultiplier;
+            _initialAgilityParticleEmitterRadius = _agilityParticleSystem->shapeRadius;
+        }
+    }
+    if (_animation && _animation->speedParticle)
+    {
+        _speedGlowSystem = TakeParticles(_animation->speedGlow, "SpeedParticle");
+        _speedParticleSystem = TakeParticles(_animation->speedParticle, "SpeedParticle");
+        if (_speedGlowSystem)
+            _initialSpeedGlowSize = _speedGlowSystem->startSizeMultiplier;
+        if (_speedParticleSystem)
+        {
+            _initialSpeedParticleSize = _speedParticleSystem->startSizeMultiplier;
+            _initialSpeedParticleEmitterRadius = _speedParticleSystem->shapeRadius;
+        }
     }
 
     if (!_agilityEffect)
@@ -84,6 +113,19 @@ void PlayerFishClass::Initialise(std::shared_ptr<GeneticsClass> inGenetics, floa
     _outsideMoveLimit = false;
 }
 
+engine::ParticleSystem* PlayerFishClass::TakeParticles(engine::SceneObject* inObject, const char* inTexture)
+{
+    if (!inObject)
+        return nullptr;
+    using AssetBundles::AssetBundleManager;
+    if (auto* renderer = inObject->GetComponent<engine::Renderer>())
+        if (AssetBundleManager::IsAssetBundleVariantLoaded("qxassets"))
+            renderer->material()->mainTexture(
+                AssetBundleManager::LoadAssetVariant<engine::Texture>("qxassets", inTexture));
+    inObject->SetActive(_animation->isActiveParticles);
+    return inObject->GetComponent<engine::ParticleSystem>();
+}
+
 void PlayerFishClass::FrameUpdate(float inElapsedSeconds, int32_t inTick, bool inMouseButtonState,
                                   lib::utils::Vec2* inTap, PreyBaseClass* inTouchedPrey)
 {
@@ -104,11 +146,7 @@ void PlayerFishClass::FrameUpdate(float inElapsedSeconds, int32_t inTick, bool i
     if (const PondContext* context = PondContext::Obj)
         for (int32_t i = 0, n = context->StingingPlantCount(); i < n; ++i)
         {
-            const PondContext::Plant plant = context->StingingPlant(i);
-            const float dx = plant.x - x();
-            const float dy = plant.y - y();
-            const float half = plant.size / 2.0f;
-            if (half * half * 0.55f > dx * dx + dy * dy)
+            if (Within(context->StingingPlant(i), x(), y(), 0.55f))
             {
                 ++plantsInside;
                 if (inTap)
@@ -155,11 +193,7 @@ void PlayerFishClass::FrameUpdate(float inElapsedSeconds, int32_t inTick, bool i
         if (PondContext* context = PondContext::Obj)
             for (int32_t i = 0, n = context->HidingPlantCount(); i < n; ++i)
             {
-                const PondContext::Plant plant = context->HidingPlant(i);
-                const float dx = plant.x - x();
-                const float dy = plant.y - y();
-                const float half = plant.size / 2.0f;
-                if (half * half * 0.2f > dx * dx + dy * dy)
+                if (Within(context->HidingPlant(i), x(), y(), 0.2f))
                 {
                     context->DetachStickyPreyFrom(this);
                     break;
@@ -254,6 +288,13 @@ void PlayerFishClass::SpeedGlowing(bool value)
         _effects->RemoveEffect(_speedEffect.get());
     if (_animation && _animation->speedParticle)
     {
+        if (value && _speedParticleSystem)
+        {
+            _speedParticleSystem->startSizeMultiplier = _levelScale * _initialSpeedParticleSize;
+            _speedParticleSystem->shapeRadius = _levelScale * _initialSpeedParticleEmitterRadius;
+        }
+        if (value && _speedGlowSystem)
+            _speedGlowSystem->startSizeMultiplier = _levelScale * _initialSpeedGlowSize;
         ShowObject(_animation->speedParticle, value);
         ShowObject(_animation->speedGlow, value);
     }
@@ -272,6 +313,15 @@ void PlayerFishClass::AgilityGlowing(bool value)
         _effects->RemoveEffect(_agilityEffect.get());
     if (_animation && _animation->agilityParticle)
     {
+        if (value)
+            for (engine::ParticleSystem* system : {_agilityParticleSystem, _agilityParticleSystem2})
+                if (system)
+                {
+                    // A constant size, no longer the authored multiplier.
+                    system->startSize = engine::MinMax(_levelScale * _initialAgilityParticleSize);
+                    system->startSizeMultiplier = 1.0f;
+                    system->shapeRadius = _levelScale * _initialAgilityParticleEmitterRadius;
+                }
         ShowObject(_animation->agilityParticle, value);
         ShowObject(_animation->agilityParticle2, value);
     }
@@ -311,8 +361,11 @@ void PlayerFishClass::PlayBiteAnimation()
     bite->localScale({_levelScale, _levelScale, 1.0f});
     bite->localPosition(
         {15.0f * _levelScale * std::cos(_steerAngle), 15.0f * _levelScale * std::sin(_steerAngle), 1.0f});
-    // The bite shows for one play of its clip.
-    _animation->biteAnimObject->SetActive(true);
+    if (_biteAnimation)
+    {
+        _biteAnimation->Stop();
+        _biteAnimation->Play("Bite");
+    }
 }
 
 void PlayerFishClass::LevelUp()

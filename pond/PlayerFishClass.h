@@ -10,6 +10,12 @@
 #include <memory>
 
 class GeneticsClass;
+namespace engine
+{
+class Animation;
+class ParticleSystem;
+class SceneObject;
+}  // namespace engine
 
 class PlayerFishClass : public FishControlClass
 {
@@ -44,12 +50,24 @@ public:
 private:
     void FrameUpdateSwimmingUpward(float inElapsedSeconds, int32_t inTick);
     void StopBoostEffectsAndAddInfoPanel(int32_t inBoostType);
+    // The boost particles take their texture and their authored sizes are kept.
+    engine::ParticleSystem* TakeParticles(engine::SceneObject* inObject, const char* inTexture);
 
     lib::utils::Vec2 _tapVector;
     bool _speedGlowing = false;
     bool _agilityGlowing = false;
     bool _outsideMoveLimit = false;
     bool _swimmingUpward = false;
+    engine::Animation* _biteAnimation = nullptr;
+    engine::ParticleSystem* _speedParticleSystem = nullptr;
+    engine::ParticleSystem* _agilityParticleSystem = nullptr;
+    engine::ParticleSystem* _agilityParticleSystem2 = nullptr;
+    engine::ParticleSystem* _speedGlowSystem = nullptr;
+    float _initialSpeedGlowSize = 1.0f;
+    float _initialSpeedParticleSize = 1.0f;
+    float _initialAgilityParticleSize = 1.0f;
+    float _initialSpeedParticleEmitterRadius = 0.0f;
+    float _initialAgilityParticleEmitterRadius = 0.0f;
     std::array<float, BOOST_TYPE_COUNT> _boostSecondsInFloatArray{};
     std::unique_ptr<PreyRawAttributesClass> _speedEffect;
     std::unique_ptr<PreyRawAttributesClass> _agilityEffect;

@@ -1,5 +1,6 @@
 #include "pond/PondClass.h"
 
+#include "engine/Camera.h"
 #include "engine/Time.h"
 #include "foundation/Common.h"
 #include "foundation/EasyBehaviour.h"
@@ -132,6 +133,23 @@ void PondClass::MakePondCamera(int32_t inSizeX, int32_t inSizeY)
     _pondCamera = std::make_unique<PondViewportClass>(this, inSizeX, inSizeY);
 }
 
+void PondClass::MainCamera(engine::Camera* inCamera)
+{
+    _mainSceneCamera = inCamera;
+}
+
+float PondClass::MainCameraSize() const
+{
+    const engine::Camera* camera = _mainSceneCamera.get();
+    return camera ? camera->orthographicSize : 0.0f;
+}
+
+void PondClass::MainCameraSize(float inSize)
+{
+    if (engine::Camera* camera = _mainSceneCamera.get())
+        camera->orthographicSize = inSize;
+}
+
 void PondClass::ClickTap(ClickTapClass* inMarker)
 {
     _pondClickTap = inMarker;
@@ -151,10 +169,10 @@ void PondClass::FrameUpdate_UpdateTheCamera(float inElapsedSeconds)
     if (!_pondCamera)
         return;
     _pondCamera->FrameUpdate(PondCameraTarget(), inElapsedSeconds);
-    if (engine::Transform* camera = _mainCamera.get())
+    if (engine::Camera* camera = _mainSceneCamera.get())
     {
-        const engine::Vector3 p = camera->localPosition();
-        camera->localPosition({_pondCamera->Center().x, _pondCamera->Center().y, p.z});
+        const engine::Vector3 p = camera->transform()->localPosition();
+        camera->transform()->localPosition({_pondCamera->Center().x, _pondCamera->Center().y, p.z});
     }
 }
 

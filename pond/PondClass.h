@@ -16,6 +16,10 @@
 #include <memory>
 #include <string>
 
+namespace engine
+{
+class Camera;
+}
 class ClickTapClass;
 class DamageFrameClass;
 class EasyBehaviour;
@@ -101,10 +105,11 @@ public:
     // The camera follows the pond at this view size; the main camera's orthographic size is the
     // zoom's base.
     void MakePondCamera(int32_t inSizeX, int32_t inSizeY);
-    engine::Transform* MainCamera() const { return _mainCamera.get(); }
-    void MainCamera(engine::Transform* inCamera) { _mainCamera = inCamera; }
-    float MainCameraSize() const { return _mainCameraSize; }
-    void MainCameraSize(float inSize) { _mainCameraSize = inSize; }
+    engine::Camera* MainCamera() const { return _mainSceneCamera.get(); }
+    void MainCamera(engine::Camera* inCamera);
+    // The main camera's orthographic size; 0 without a camera.
+    float MainCameraSize() const;
+    void MainCameraSize(float inSize);
     ClickTapClass* ClickTap() const { return _pondClickTap.get(); }
     void ClickTap(ClickTapClass* inMarker);
     const lib::utils::Vec2& PondCameraTarget();
@@ -147,8 +152,7 @@ private:
     std::unique_ptr<MatingWheelClass> _matingWheel;
     std::unique_ptr<EggClass> _egg;
     std::unique_ptr<PondViewportClass> _pondCamera;
-    engine::Ref<engine::Transform> _mainCamera;
-    float _mainCameraSize = 0.0f;
+    engine::Ref<engine::Camera> _mainSceneCamera;
     engine::Ref<ClickTapClass> _pondClickTap;
     lib::utils::Vec2 _cameraTargetScratch;
     bool _fid0NeverSpurnedOrMated = false;

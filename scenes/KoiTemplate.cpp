@@ -1,6 +1,8 @@
 #include "scenes/KoiTemplate.h"
 
+#include "engine/Animation.h"
 #include "engine/Drawing.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
 #include "pond/FishAnimationClass.h"
 #include "pond/FishFinClass.h"
@@ -57,6 +59,29 @@ std::shared_ptr<engine::Mesh> BodyMesh()
     return mesh;
 }
 
+// A boost's particles: short-lived sparks from a ring around the body.
+engine::SceneObject* Particles(const std::string& inName, engine::Transform* inParent, float inSize, float inRadius)
+{
+    engine::SceneObject* object = engine::SceneObject::Create(inName, inParent);
+    auto* system = object->AddComponent<engine::ParticleSystem>();
+    system->maxParticles(24);
+    system->startLifetime = engine::MinMax(0.4f, 0.8f);
+    system->startSpeed = engine::MinMax(5.0f, 15.0f);
+    system->startSizeMultiplier = inSize;
+    system->shapeRadius = inRadius;
+    system->rateOverTime = 30.0f;
+    object->AddComponent<engine::Renderer>()->sharedMaterial(std::make_shared<engine::Material>(inName));
+    return object;
+}
+
+// The bite flashes at the mouth and fades.
+std::shared_ptr<engine::AnimationClip> BiteClip()
+{
+    auto clip = std::make_shared<engine::AnimationClip>("Bite", 0.3f);
+    clip->Curve("", engine::AnimatedProperty::ColorA).Key(0.0f, 1.0f).Key(0.3f, 0.0f);
+    return clip;
+}
+
 engine::SceneObject* Fin(const std::string& inName, engine::Transform* inBone, float inSide)
 {
     engine::SceneObject* fin = Sprite(inName, inBone, "KoiFin", {0.0f, inSide * kMeshHalfWidth, 0.0f});
@@ -108,11 +133,12 @@ engine::SceneObject* MakeKoi(engine::Transform* inParent)
     animation->InitialOrderInLayer = 10;
     animation->isActiveParticles = false;
     animation->biteAnimObject = Sprite("Bite", koi->transform(), "KoiBite");
-    animation->biteAnimObject->SetActive(false);
-    animation->agilityParticle = engine::SceneObject::Create("AgilityParticle", koi->transform());
-    animation->agilityParticle2 = engine::SceneObject::Create("AgilityParticle2", koi->transform());
-    animation->speedGlow = engine::SceneObject::Create("SpeedGlow", koi->transform());
-    animation->speedParticle = engine::SceneObject::Create("SpeedParticle", koi->transform());
+    animation->biteAnimObject->GetComponent<engine::SpriteRenderer>()->color.a = 0.0f;
+    animation->biteAnimObject->AddComponent<engine::Animation>()->AddClip(BiteClip());
+    animation->agilityParticle = Particles("AgilityParticle", koi->transform(), 4.0f, 12.0f);
+    animation->agilityParticle2 = Particles("AgilityParticle2", koi->transform(), 3.0f, 20.0f);
+    animation->speedGlow = Particles("SpeedGlow", koi->transform(), 30.0f, 4.0f);
+    animation->speedParticle = Particles("SpeedParticle", koi->transform(), 5.0f, 16.0f);
     return koi;
 }
 

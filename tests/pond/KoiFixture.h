@@ -2,6 +2,7 @@
 // A small pond for the koi: the game root (for error reports and the player's state), the pond with its
 // player-fish layer, a tap marker and a damage frame, on the headless engine's manual clock.
 
+#include "engine/Camera.h"
 #include "engine/Harness.h"
 #include "engine/Transform.h"
 #include "pond/ClickTapClass.h"
@@ -82,6 +83,9 @@ protected:
         engine::SceneObject* marker = engine::SceneObject::Create("ClickTap", environment->transform());
         clickTap = marker->AddComponent<ClickTapClass>();
         pond->ClickTap(clickTap);
+        engine::SceneObject* camera = engine::SceneObject::Create("MainCamera");
+        camera->transform()->localPosition({0, 0, -10});
+        pond->MainCamera(camera->AddComponent<engine::Camera>());
         engine::SceneObject* frame = engine::SceneObject::Create("DamageFrame");
         frame->AddComponent<engine::Image>();
         frame->AddComponent<DamageFrameClass>();

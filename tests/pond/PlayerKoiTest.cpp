@@ -1,6 +1,7 @@
 // The player's koi: frame time cap, stinging and hiding plants, the move limit, eating and boosts.
 
 #include "KoiFixture.h"
+#include "engine/ParticleSystem.h"
 #include "pond/FishAnimationClass.h"
 #include "popups/infopanels/InfoPanelBoostSpeedAgainClass.h"
 #include "popups/infopanels/InfoPanelBuyAgilityBoostClass.h"
@@ -127,12 +128,17 @@ TEST_F(KoiPondTest, ASpeedBoostLiftsTheTopSpeedUntilItsCountdownEnds)
     EXPECT_EQ(koi->Effects()->Count(), 1);
     EXPECT_EQ(koi->EffectiveMaxSpeed(), 192.5f);
     EXPECT_TRUE(koi->Animation()->TailGlow());
+    // The speed particles show, sized by the level from their authored size.
+    engine::SceneObject* particles = koi->Animation()->speedParticle;
+    EXPECT_TRUE(particles->activeSelf());
+    EXPECT_FLOAT_EQ(particles->GetComponent<engine::ParticleSystem>()->startSizeMultiplier, 0.58f * 5.0f);
     EXPECT_EQ(koi->GeneticsRecord()->GetBoostSeconds(GeneticsClass::eSpeed), 2u);
     for (int frame = 1; frame <= 101; ++frame)
         koi->FrameUpdate(0.02f, 20 * frame, false, nullptr, nullptr);
     EXPECT_EQ(koi->EffectiveMaxSpeed(), 155.0f);
     EXPECT_FALSE(koi->SpeedGlowing());
     EXPECT_FALSE(koi->Animation()->TailGlow());
+    EXPECT_FALSE(particles->activeSelf());
     auto* panel = screen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelBuySpeedBoostClass>();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->MinimiseDelay(), 3.0f);
@@ -179,10 +185,14 @@ TEST_F(KoiPondTest, EatingCountsTheFoodGivesTheExperienceAndBites)
     EXPECT_EQ(record->Session()->Food()[0].Type, 3);
     EXPECT_EQ(record->Xp(), 45);
     EXPECT_EQ(levels, 1);
-    // The bite shows at the mouth, 15 units ahead scaled by the level.
+    // The bite flashes at the mouth, 15 units ahead scaled by the level, and fades.
     engine::SceneObject* bite = koi->Animation()->biteAnimObject;
-    EXPECT_TRUE(bite->activeSelf());
     EXPECT_NEAR(bite->transform()->localPosition().y, 15.0f * 0.58f, 1e-4f);
+    harness.Step();
+    const float flash = bite->GetComponent<engine::SpriteRenderer>()->color.a;
+    EXPECT_GT(flash, 0.5f);
+    harness.Steps(20);
+    EXPECT_EQ(bite->GetComponent<engine::SpriteRenderer>()->color.a, 0.0f);
     EXPECT_FALSE(koi->CanEat(prey, Vec2(0.0f, 1.0f)));
 
     // Gaining a level up to 4 grows the koi; it starts a new session.

@@ -76,15 +76,13 @@ TEST_F(KoiPondTest, TheCameraFollowsItsTargetAndKnowsTheWaterInView)
 
 TEST_F(KoiPondTest, TheCameraFollowsTheKoiAndPlacesTheMainCamera)
 {
-    engine::SceneObject* mainCamera = engine::SceneObject::Create("MainCamera");
-    mainCamera->transform()->localPosition({0, 0, -10});
-    pond->MainCamera(mainCamera->transform());
+    engine::Transform* mainCamera = pond->MainCamera()->transform();
     pond->MakePondCamera(570, 760);
     PutKoi(koi_fixture::Koi(5, 5))->SetXY(200.0f, -100.0f);
     pond->FrameUpdate_UpdateTheCamera(0.1f);
-    EXPECT_NEAR(mainCamera->transform()->localPosition().x, 38.0f, 1e-3f);
-    EXPECT_NEAR(mainCamera->transform()->localPosition().y, -19.0f, 1e-3f);
-    EXPECT_EQ(mainCamera->transform()->localPosition().z, -10.0f);
+    EXPECT_NEAR(mainCamera->localPosition().x, 38.0f, 1e-3f);
+    EXPECT_NEAR(mainCamera->localPosition().y, -19.0f, 1e-3f);
+    EXPECT_EQ(mainCamera->localPosition().z, -10.0f);
 }
 
 TEST_F(KoiPondTest, TheTapMarkersRingsPulseHalfAPulseApart)
