@@ -6,6 +6,7 @@
 #include "engine/Time.h"
 #include "platform/window/DesktopWindow.h"
 #include "platform/window/Offscreen.h"
+#include "platform/window/SdlAudio.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -35,7 +36,13 @@ Frontend::Frontend(engine::Engine& inEngine, const RunOptions& inOptions) : _eng
             std::cerr << "kelpo: " << error << "; running without a window\n";
     }
     if (_window)
+    {
         _engine.SetDrawHook([this](engine::Engine&) { _window->Present(); });
+        // The speaker comes with the window; without a sound device the game is silent.
+        _audio = std::make_unique<window::SdlAudio>();
+        if (_audio->hasDevice())
+            _engine.systems().audioBackend = _audio.get();
+    }
     else if (_options.screenshot)
     {
         // Without a window the screenshot and the game's pictures are drawn by the software renderer.
@@ -48,6 +55,8 @@ Frontend::Frontend(engine::Engine& inEngine, const RunOptions& inOptions) : _eng
 Frontend::~Frontend()
 {
     _engine.SetDrawHook(nullptr);
+    if (_engine.systems().audioBackend == _audio.get())
+        _engine.systems().audioBackend = nullptr;
     if (engine::Graphics::backend() == _graphics.get())
         engine::Graphics::backend(nullptr);
 }

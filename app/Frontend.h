@@ -13,6 +13,7 @@ namespace window
 class DesktopWindow;
 class Fonts;
 class OffscreenGraphics;
+class SdlAudio;
 }  // namespace window
 
 class Frontend
@@ -38,6 +39,7 @@ private:
     std::unique_ptr<window::Fonts> _fonts;
     std::unique_ptr<window::DesktopWindow> _window;
     std::unique_ptr<window::OffscreenGraphics> _graphics;
+    std::unique_ptr<window::SdlAudio> _audio;
     bool _taken = false;
     int _status = 0;
 };

@@ -1,0 +1,125 @@
+#include "engine/Audio.h"
+#include "engine/Harness.h"
+#include "engine/Systems.h"
+#include "platform/window/SdlAudio.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace
+{
+// A ramp clip: sample k is k / 100 (the right channel of a stereo one is -k / 100).
+std::shared_ptr<AudioClip> Ramp(int frames, int channels = 1, int frequency = window::SdlAudio::kRate)
+{
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = "ramp";
+    clip->channels = channels;
+    clip->frequency = frequency;
+    clip->length = float(frames) / float(frequency);
+    clip->samples.emplace();
+    for (int k = 0; k < frames; ++k)
+        for (int c = 0; c < channels; ++c)
+            clip->samples->push_back(c == 0 ? k / 100.0f : -k / 100.0f);
+    return clip;
+}
+
+class AudioMix : public ::testing::Test
+{
+protected:
+    void SetUp() override { h.engine().systems().audioBackend = &mixer; }
+    void TearDown() override { h.engine().systems().audioBackend = nullptr; }
+
+    AudioSource* Source(std::shared_ptr<AudioClip> clip)
+    {
+        auto* s = SceneObject::Create("source")->AddComponent<AudioSource>();
+        s->clip = std::move(clip);
+        return s;
+    }
+    // Mixes n frames and returns them (left and right interleaved).
+    std::vector<float> Out(int frames)
+    {
+        std::vector<float> out(static_cast<std::size_t>(frames) * 2, 0.0f);
+        mixer.MixInto(out.data(), frames);
+        return out;
+    }
+
+    window::SdlAudio mixer{false};
+    Harness h;
+};
+}  // namespace
+
+TEST_F(AudioMix, PlayingSourcesMixWithVolumePitchLoopAndChannels)
+{
+    struct Case
+    {
+        const char* name;
+        float volume, pitch;
+        bool loop;
+        int channels, frequency;
+        int frame;  // the mixed frame looked at
+        float left, right;
+    };
+    const Case cases[] = {
+        {"mono to both sides", 1, 1, false, 1, 48000, 3, 0.03f, 0.03f},
+        {"half volume", 0.5f, 1, false, 1, 48000, 4, 0.02f, 0.02f},
+        {"double pitch", 1, 2, false, 1, 48000, 3, 0.06f, 0.06f},
+        {"half rate clip, interpolated", 1, 1, false, 1, 24000, 3, 0.015f, 0.015f},
+        {"stereo keeps its sides", 1, 1, false, 2, 48000, 5, 0.05f, -0.05f},
+        {"past the end: silence", 1, 1, false, 1, 48000, 4810, 0, 0},
+        {"looping wraps", 1, 1, true, 1, 48000, 4810, 0.1f, 0.1f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* s = Source(Ramp(4800, c.channels, c.frequency));
+        s->volume(c.volume);
+        s->pitch(c.pitch);
+        s->loop = c.loop;
+        s->Play();
+        h.Step();  // the frame hands the source to the mixer
+        const auto out = Out(4816);
+        EXPECT_NEAR(out[c.frame * 2], c.left, 1e-4f);
+        EXPECT_NEAR(out[c.frame * 2 + 1], c.right, 1e-4f);
+        Destroy(s->gameObject());
+        h.Step();
+    }
+    EXPECT_EQ(mixer.voiceCount(), 0) << "destroyed sources leave the mixer";
+}
+
+TEST_F(AudioMix, PausedMutedStoppedOrUnheardSourcesAreSilent)
+{
+    auto* s = Source(Ramp(48000));
+    s->Play();
+    h.Step();
+    EXPECT_GT(Out(8)[7 * 2], 0.0f);
+
+    const std::function<void()> silencers[] = {
+        [&] { s->Pause(); },
+        [&] { s->mute = true; },
+        [&] { s->Stop(); },
+        [&] { AudioListener::pause(true); },
+        [&] { AudioListener::volume(0); },
+    };
+    for (std::size_t i = 0; i < std::size(silencers); ++i)
+    {
+        SCOPED_TRACE("silencer " + std::to_string(i));
+        silencers[i]();
+        h.Step();
+        for (float v : Out(8))
+            EXPECT_EQ(v, 0.0f);
+        // Back to playing from the start.
+        s->mute = false;
+        AudioListener::pause(false);
+        AudioListener::volume(1);
+        s->Stop();
+        s->Play();
+        h.Step();
+    }
+    // A new start plays from the source's time, not from where the voice was.
+    s->Stop();
+    s->time(500.0f / window::SdlAudio::kRate);
+    s->Play();
+    h.Step();
+    EXPECT_NEAR(Out(1)[0], 5.0f, 1e-4f);
+}
