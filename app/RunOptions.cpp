@@ -22,7 +22,12 @@ std::string RunOptionsUsage()
            "  --package      the package folder (default: the build's package folder)\n"
            "  --seconds      the run ends after this many seconds (default 60)\n"
            "  --fps          frames per second (default 50)\n"
-           "  --ticks        communications ticks to run once the player is loaded (default 2)\n";
+           "  --ticks        communications ticks to run once the player is loaded (default 2)\n"
+           "  --window WxH   the window's size, the game's screen (default 540x960)\n"
+           "  --headless     no window even when a display is present\n"
+           "  --screenshot F writes a PNG of frame N (--frames, default 1) to F and ends the run\n"
+           "  --frames N     the run ends after N frames\n"
+           "  With a window the run goes on until the window is closed (or --seconds).\n";
 }
 
 std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& inArgs, std::string& outError)
@@ -34,6 +39,11 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& inArgs
         if (arg == "--help" || arg == "-h")
         {
             options.help = true;
+            continue;
+        }
+        if (arg == "--headless")
+        {
+            options.headless = true;
             continue;
         }
         if (i + 1 >= inArgs.size())
@@ -60,6 +70,35 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& inArgs
             if (!ParseNumber(value, options.seconds) || !(options.seconds > 0))
             {
                 outError = "--seconds needs a number above 0";
+                return std::nullopt;
+            }
+            options.secondsGiven = true;
+        }
+        else if (arg == "--window")
+        {
+            const auto x = value.find('x');
+            if (x == std::string::npos || !ParseNumber(value.substr(0, x), options.windowWidth) ||
+                !ParseNumber(value.substr(x + 1), options.windowHeight) || options.windowWidth < 64 ||
+                options.windowHeight < 64 || options.windowWidth > 4096 || options.windowHeight > 4096)
+            {
+                outError = "--window needs a size WxH, each from 64 to 4096";
+                return std::nullopt;
+            }
+        }
+        else if (arg == "--screenshot")
+        {
+            if (value.empty())
+            {
+                outError = "--screenshot needs a file name";
+                return std::nullopt;
+            }
+            options.screenshot = value;
+        }
+        else if (arg == "--frames")
+        {
+            if (!ParseNumber(value, options.frames) || options.frames < 1)
+            {
+                outError = "--frames needs a whole number above 0";
                 return std::nullopt;
             }
         }

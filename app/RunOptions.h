@@ -19,6 +19,18 @@ struct RunOptions
     // Communications ticks to run after the player's state has loaded; the run ends after them.
     int ticks = 2;
     bool help = false;
+    // --seconds was given; otherwise a window stays open until it is closed.
+    bool secondsGiven = false;
+
+    // The game's screen, in the window's pixels: a phone's shape unless --window WxH.
+    int windowWidth = 540;
+    int windowHeight = 960;
+    // No window even when a display is present.
+    bool headless = false;
+    // A PNG of frame `frames` (the first when 0) is written here, then the run ends.
+    std::optional<std::string> screenshot;
+    // The run ends after this many frames; 0: no limit.
+    int frames = 0;
 };
 
 // Parses the arguments after the program name; none with the reason in outError when they are wrong.

@@ -2,6 +2,7 @@
 // stepping frames in real time at a fixed rate, and drives the start-up of the game state against
 // the game server (see HeadlessGame).
 
+#include "app/Frontend.h"
 #include "app/HeadlessGame.h"
 #include "app/RunOptions.h"
 #include "engine/Engine.h"
@@ -67,19 +68,28 @@ int main(int argc, char** argv)
         game->Begin(config);
         // The device id that identifies the player was just made: keep it even if the run breaks off.
         platform::Services::Settings().Save();
+        // The window, when there is a display; it draws each frame and feeds the input.
+        Frontend frontend(engine, *options);
 
         using Clock = std::chrono::steady_clock;
         const auto frame = std::chrono::duration<double>(1.0 / options->frameRate);
         const auto start = Clock::now();
+        // A window stays until it is closed, unless a time was asked for.
         const auto end =
-            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options->seconds));
+            frontend.HasWindow() && !options->secondsGiven
+                ? Clock::time_point::max()
+                : start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options->seconds));
         auto next = start;
         // An interrupt ends the run between two frames, so that the settings are still saved.
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);
-        while (!game->Finished() && Clock::now() < end && !g_interrupted)
+        while ((!game->Finished() || frontend.HasWindow()) && engine.isRunning() && Clock::now() < end &&
+               !g_interrupted)
         {
+            frontend.BeforeFrame();
             engine.Step(frame.count());
+            if (!frontend.AfterFrame())
+                break;
             next += std::chrono::duration_cast<Clock::duration>(frame);
             // A frame that ran late is not made up for.
             if (next < Clock::now())
@@ -87,7 +97,11 @@ int main(int argc, char** argv)
             std::this_thread::sleep_until(next);
         }
 
-        if (g_interrupted && !game->Finished())
+        if (frontend.ScreenshotTaken())
+            status = frontend.Status();
+        else if (frontend.HasWindow() && !engine.isRunning())
+            std::cout << "kelpo: window closed while " << HeadlessGame::PhaseName(game->CurrentPhase()) << "\n";
+        else if (g_interrupted && !game->Finished())
         {
             std::cerr << "kelpo: interrupted while " << HeadlessGame::PhaseName(game->CurrentPhase()) << "\n";
             status = 130;
@@ -110,7 +124,7 @@ int main(int argc, char** argv)
             std::cerr << "\n";
             status = 1;
         }
-        if (status == 0)
+        if (status == 0 && !frontend.ScreenshotTaken() && !(frontend.HasWindow() && !engine.isRunning()))
             std::cout << (game->LoudErrors() ? " after " + std::to_string(game->LoudErrors()) + " reset(s)" : "")
                       << "\n";
         host = nullptr;

@@ -93,6 +93,21 @@ public:
     Bounds bounds() const;
 };
 
+// Up to four bones moving one vertex of a skinned mesh; weights of a vertex add up to 1.
+struct BoneWeight
+{
+    int boneIndex[4] = {0, 0, 0, 0};
+    float weight[4] = {1, 0, 0, 0};
+};
+
+// Where a bone stood, in the mesh's space, when the mesh was bound to it.
+struct BindPose
+{
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale{1, 1, 1};
+};
+
 struct Mesh
 {
     std::string name;
@@ -101,6 +116,10 @@ struct Mesh
     std::vector<Vector2> uv;
     std::vector<Color> colors;
     std::vector<int> triangles;
+    // Skinning: one weight per vertex and one bind pose per bone; a skinned mesh renderer moves each vertex
+    // from its bones' bind poses to where those bones are now.
+    std::vector<BoneWeight> boneWeights;
+    std::vector<BindPose> bindposes;
     Bounds bounds;
     void RecalculateBounds();
 };

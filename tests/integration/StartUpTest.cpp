@@ -75,6 +75,45 @@ TEST_F(LoopbackGame, RunEndedDuringItsDownloadsLeavesTheNextRunIntact)
     EXPECT_EQ(game->DataFilesLoaded(), 4);
 }
 
+TEST(RunOptions, WindowScreenshotAndFrameOptions)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        bool ok;
+        int width, height;
+        bool headless;
+        std::string screenshot;
+        int frames;
+    };
+    const Case cases[] = {
+        {{}, true, 540, 960, false, "", 0},
+        {{"--window", "720x1280", "--headless"}, true, 720, 1280, true, "", 0},
+        {{"--screenshot", "shot.png", "--frames", "30"}, true, 540, 960, false, "shot.png", 30},
+        {{"--headless", "--ticks", "0"}, true, 540, 960, true, "", 0},
+        {{"--window", "720"}, false, 0, 0, false, "", 0},
+        {{"--window", "10x10"}, false, 0, 0, false, "", 0},
+        {{"--window", "540x960x2"}, false, 0, 0, false, "", 0},
+        {{"--frames", "0"}, false, 0, 0, false, "", 0},
+        {{"--screenshot"}, false, 0, 0, false, "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+        std::string error;
+        const auto options = ParseRunOptions(c.args, error);
+        ASSERT_EQ(options.has_value(), c.ok) << error;
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(options->windowWidth, c.width);
+        EXPECT_EQ(options->windowHeight, c.height);
+        EXPECT_EQ(options->headless, c.headless);
+        EXPECT_EQ(options->screenshot.value_or(""), c.screenshot);
+        EXPECT_EQ(options->frames, c.frames);
+        EXPECT_FALSE(options->secondsGiven);
+    }
+}
+
 TEST(RunOptions, ParsesTheCommandLine)
 {
     struct Case

@@ -11,12 +11,19 @@ namespace fs = std::filesystem;
 namespace
 {
 // The project folders each file of a layer includes from.
-std::set<std::string> IncludedFolders(const fs::path& layer, std::vector<std::string>& where)
+// A folder that is a layer of its own (platform/window) is left out of its parent's files.
+std::set<std::string> IncludedFolders(const fs::path& layer, const fs::path& skip, std::vector<std::string>& where)
 {
     static const std::regex include(R"re(^\s*#\s*include\s*"([A-Za-z0-9_]+)/)re");
     std::set<std::string> folders;
-    for (const auto& entry : fs::recursive_directory_iterator(layer))
+    for (auto it = fs::recursive_directory_iterator(layer); it != fs::recursive_directory_iterator(); ++it)
     {
+        const auto& entry = *it;
+        if (entry.is_directory() && entry.path() == skip)
+        {
+            it.disable_recursion_pending();
+            continue;
+        }
         const auto ext = entry.path().extension();
         if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
             continue;
@@ -44,12 +51,15 @@ TEST(Layering, LowerLayersIncludeNothingAboveThem)
     const Layer layers[] = {
         {"engine", {"engine"}},
         {"platform", {"platform"}},
+        // The desktop window draws the engine's scenes.
+        {"platform/window", {"platform", "engine"}},
         {"foundation", {"foundation", "engine", "platform"}},
     };
     for (const auto& layer : layers)
     {
         std::vector<std::string> where;
-        const auto folders = IncludedFolders(fs::path(KELPO_SOURCE_DIR) / layer.folder, where);
+        const auto folders = IncludedFolders(fs::path(KELPO_SOURCE_DIR) / layer.folder,
+                                             fs::path(KELPO_SOURCE_DIR) / "platform" / "window", where);
         for (const auto& folder : folders)
             if (!layer.allowed.count(folder))
                 for (const auto& line : where)

@@ -1,0 +1,131 @@
+#include "platform/window/DesktopWindow.h"
+
+#include "engine/Graphics.h"
+#include "engine/Log.h"
+#include "engine/Systems.h"
+
+namespace window
+{
+
+std::unique_ptr<DesktopWindow> DesktopWindow::Open(engine::Engine& engine, const WindowOptions& options,
+                                                   std::string& outError)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        outError = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<DesktopWindow> made(new DesktopWindow(engine, options));
+    if (!made->_renderer)
+    {
+        outError = std::string("cannot open the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    return made;
+}
+
+DesktopWindow::DesktopWindow(engine::Engine& engine, const WindowOptions& options)
+    : _engine(engine)
+    , _width(options.width)
+    , _height(options.height)
+{
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : 0);
+    _window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _width, _height, flags);
+    if (!_window)
+        return;
+    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!_renderer)
+        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!_renderer)
+        return;
+    // The game's screen keeps its size; the window scales it to fit, with bars where the shapes differ.
+    SDL_RenderSetLogicalSize(_renderer, _width, _height);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    _scene = std::make_unique<SceneRenderer>(_renderer, _fonts);
+    _engine.systems().screen.SetSize(_width, _height);
+    _graphics = std::make_unique<OffscreenGraphics>(_engine, _fonts);
+    engine::Graphics::backend(_graphics.get());
+    SDL_StartTextInput();
+}
+
+DesktopWindow::~DesktopWindow()
+{
+    _graphics.reset();
+    _scene.reset();
+    if (_renderer)
+        SDL_DestroyRenderer(_renderer);
+    if (_window)
+        SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+engine::Vector2 DesktopWindow::ToScreen(int x, int y) const
+{
+    // With a logical size, SDL reports mouse positions in it already.
+    return {static_cast<float>(x), static_cast<float>(_height - 1 - y)};
+}
+
+void DesktopWindow::PumpEvents()
+{
+    engine::InputState& input = _engine.systems().input;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+        switch (event.type)
+        {
+        case SDL_QUIT:
+            _engine.Quit();
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
+                input.BackPressed();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which == SDL_TOUCH_MOUSEID)
+                break;
+            if (event.button.button == SDL_BUTTON_LEFT)
+            {
+                input.FingerDown(0, ToScreen(event.button.x, event.button.y));
+                _touching = true;
+            }
+            else if (event.button.button == SDL_BUTTON_X1)
+                input.BackPressed();
+            break;
+        case SDL_MOUSEMOTION:
+            // The touch moves only while the button is held (SDL keeps the mouse captured meanwhile, so
+            // the release comes even outside the window).
+            if (event.motion.which != SDL_TOUCH_MOUSEID && _touching && (event.motion.state & SDL_BUTTON_LMASK))
+                input.FingerMove(0, ToScreen(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && _touching)
+            {
+                input.FingerMove(0, ToScreen(event.button.x, event.button.y));
+                input.FingerUp(0);
+                _touching = false;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void DesktopWindow::Present()
+{
+    SDL_RenderSetLogicalSize(_renderer, _width, _height);
+    _scene->DrawFrame(_engine, _width, _height);
+    SDL_RenderPresent(_renderer);
+}
+
+std::shared_ptr<engine::Texture> DesktopWindow::ReadFrame()
+{
+    // The window's back buffer may be scaled; draw the frame once more at the game's size instead.
+    Offscreen target(_width, _height, _fonts);
+    target.scene().view = _scene->view;
+    target.scene().DrawFrame(_engine, _width, _height);
+    return target.ReadPixels("frame");
+}
+
+}  // namespace window

@@ -1,0 +1,300 @@
+#include "platform/window/Fonts.h"
+
+#include "engine/Log.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <algorithm>
+#include <filesystem>
+
+namespace window
+{
+namespace
+{
+// Sizes outside this range are drawn at its nearest end.
+constexpr int kMinSize = 4;
+constexpr int kMaxSize = 200;
+
+int ClampSize(int size)
+{
+    return std::clamp(size, kMinSize, kMaxSize);
+}
+
+// Decodes one UTF-8 character at i and moves i past it; a broken sequence gives U+FFFD and moves one byte.
+char32_t NextCodepoint(std::string_view text, std::size_t& i)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > text.size())
+    {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k)
+    {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next >> 6) != 2)
+        {
+            ++i;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (next & 0x3F);
+    }
+    i += length;
+    return c;
+}
+
+// Marks that sit on the character before them stay in its run, whatever face has them.
+bool IsCombining(char32_t c)
+{
+    return (c >= 0x0300 && c <= 0x036F) || c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) ||
+           (c >= 0x0E47 && c <= 0x0E4E) || (c >= 0xFE00 && c <= 0xFE0F);
+}
+}  // namespace
+
+std::vector<std::string> Fonts::DefaultFaces()
+{
+    std::vector<std::string> faces{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                   "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+                                   "/usr/share/fonts/truetype/tlwg/Loma.ttf"};
+    // The CJK fallback face has no Hangul syllables: a Korean face joins the chain where one is installed.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", ec))
+        faces.push_back("/usr/share/fonts/truetype/nanum/NanumGothic.ttf");
+    return faces;
+}
+
+Fonts::Fonts(std::vector<std::string> faceFiles)
+{
+    if (TTF_Init() != 0)
+    {
+        engine::Log::Warning(std::string("fonts: cannot start the font library: ") + TTF_GetError());
+        return;
+    }
+    _ttfStarted = true;
+    for (auto& file : faceFiles)
+    {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec))
+            _faces.push_back(Face{std::move(file), {}});
+        else
+            engine::Log::Warning("fonts: no font file " + file + "; characters only it has draw nothing");
+    }
+}
+
+Fonts::~Fonts()
+{
+    ReleaseTextures();
+    for (auto& face : _faces)
+        for (auto& [size, font] : face.sizes)
+            if (font)
+                TTF_CloseFont(font);
+    if (_ttfStarted)
+        TTF_Quit();
+}
+
+TTF_Font* Fonts::FontOf(int face, int size)
+{
+    auto& sizes = _faces[static_cast<std::size_t>(face)].sizes;
+    auto it = sizes.find(size);
+    if (it == sizes.end())
+    {
+        TTF_Font* font = TTF_OpenFont(_faces[static_cast<std::size_t>(face)].file.c_str(), size);
+        if (!font)
+            engine::Log::Warning("fonts: cannot open " + _faces[static_cast<std::size_t>(face)].file + ": " +
+                                 TTF_GetError());
+        it = sizes.emplace(size, font).first;
+    }
+    return it->second;
+}
+
+int Fonts::FaceFor(char32_t c, int previous)
+{
+    if (previous >= 0 && IsCombining(c))
+        return previous;
+    // The glyph look-up does not depend on the size: ask the face at the smallest size.
+    for (int f = 0; f < faceCount(); ++f)
+    {
+        TTF_Font* font = FontOf(f, kMinSize);
+        if (font && TTF_GlyphIsProvided32(font, c))
+            return f;
+    }
+    return previous >= 0 ? previous : 0;
+}
+
+void Fonts::SplitRuns(std::string_view text, int size, std::vector<Run>& out)
+{
+    int current = -1;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size();)
+    {
+        const std::size_t at = i;
+        const int face = FaceFor(NextCodepoint(text, i), current);
+        if (face != current)
+        {
+            if (current >= 0)
+                out.push_back(Run{current, std::string(text.substr(start, at - start)), 0});
+            current = face;
+            start = at;
+        }
+    }
+    if (current >= 0)
+        out.push_back(Run{current, std::string(text.substr(start)), 0});
+    for (Run& run : out)
+    {
+        TTF_Font* font = FontOf(run.face, size);
+        int w = 0, h = 0;
+        if (font && TTF_SizeUTF8(font, run.text.c_str(), &w, &h) == 0)
+            run.width = w;
+    }
+}
+
+std::pair<int, int> Fonts::Measure(std::string_view text, int size)
+{
+    size = ClampSize(size);
+    std::vector<Run> runs;
+    SplitRuns(text, size, runs);
+    int width = 0;
+    for (const Run& r : runs)
+        width += r.width;
+    return {width, LineHeight(size)};
+}
+
+int Fonts::LineHeight(int size)
+{
+    size = ClampSize(size);
+    int height = 0;
+    for (int f = 0; f < faceCount(); ++f)
+        if (TTF_Font* font = FontOf(f, size))
+            height = std::max(height, TTF_FontLineSkip(font));
+    return height > 0 ? height : size;
+}
+
+int Fonts::Ascent(int face, int size)
+{
+    TTF_Font* font = face >= 0 && face < faceCount() ? FontOf(face, ClampSize(size)) : nullptr;
+    return font ? TTF_FontAscent(font) : 0;
+}
+
+std::vector<Fonts::Line> Fonts::Layout(std::string_view text, int size, int maxWidth)
+{
+    size = ClampSize(size);
+    std::vector<Line> lines;
+    std::size_t lineStart = 0;
+    while (lineStart <= text.size())
+    {
+        std::size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string_view::npos)
+            lineEnd = text.size();
+        std::string_view paragraph = text.substr(lineStart, lineEnd - lineStart);
+        // Greedy fill: the longest prefix that fits, ending at a space when there is one.
+        while (true)
+        {
+            std::size_t take = paragraph.size();
+            if (maxWidth > 0 && Measure(paragraph, size).first > maxWidth)
+            {
+                std::size_t fit = 0, lastSpace = std::string_view::npos;
+                for (std::size_t i = 0; i < paragraph.size();)
+                {
+                    const std::size_t at = i;
+                    const char32_t c = NextCodepoint(paragraph, i);
+                    if (Measure(paragraph.substr(0, i), size).first > maxWidth)
+                        break;
+                    fit = i;
+                    if (c == ' ')
+                        lastSpace = at;
+                }
+                take = lastSpace != std::string_view::npos && lastSpace > 0 ? lastSpace : std::max<std::size_t>(fit, 1);
+                // Never split inside a character.
+                while (take < paragraph.size() && (static_cast<unsigned char>(paragraph[take]) & 0xC0) == 0x80)
+                    ++take;
+            }
+            Line line;
+            SplitRuns(paragraph.substr(0, take), size, line.runs);
+            for (const Run& r : line.runs)
+                line.width += r.width;
+            lines.push_back(std::move(line));
+            paragraph.remove_prefix(take);
+            while (!paragraph.empty() && paragraph.front() == ' ')
+                paragraph.remove_prefix(1);
+            if (paragraph.empty())
+                break;
+        }
+        lineStart = lineEnd + 1;
+    }
+    return lines;
+}
+
+const std::vector<Fonts::Line>& Fonts::CachedLayout(const std::string& text, int size, int maxWidth)
+{
+    auto it = _layouts.find(std::make_tuple(std::string_view(text), size, maxWidth));
+    if (it == _layouts.end())
+        it = _layouts.emplace(std::make_tuple(text, size, maxWidth), Laid{Layout(text, size, maxWidth), 0}).first;
+    it->second.frame = _frame;
+    return it->second.lines;
+}
+
+SDL_Texture* Fonts::RunTexture(SDL_Renderer* renderer, const Run& run, int size, int& outW, int& outH)
+{
+    size = ClampSize(size);
+    if (renderer != _renderer)
+    {
+        ReleaseTextures();
+        _renderer = renderer;
+    }
+    auto it = _rendered.find(std::make_tuple(run.face, size, std::string_view(run.text)));
+    if (it == _rendered.end())
+    {
+        auto key = std::make_tuple(run.face, size, run.text);
+        Rendered made;
+        TTF_Font* font = FontOf(run.face, size);
+        SDL_Surface* surface = font && !run.text.empty()
+                                   ? TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255})
+                                   : nullptr;
+        if (surface)
+        {
+            made.texture = SDL_CreateTextureFromSurface(renderer, surface);
+            made.width = surface->w;
+            made.height = surface->h;
+            SDL_FreeSurface(surface);
+            if (made.texture)
+                SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+        }
+        it = _rendered.emplace(std::move(key), made).first;
+    }
+    it->second.frame = _frame;
+    outW = it->second.width;
+    outH = it->second.height;
+    return it->second.texture;
+}
+
+void Fonts::EndFrame()
+{
+    for (auto it = _rendered.begin(); it != _rendered.end();)
+    {
+        if (it->second.frame + 1 < _frame)
+        {
+            if (it->second.texture)
+                SDL_DestroyTexture(it->second.texture);
+            it = _rendered.erase(it);
+        }
+        else
+            ++it;
+    }
+    std::erase_if(_layouts, [this](const auto& entry) { return entry.second.frame + 1 < _frame; });
+    ++_frame;
+}
+
+void Fonts::ReleaseTextures(SDL_Renderer* renderer)
+{
+    if (renderer && renderer != _renderer)
+        return;
+    for (auto& [key, r] : _rendered)
+        if (r.texture)
+            SDL_DestroyTexture(r.texture);
+    _rendered.clear();
+    _renderer = nullptr;
+}
+
+}  // namespace window

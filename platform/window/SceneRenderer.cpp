@@ -1,0 +1,661 @@
+#include "platform/window/SceneRenderer.h"
+
+#include "engine/Log.h"
+#include "engine/Picture.h"
+#include "engine/Scene.h"
+#include "engine/Systems.h"
+#include "engine/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace window
+{
+namespace
+{
+std::uint8_t Channel(float v)
+{
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color ToSdl(engine::Color c, float alpha = 1)
+{
+    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a * alpha)};
+}
+
+engine::Color Multiply(engine::Color a, engine::Color b)
+{
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+std::uint32_t Packed(engine::Color c)
+{
+    const SDL_Color s = ToSdl(c);
+    return (std::uint32_t(s.r) << 24) | (std::uint32_t(s.g) << 16) | (std::uint32_t(s.b) << 8) | s.a;
+}
+
+bool HasPixels(const engine::Texture& t)
+{
+    return t.width > 0 && t.height > 0 && t.width <= engine::picture::kMaxSide &&
+           t.height <= engine::picture::kMaxSide && t.pixels &&
+           t.pixels->size() == static_cast<std::size_t>(t.width) * t.height * 4;
+}
+
+// The texel of t nearest to (u, v) in engine texture space.
+const std::uint8_t* Sample(const engine::Texture& t, float u, float v)
+{
+    const int x = std::clamp(static_cast<int>(u * t.width), 0, t.width - 1);
+    const int y = std::clamp(static_cast<int>(v * t.height), 0, t.height - 1);
+    return t.pixels->data() + (static_cast<std::size_t>(y) * t.width + x) * 4;
+}
+
+// Engine pixels run bottom to top, SDL's top to bottom. Turned in a copy: not every renderer takes a
+// negative pitch.
+void UploadBottomUp(SDL_Texture* texture, const std::vector<std::uint8_t>& pixels, int width, int height)
+{
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> top(pixels.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels.data() + static_cast<std::size_t>(height - 1 - y) * stride, stride,
+                    top.data() + static_cast<std::size_t>(y) * stride);
+    SDL_UpdateTexture(texture, nullptr, top.data(), static_cast<int>(stride));
+}
+
+// The text without rich-text tags ("<b>", "<color=#fff>", "</size>").
+void StripTags(const std::string& in, std::string& out)
+{
+    out.clear();
+    for (std::size_t i = 0; i < in.size(); ++i)
+    {
+        if (in[i] == '<')
+        {
+            const std::size_t close = in.find('>', i);
+            const std::size_t nameAt = i + 1 + (i + 1 < in.size() && in[i + 1] == '/');
+            static constexpr const char* tags[] = {"b", "i", "color", "size", "material", "quad"};
+            bool tag = false;
+            if (close != std::string::npos)
+                for (const char* t : tags)
+                {
+                    const std::size_t n = std::char_traits<char>::length(t);
+                    if (in.compare(nameAt, n, t) == 0 && (in[nameAt + n] == '>' || in[nameAt + n] == '='))
+                        tag = true;
+                }
+            if (tag)
+            {
+                i = close;
+                continue;
+            }
+        }
+        out += in[i];
+    }
+}
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Fonts& fonts) : _renderer(renderer), _fonts(fonts)
+{
+}
+
+SceneRenderer::~SceneRenderer()
+{
+    for (auto& [key, u] : _textures)
+        SDL_DestroyTexture(u.texture);
+    for (auto& [key, b] : _bodies)
+        SDL_DestroyTexture(b.texture);
+    _fonts.ReleaseTextures(_renderer);
+}
+
+int SceneRenderer::LayerIndex(const std::string& name) const
+{
+    for (std::size_t i = 0; i < sortingLayers.size(); ++i)
+        if (sortingLayers[i] == name)
+            return static_cast<int>(i);
+    return 0;
+}
+
+void SceneRenderer::Collect(engine::SceneObject* object)
+{
+    if (!object->activeInHierarchy())
+        return;
+    if (auto* canvas = object->GetComponent<engine::Canvas>(); canvas && canvas->enabled())
+    {
+        // The canvas draws its subtree itself, on top of the world.
+        _canvases.push_back({object->transform(), canvas->sortingOrder, _canvases.size()});
+        return;
+    }
+    _scratch.clear();
+    object->GetComponents<engine::Renderer>(_scratch);
+    auto* particles = object->GetComponent<engine::ParticleSystem>();
+    if (particles && !particles->enabled())
+        particles = nullptr;
+    for (engine::Renderer* r : _scratch)
+        if (r->enabled())
+        {
+            // A renderer of its own kind draws itself; a plain one on a particle system draws its particles.
+            const bool own = dynamic_cast<engine::SpriteRenderer*>(r) || dynamic_cast<engine::MeshRenderer*>(r) ||
+                             dynamic_cast<engine::SkinnedMeshRenderer*>(r);
+            _world.push_back(
+                {r, own ? nullptr : particles, LayerIndex(r->sortingLayerName), r->sortingOrder, _world.size()});
+            if (!own)
+                particles = nullptr;
+        }
+    if (particles)
+        _world.push_back({nullptr, particles, 0, 0, _world.size()});
+    engine::Transform* t = object->transform();
+    for (int i = 0; i < t->childCount(); ++i)
+        Collect(t->GetChild(i)->gameObject());
+}
+
+void SceneRenderer::BeginTarget(int width, int height, engine::Color background)
+{
+    _width = width;
+    _height = height;
+    _drawnItems = 0;
+    ++_frame;
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    const SDL_Color c = ToSdl(background);
+    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(_renderer);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+}
+
+void SceneRenderer::EndTarget()
+{
+    _fonts.EndFrame();
+    if (_frame % 30 == 0)
+        Sweep();
+}
+
+void SceneRenderer::DrawFrame(engine::Engine& engine, int width, int height)
+{
+    _cameras.clear();
+    for (engine::Camera* camera : engine.systems().cameras.items())
+        if (camera && camera->isActiveAndEnabled())
+            _cameras.push_back(camera);
+    std::stable_sort(_cameras.begin(), _cameras.end(),
+                     [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
+    engine::Color background = view.background;
+    if (!_cameras.empty())
+        background = {_cameras[0]->backgroundColor.r, _cameras[0]->backgroundColor.g, _cameras[0]->backgroundColor.b,
+                      1};
+    BeginTarget(width, height, background);
+
+    _world.clear();
+    _canvases.clear();
+    engine.ForEachLoadedScene(
+        [this](const engine::Scene& scene)
+        {
+            for (engine::SceneObject* root : scene.GetRootGameObjects())
+                Collect(root);
+        });
+    std::stable_sort(_world.begin(), _world.end(),
+                     [](const WorldItem& a, const WorldItem& b)
+                     { return std::tie(a.layer, a.order, a.sequence) < std::tie(b.layer, b.order, b.sequence); });
+    const auto drawWorld = [&](engine::Vector2 centre, float half)
+    {
+        _worldCentre = centre;
+        _worldScale = height / (2.0f * (half > 0 ? half : height / 2.0f));
+        for (const WorldItem& item : _world)
+            if (item.particles)
+                DrawParticles(*item.particles, item.renderer);
+            else
+                DrawWorldItem(item.renderer);
+    };
+    if (_cameras.empty())
+        drawWorld(view.position, view.orthographicSize);
+    for (engine::Camera* camera : _cameras)
+    {
+        const engine::Vector3 p = camera->transform()->position();
+        drawWorld({p.x, p.y}, camera->orthographicSize);
+    }
+
+    std::stable_sort(_canvases.begin(), _canvases.end(),
+                     [](const CanvasItem& a, const CanvasItem& b)
+                     { return std::tie(a.order, a.sequence) < std::tie(b.order, b.sequence); });
+    for (const CanvasItem& canvas : _canvases)
+        DrawUi(canvas.root, 1.0f, UiMapping{});
+    EndTarget();
+}
+
+void SceneRenderer::DrawSubtree(engine::Transform& root, int width, int height)
+{
+    BeginTarget(width, height, engine::Color::clear());
+    UiMapping mapping;
+    if (auto* rt = dynamic_cast<engine::RectTransform*>(&root))
+    {
+        // Fit the root's rectangle, as it stands in canvas units, into the target.
+        const engine::Rect r = rt->rect();
+        const engine::Vector3 a = rt->TransformPoint({r.x, r.y, 0});
+        const engine::Vector3 b = rt->TransformPoint({r.xMax(), r.yMax(), 0});
+        const float w = std::fabs(b.x - a.x), h = std::fabs(b.y - a.y);
+        if (w > 0 && h > 0)
+        {
+            mapping.scale = std::min(width / w, height / h);
+            const float minX = std::min(a.x, b.x), minY = std::min(a.y, b.y);
+            mapping.offset = {(width - w * mapping.scale) / 2 - minX * mapping.scale,
+                              (height - h * mapping.scale) / 2 - minY * mapping.scale};
+        }
+    }
+    if (root.gameObject()->activeInHierarchy())
+        DrawUi(&root, 1.0f, mapping);
+    EndTarget();
+}
+
+SDL_FPoint SceneRenderer::WorldToTarget(engine::Vector3 world) const
+{
+    return {_width / 2.0f + (world.x - _worldCentre.x) * _worldScale,
+            _height / 2.0f - (world.y - _worldCentre.y) * _worldScale};
+}
+
+SDL_FPoint SceneRenderer::UiToTarget(engine::Vector3 world, const UiMapping& m) const
+{
+    return {world.x * m.scale + m.offset.x, _height - (world.y * m.scale + m.offset.y)};
+}
+
+void SceneRenderer::RectCorners(engine::Transform* t, engine::Rect r, const UiMapping& m, SDL_FPoint out[4]) const
+{
+    out[0] = UiToTarget(t->TransformPoint({r.xMin(), r.yMin(), 0}), m);
+    out[1] = UiToTarget(t->TransformPoint({r.xMax(), r.yMin(), 0}), m);
+    out[2] = UiToTarget(t->TransformPoint({r.xMax(), r.yMax(), 0}), m);
+    out[3] = UiToTarget(t->TransformPoint({r.xMin(), r.yMax(), 0}), m);
+}
+
+void SceneRenderer::Quad(SDL_Texture* texture, const SDL_FPoint c[4], engine::Rect uv, SDL_Color color)
+{
+    if (color.a == 0)
+        return;
+    // Engine texture space counts rows from the bottom, SDL from the top.
+    const float u0 = uv.xMin(), u1 = uv.xMax(), v0 = 1 - uv.yMin(), v1 = 1 - uv.yMax();
+    const SDL_Vertex v[4] = {
+        {c[0], color, {u0, v0}}, {c[1], color, {u1, v0}}, {c[2], color, {u1, v1}}, {c[3], color, {u0, v1}}};
+    static constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(_renderer, texture, v, 4, indices, 6);
+    ++_drawnItems;
+}
+
+SDL_Texture* SceneRenderer::Upload(const std::shared_ptr<engine::Texture>& texture)
+{
+    if (!texture)
+        return nullptr;
+    auto it = _textures.find(texture.get());
+    if (it != _textures.end() && it->second.source.lock() != texture)
+    {
+        // A new texture at the address of one that died.
+        SDL_DestroyTexture(it->second.texture);
+        _textures.erase(it);
+        it = _textures.end();
+    }
+    if (it == _textures.end())
+    {
+        const engine::Texture* source = texture.get();
+        if (!HasPixels(*texture))
+        {
+            // Known by size only: drawn untextured. Pixels of the wrong size: the missing picture.
+            if (!texture->pixels)
+                return nullptr;
+            if (!_warned[texture->name])
+                engine::Log::Warning("window: texture \"" + texture->name + "\" has pixels of a wrong size");
+            _warned[texture->name] = true;
+            source = engine::picture::MissingTexture().get();
+        }
+        SDL_Texture* made = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                              source->width, source->height);
+        if (made)
+        {
+            UploadBottomUp(made, *source->pixels, source->width, source->height);
+            SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+        }
+        it = _textures.emplace(texture.get(), Uploaded{texture, made, 0}).first;
+    }
+    it->second.frame = _frame;
+    return it->second.texture;
+}
+
+SDL_Texture* SceneRenderer::BodyTexture(const engine::Material& material)
+{
+    const auto mask = material.GetTexture("_MainTex");
+    const auto spot = material.GetTexture("_SpotTex");
+    const auto overlay = material.GetTexture("_OverlayTex");
+    const engine::Color base = material.GetColor("_BaseColor"), spotColor = material.GetColor("_SpotColor");
+    if (!mask || !HasPixels(*mask))
+        return Upload(mask);
+    const BodyKey key{mask.get(), spot.get(), overlay.get(), Packed(base), Packed(spotColor)};
+    auto it = _bodies.find(key);
+    if (it != _bodies.end() &&
+        (it->second.mask.lock() != mask || it->second.spot.lock() != spot || it->second.overlay.lock() != overlay))
+    {
+        SDL_DestroyTexture(it->second.texture);
+        _bodies.erase(it);
+        it = _bodies.end();
+    }
+    if (it == _bodies.end())
+    {
+        const bool hasSpot = spot && HasPixels(*spot), hasOverlay = overlay && HasPixels(*overlay);
+        std::vector<std::uint8_t> out(mask->pixels->size());
+        for (int y = 0; y < mask->height; ++y)
+            for (int x = 0; x < mask->width; ++x)
+            {
+                const float u = (x + 0.5f) / mask->width, v = (y + 0.5f) / mask->height;
+                const std::uint8_t* m = Sample(*mask, u, v);
+                float rgb[3] = {base.r, base.g, base.b};
+                if (hasSpot)
+                {
+                    const float s = Sample(*spot, u, v)[3] / 255.0f * spotColor.a;
+                    const float sc[3] = {spotColor.r, spotColor.g, spotColor.b};
+                    for (int k = 0; k < 3; ++k)
+                        rgb[k] += (sc[k] - rgb[k]) * s;
+                }
+                if (hasOverlay)
+                {
+                    const std::uint8_t* o = Sample(*overlay, u, v);
+                    for (int k = 0; k < 3; ++k)
+                        rgb[k] += (o[k] / 255.0f - rgb[k]) * (o[3] / 255.0f);
+                }
+                std::uint8_t* p = out.data() + (static_cast<std::size_t>(y) * mask->width + x) * 4;
+                for (int k = 0; k < 3; ++k)
+                    p[k] = Channel(rgb[k]);
+                p[3] = Channel(m[3] / 255.0f * base.a);
+            }
+        SDL_Texture* made =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, mask->width, mask->height);
+        if (made)
+        {
+            UploadBottomUp(made, out, mask->width, mask->height);
+            SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+        }
+        it = _bodies.emplace(key, Body{mask, spot, overlay, made, 0}).first;
+    }
+    it->second.frame = _frame;
+    return it->second.texture;
+}
+
+void SceneRenderer::Sweep()
+{
+    for (auto it = _textures.begin(); it != _textures.end();)
+    {
+        if (it->second.source.expired())
+        {
+            SDL_DestroyTexture(it->second.texture);
+            it = _textures.erase(it);
+        }
+        else
+            ++it;
+    }
+    for (auto it = _bodies.begin(); it != _bodies.end();)
+    {
+        if (it->second.mask.expired() || it->second.frame + 30 < _frame)
+        {
+            SDL_DestroyTexture(it->second.texture);
+            it = _bodies.erase(it);
+        }
+        else
+            ++it;
+    }
+}
+
+void SceneRenderer::DrawWorldItem(engine::Renderer* renderer)
+{
+    if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(renderer))
+        DrawSprite(*sprite);
+    else if (auto* skinned = dynamic_cast<engine::SkinnedMeshRenderer*>(renderer))
+    {
+        if (skinned->sharedMesh)
+            DrawMesh(*skinned, *skinned->sharedMesh, true);
+    }
+    else if (dynamic_cast<engine::MeshRenderer*>(renderer))
+    {
+        auto* filter = renderer->gameObject()->GetComponent<engine::MeshFilter>();
+        if (filter && filter->mesh)
+            DrawMesh(*renderer, *filter->mesh, false);
+    }
+}
+
+void SceneRenderer::DrawSprite(engine::SpriteRenderer& r)
+{
+    const engine::Sprite* sprite = r.sprite.get();
+    if (!sprite || sprite->pixelsPerUnit <= 0 || !sprite->texture)
+        return;
+    const engine::Texture& tex = *sprite->texture;
+    const float w = sprite->rect.width / sprite->pixelsPerUnit, h = sprite->rect.height / sprite->pixelsPerUnit;
+    float x0 = -sprite->pivot.x * w, x1 = x0 + w, y0 = -sprite->pivot.y * h, y1 = y0 + h;
+    // A flip mirrors the picture about the pivot.
+    if (r.flipX)
+        x0 = -x0, x1 = -x1;
+    if (r.flipY)
+        y0 = -y0, y1 = -y1;
+    engine::Transform* t = r.transform();
+    const SDL_FPoint corners[4] = {
+        WorldToTarget(t->TransformPoint({x0, y0, 0})), WorldToTarget(t->TransformPoint({x1, y0, 0})),
+        WorldToTarget(t->TransformPoint({x1, y1, 0})), WorldToTarget(t->TransformPoint({x0, y1, 0}))};
+    const float tw = tex.width > 0 ? static_cast<float>(tex.width) : 1,
+                th = tex.height > 0 ? static_cast<float>(tex.height) : 1;
+    const engine::Rect uv{sprite->rect.x / tw, sprite->rect.y / th, sprite->rect.width / tw, sprite->rect.height / th};
+    engine::Color color = r.color;
+    if (auto m = r.sharedMaterial())
+        color = Multiply(color, m->color());
+    Quad(Upload(sprite->texture), corners, uv, ToSdl(color));
+}
+
+void SceneRenderer::DrawMesh(engine::Renderer& r, const engine::Mesh& mesh, bool skinned)
+{
+    const std::size_t count = mesh.vertices.size();
+    if (count == 0 || mesh.triangles.empty())
+        return;
+    for (int index : mesh.triangles)
+        if (index < 0 || static_cast<std::size_t>(index) >= count || mesh.triangles.size() % 3 != 0)
+        {
+            if (!_warned[mesh.name])
+                engine::Log::Warning("window: mesh \"" + mesh.name + "\" has a triangle outside its vertices");
+            _warned[mesh.name] = true;
+            return;
+        }
+    const auto material = r.sharedMaterial();
+    SDL_Texture* texture = nullptr;
+    engine::Vector2 scale{1, 1}, offset{0, 0};
+    engine::Color tint = engine::Color::white();
+    if (material)
+    {
+        // The koi body's colours make their own texture; other materials tint their main texture.
+        texture = material->HasProperty("_BaseColor") ? BodyTexture(*material) : Upload(material->mainTexture());
+        scale = material->mainTextureScale();
+        offset = material->mainTextureOffset();
+        tint = material->color();
+    }
+    auto* skin = skinned ? static_cast<engine::SkinnedMeshRenderer*>(&r) : nullptr;
+    const bool useBones =
+        skin && !skin->bones.empty() && mesh.boneWeights.size() == count && mesh.bindposes.size() >= skin->bones.size();
+    engine::Transform* t = r.transform();
+    _vertices.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        engine::Vector3 world;
+        if (useBones)
+        {
+            // Each bone carries the vertex from its bind pose to where it is now.
+            const engine::BoneWeight& bw = mesh.boneWeights[i];
+            float total = 0;
+            for (int k = 0; k < 4; ++k)
+            {
+                const int b = bw.boneIndex[k];
+                if (bw.weight[k] == 0 || b < 0 || static_cast<std::size_t>(b) >= skin->bones.size() || !skin->bones[b])
+                    continue;
+                const engine::BindPose& bind = mesh.bindposes[static_cast<std::size_t>(b)];
+                engine::Vector3 local = bind.rotation.inverse() * (mesh.vertices[i] - bind.position);
+                local = {bind.scale.x != 0 ? local.x / bind.scale.x : 0, bind.scale.y != 0 ? local.y / bind.scale.y : 0,
+                         bind.scale.z != 0 ? local.z / bind.scale.z : 0};
+                world += skin->bones[b]->TransformPoint(local) * bw.weight[k];
+                total += bw.weight[k];
+            }
+            if (total > 0 && total != 1)
+                world = world / total;
+            else if (total == 0)
+                world = t->TransformPoint(mesh.vertices[i]);
+        }
+        else
+            world = t->TransformPoint(mesh.vertices[i]);
+        SDL_Vertex& v = _vertices[i];
+        v.position = WorldToTarget(world);
+        const engine::Color c = i < mesh.colors.size() ? Multiply(mesh.colors[i], tint) : tint;
+        v.color = ToSdl(c);
+        const engine::Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : engine::Vector2{};
+        v.tex_coord = {uv.x * scale.x + offset.x, 1 - (uv.y * scale.y + offset.y)};
+    }
+    SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(count), mesh.triangles.data(),
+                       static_cast<int>(mesh.triangles.size()));
+    ++_drawnItems;
+}
+
+void SceneRenderer::DrawParticles(engine::ParticleSystem& system, engine::Renderer* renderer)
+{
+    const auto live = system.particles();
+    if (live.empty())
+        return;
+    SDL_Texture* texture = nullptr;
+    engine::Color tint = engine::Color::white();
+    if (renderer)
+        if (auto material = renderer->sharedMaterial())
+        {
+            texture = Upload(material->mainTexture());
+            tint = material->color();
+        }
+    engine::Transform* t = system.transform();
+    const bool local = system.simulationSpace == engine::SimulationSpace::Local;
+    _vertices.resize(live.size() * 4);
+    if (_quadIndices.size() < live.size() * 6)
+        for (std::size_t q = _quadIndices.size() / 6; q < live.size(); ++q)
+            for (int k : {0, 1, 2, 0, 2, 3})
+                _quadIndices.push_back(static_cast<int>(q * 4) + k);
+    for (std::size_t i = 0; i < live.size(); ++i)
+    {
+        // Each particle is a square of its size facing the camera, centred on it.
+        const engine::Particle& p = live[i];
+        const SDL_FPoint c = WorldToTarget(local ? t->TransformPoint(p.position) : p.position);
+        const float half = p.startSize * _worldScale / 2;
+        const SDL_Color color = ToSdl(Multiply(p.startColor, tint));
+        SDL_Vertex* v = &_vertices[i * 4];
+        v[0] = {{c.x - half, c.y + half}, color, {0, 1}};
+        v[1] = {{c.x + half, c.y + half}, color, {1, 1}};
+        v[2] = {{c.x + half, c.y - half}, color, {1, 0}};
+        v[3] = {{c.x - half, c.y - half}, color, {0, 0}};
+    }
+    SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(live.size() * 4), _quadIndices.data(),
+                       static_cast<int>(live.size() * 6));
+    ++_drawnItems;
+}
+
+void SceneRenderer::DrawUi(engine::Transform* t, float alpha, const UiMapping& mapping)
+{
+    engine::SceneObject* object = t->gameObject();
+    if (!object->activeInHierarchy())
+        return;
+    if (auto* group = object->GetComponent<engine::CanvasGroup>(); group && group->enabled())
+        alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+    if (alpha <= 0)
+        return;
+    if (auto* image = object->GetComponent<engine::Image>(); image && image->enabled())
+        DrawImage(*image, alpha, mapping);
+    if (auto* raw = object->GetComponent<engine::RawImage>(); raw && raw->enabled())
+        DrawRawImage(*raw, alpha, mapping);
+    if (auto* text = object->GetComponent<engine::Text>(); text && text->enabled())
+        DrawText(*text, alpha, mapping);
+    for (int i = 0; i < t->childCount(); ++i)
+        DrawUi(t->GetChild(i), alpha, mapping);
+}
+
+void SceneRenderer::DrawImage(engine::Image& image, float alpha, const UiMapping& mapping)
+{
+    auto* rt = dynamic_cast<engine::RectTransform*>(image.transform());
+    if (!rt)
+        return;
+    engine::Rect rect = rt->rect();
+    engine::Rect uv{0, 0, 1, 1};
+    SDL_Texture* texture = nullptr;
+    if (const engine::Sprite* sprite = image.sprite.get(); sprite && sprite->texture)
+    {
+        texture = Upload(image.sprite->texture);
+        const float tw = std::max(1, sprite->texture->width), th = std::max(1, sprite->texture->height);
+        uv = {sprite->rect.x / tw, sprite->rect.y / th, sprite->rect.width / tw, sprite->rect.height / th};
+        if (image.preserveAspect && sprite->rect.width > 0 && sprite->rect.height > 0 && rect.width > 0 &&
+            rect.height > 0)
+        {
+            const float aspect = sprite->rect.width / sprite->rect.height;
+            if (rect.width / rect.height > aspect)
+            {
+                const float w = rect.height * aspect;
+                rect = {rect.x + (rect.width - w) / 2, rect.y, w, rect.height};
+            }
+            else
+            {
+                const float h = rect.width / aspect;
+                rect = {rect.x, rect.y + (rect.height - h) / 2, rect.width, h};
+            }
+        }
+    }
+    if (image.type == engine::Image::Type::Filled)
+    {
+        // Filled from the left edge.
+        rect.width *= image.fillAmount();
+        uv.width *= image.fillAmount();
+        if (rect.width <= 0)
+            return;
+    }
+    SDL_FPoint corners[4];
+    RectCorners(rt, rect, mapping, corners);
+    Quad(texture, corners, uv, ToSdl(image.color, alpha));
+}
+
+void SceneRenderer::DrawRawImage(engine::RawImage& image, float alpha, const UiMapping& mapping)
+{
+    auto* rt = dynamic_cast<engine::RectTransform*>(image.transform());
+    if (!rt)
+        return;
+    SDL_FPoint corners[4];
+    RectCorners(rt, rt->rect(), mapping, corners);
+    Quad(Upload(image.texture), corners, image.uvRect, ToSdl(image.color, alpha));
+}
+
+void SceneRenderer::DrawText(engine::Text& text, float alpha, const UiMapping& mapping)
+{
+    auto* rt = dynamic_cast<engine::RectTransform*>(text.transform());
+    if (!rt || text.text.empty() || _fonts.faceCount() == 0)
+        return;
+    const engine::Rect rect = rt->rect();
+    // Texts are laid out upright from the top left of their rectangle, at the size it has on the target.
+    const SDL_FPoint topLeft = UiToTarget(rt->TransformPoint({rect.xMin(), rect.yMax(), 0}), mapping);
+    const SDL_FPoint topRight = UiToTarget(rt->TransformPoint({rect.xMax(), rect.yMax(), 0}), mapping);
+    const float scale =
+        rect.width > 0 ? std::hypot(topRight.x - topLeft.x, topRight.y - topLeft.y) / rect.width : mapping.scale;
+    const int size = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
+    const int maxWidth = std::max(1, static_cast<int>(rect.width * scale));
+    const std::string* content = &text.text;
+    if (text.supportRichText && text.text.find('<') != std::string::npos)
+    {
+        StripTags(text.text, _plainText);
+        content = &_plainText;
+    }
+    const SDL_Color color = ToSdl(text.color, alpha);
+    if (color.a == 0)
+        return;
+    const int lineHeight = _fonts.LineHeight(size);
+    float y = topLeft.y;
+    for (const Fonts::Line& line : _fonts.CachedLayout(*content, size, maxWidth))
+    {
+        int ascent = 0;
+        for (const Fonts::Run& run : line.runs)
+            ascent = std::max(ascent, _fonts.Ascent(run.face, size));
+        float x = topLeft.x;
+        for (const Fonts::Run& run : line.runs)
+        {
+            int w = 0, h = 0;
+            if (SDL_Texture* glyphs = _fonts.RunTexture(_renderer, run, size, w, h))
+            {
+                const float top = y + ascent - _fonts.Ascent(run.face, size);
+                const SDL_FPoint c[4] = {{x, top + h}, {x + w, top + h}, {x + w, top}, {x, top}};
+                Quad(glyphs, c, engine::Rect{0, 0, 1, 1}, color);
+            }
+            x += run.width;
+        }
+        y += lineHeight;
+    }
+}
+
+}  // namespace window

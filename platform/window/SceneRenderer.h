@@ -1,0 +1,139 @@
+#pragma once
+// Draws what the loaded scenes hold, through one SDL renderer (a window's or a software one over a
+// surface): world renderers by sorting layer, order and hierarchy, then the UI canvases by sorting order.
+// Engine textures are uploaded once per renderer and dropped once the engine texture dies.
+
+#include "engine/Camera.h"
+#include "engine/Drawing.h"
+#include "engine/Engine.h"
+#include "engine/ParticleSystem.h"
+#include "platform/window/Fonts.h"
+
+#include <SDL.h>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace window
+{
+
+// The view of the world renderers when no camera is enabled: the point at the centre of the target and
+// the half height shown, in world units. Zero or less: half the target's height (one unit per pixel).
+struct WorldView
+{
+    engine::Vector2 position{0, 0};
+    float orthographicSize = 0;
+    engine::Color background{0.09f, 0.27f, 0.33f, 1};
+};
+
+class SceneRenderer
+{
+public:
+    SceneRenderer(SDL_Renderer* renderer, Fonts& fonts);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // One frame of width x height pixels: the first camera's background, the world renderers seen by each
+    // camera in depth order (each camera's aspect is the target's), then the canvases.
+    void DrawFrame(engine::Engine& engine, int width, int height);
+    // One UI subtree alone, its rectangle fitted into width x height, on a clear background.
+    void DrawSubtree(engine::Transform& root, int width, int height);
+
+    WorldView view;
+    // Sorting layers from back to front; a renderer's unknown layer name sorts as the first.
+    std::vector<std::string> sortingLayers{"Default"};
+
+    // Counters of the last frame, for tests and the benchmark.
+    int drawnItems() const { return _drawnItems; }
+    std::size_t textureCount() const { return _textures.size(); }
+
+private:
+    struct WorldItem
+    {
+        engine::Renderer* renderer;
+        // A particle system, drawn with the sorting and main texture of the renderer on its object, if any.
+        engine::ParticleSystem* particles;
+        int layer;
+        int order;
+        std::size_t sequence;
+    };
+    struct CanvasItem
+    {
+        engine::Transform* root;
+        int order;
+        std::size_t sequence;
+    };
+    // Canvas units to target pixels: x' = x * scale + offset.x, y' = height - (y * scale + offset.y).
+    struct UiMapping
+    {
+        float scale = 1;
+        engine::Vector2 offset;
+    };
+
+    void Collect(engine::SceneObject* object);
+    int LayerIndex(const std::string& name) const;
+    void DrawWorldItem(engine::Renderer* renderer);
+    void DrawSprite(engine::SpriteRenderer& sprite);
+    void DrawMesh(engine::Renderer& renderer, const engine::Mesh& mesh, bool skinned);
+    void DrawParticles(engine::ParticleSystem& system, engine::Renderer* renderer);
+    void DrawUi(engine::Transform* transform, float alpha, const UiMapping& mapping);
+    void DrawImage(engine::Image& image, float alpha, const UiMapping& mapping);
+    void DrawRawImage(engine::RawImage& image, float alpha, const UiMapping& mapping);
+    void DrawText(engine::Text& text, float alpha, const UiMapping& mapping);
+    void BeginTarget(int width, int height, engine::Color background);
+    void EndTarget();
+
+    SDL_FPoint WorldToTarget(engine::Vector3 world) const;
+    SDL_FPoint UiToTarget(engine::Vector3 world, const UiMapping& mapping) const;
+    // Corners of a rectangle under a transform, bottom left, bottom right, top right, top left.
+    void RectCorners(engine::Transform* transform, engine::Rect rect, const UiMapping& mapping,
+                     SDL_FPoint out[4]) const;
+    // A textured quad; uv in engine texture space (0, 0) bottom left.
+    void Quad(SDL_Texture* texture, const SDL_FPoint corners[4], engine::Rect uv, SDL_Color color);
+    SDL_Texture* Upload(const std::shared_ptr<engine::Texture>& texture);
+    // The koi body: the alpha mask "_MainTex" in "_BaseColor", "_SpotTex" in "_SpotColor" inside it, and
+    // "_OverlayTex" over both, combined once per set of inputs.
+    SDL_Texture* BodyTexture(const engine::Material& material);
+    void Sweep();
+
+    SDL_Renderer* _renderer;
+    Fonts& _fonts;
+    int _width = 0, _height = 0;
+    float _worldScale = 1;
+    engine::Vector2 _worldCentre;
+    std::uint64_t _frame = 0;
+    int _drawnItems = 0;
+
+    std::vector<WorldItem> _world;
+    std::vector<CanvasItem> _canvases;
+    std::vector<engine::Renderer*> _scratch;
+    std::vector<int> _quadIndices;
+    std::vector<engine::Camera*> _cameras;
+    std::vector<SDL_Vertex> _vertices;
+    std::vector<int> _indices;
+    std::string _plainText;
+
+    struct Uploaded
+    {
+        std::weak_ptr<engine::Texture> source;
+        SDL_Texture* texture = nullptr;
+        std::uint64_t frame = 0;
+    };
+    std::map<const engine::Texture*, Uploaded> _textures;
+    using BodyKey = std::tuple<const engine::Texture*, const engine::Texture*, const engine::Texture*, std::uint32_t,
+                               std::uint32_t>;
+    struct Body
+    {
+        std::weak_ptr<engine::Texture> mask, spot, overlay;
+        SDL_Texture* texture = nullptr;
+        std::uint64_t frame = 0;
+    };
+    std::map<BodyKey, Body> _bodies;
+    std::map<std::string, bool, std::less<>> _warned;
+};
+
+}  // namespace window
