@@ -80,28 +80,27 @@ bool IsPlainText(std::string_view inText)
     return true;
 }
 
-bool IsUrlSafeBase64(std::string_view inText)
+// Letters, digits and the given punctuation only.
+static bool LettersDigitsAnd(std::string_view inText, std::string_view inPunctuation)
 {
     for (const char c : inText)
     {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                        c == '_' || c == '=';
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                        inPunctuation.find(c) != std::string_view::npos;
         if (!ok)
             return false;
     }
     return true;
 }
 
+bool IsUrlSafeBase64(std::string_view inText)
+{
+    return LettersDigitsAnd(inText, "-_=");
+}
+
 bool IsIdText(std::string_view inText)
 {
-    for (const char c : inText)
-    {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == ':' || c == '-';
-        if (!ok)
-            return false;
-    }
-    return !inText.empty();
+    return !inText.empty() && LettersDigitsAnd(inText, ".:-");
 }
 
 std::string FormatReply(std::string_view inResult, const Pairs& inPairs)
