@@ -1,9 +1,16 @@
-// One engine frame over 2,000 objects with an updating behaviour each and 500 live routines; reports the
-// time per frame and the heap allocations per steady-state frame (which must be zero).
+// One engine frame over 2,000 objects with an updating behaviour each and 500 live routines; then the same
+// frame with 200 objects playing clips with events, 20 particle systems at their maximum and 20 audio
+// sources beside them. Each reports the time per frame, its share of a 16.7 ms frame budget, and the heap
+// allocations per steady-state frame (which must be zero).
 #include "AllocationCounter.h"
+#include "engine/Animation.h"
+#include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/ParticleSystem.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
 
 namespace
 {
@@ -43,10 +50,16 @@ engine::Routine Pulse(engine::Transform* t, int kind)
     }
 }
 
-void EngineFrame(benchmark::State& state)
+// Counts the clip events it receives.
+struct Beat : engine::Behaviour
 {
-    engine::Engine engine;
-    auto* root = engine::SceneObject::Create("root");
+    int beats = 0;
+    void OnBeat() { ++beats; }
+    void OnTagged(const std::string& tag) { beats += int(tag.size()); }
+};
+
+void AddMoversAndRoutines(engine::SceneObject* root)
+{
     std::vector<Mover*> movers;
     for (int i = 0; i < 2000; ++i)
     {
@@ -55,13 +68,85 @@ void EngineFrame(benchmark::State& state)
     }
     for (int i = 0; i < 500; ++i)
         movers[static_cast<std::size_t>(i)]->StartRoutine(Pulse(movers[static_cast<std::size_t>(i)]->transform(), i));
-    for (int i = 0; i < 10; ++i)
-        engine.Step(0.02);  // reach the steady state
+}
 
+void AddAnimatedParticlesAndAudio(engine::SceneObject* root)
+{
+    static const bool registered = []
+    {
+        engine::RegisterAnimationEvent("OnBeat", &Beat::OnBeat);
+        engine::RegisterAnimationEvent("OnTagged", &Beat::OnTagged);
+        return true;
+    }();
+    (void)registered;
+    auto clip = std::make_shared<engine::AnimationClip>("Swim", 0.5f, engine::WrapMode::Loop);
+    clip->Curve("", engine::AnimatedProperty::PositionY).Key(0, 0).Key(0.25f, 1).Key(0.5f, 0);
+    clip->Curve("", engine::AnimatedProperty::RotationZ).Key(0, -10).Key(0.5f, 10);
+    clip->Curve("", engine::AnimatedProperty::ScaleX).Key(0, 1).Key(0.5f, 1.2f);
+    clip->AddEvent(0.1f, "OnBeat");
+    clip->AddEvent(0.4f, "OnTagged", "tail");
+    for (int i = 0; i < 200; ++i)
+    {
+        auto* o = engine::SceneObject::Create("animated", root->transform());
+        o->AddComponent<Beat>();
+        auto* anim = o->AddComponent<engine::Animation>();
+        anim->AddClip(clip);
+        anim->Play("Swim");
+        anim->GetState("Swim")->time(0.0025f * float(i));
+    }
+    for (int i = 0; i < 20; ++i)
+    {
+        auto* o = engine::SceneObject::Create("particles", root->transform());
+        auto* ps = o->AddComponent<engine::ParticleSystem>();
+        ps->maxParticles(500);
+        ps->rateOverTime = 2000;  // far more than dies: the system stays at its maximum
+        ps->startLifetime = {1, 2};
+        ps->startSpeed = {1, 3};
+        ps->gravityModifier = 0.1f;
+        ps->shapeRadius = 5;
+        ps->Play();
+    }
+    auto sound = std::make_shared<engine::AudioClip>();
+    sound->name = "loop";
+    sound->length = 1.5f;
+    for (int i = 0; i < 20; ++i)
+    {
+        auto* source = engine::SceneObject::Create("speaker", root->transform())->AddComponent<engine::AudioSource>();
+        source->clip = sound;
+        source->loop = true;
+        source->Play();
+    }
+}
+
+void TimeFrames(benchmark::State& state, engine::Engine& engine)
+{
+    for (int i = 0; i < 100; ++i)
+        engine.Step(0.02);  // reach the steady state (full particle systems, every clip past its events)
+    const auto start = std::chrono::steady_clock::now();
     bench::TimeFramesWithoutAllocation(state, [&engine] { engine.Step(0.02); });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double frames = double(state.iterations());
+    state.counters["budget_share"] = frames > 0 ? seconds / frames / 0.0167 : 0.0;
     state.counters["live_routines"] = double(engine.liveRoutineCount());
 }
+
+void EngineFrame(benchmark::State& state)
+{
+    engine::Engine engine;
+    AddMoversAndRoutines(engine::SceneObject::Create("root"));
+    TimeFrames(state, engine);
+}
 BENCHMARK(EngineFrame)->Unit(benchmark::kMicrosecond);
+
+void EngineFrameWithAnimationParticlesAndAudio(benchmark::State& state)
+{
+    engine::Engine engine;
+    auto* root = engine::SceneObject::Create("root");
+    AddMoversAndRoutines(root);
+    AddAnimatedParticlesAndAudio(root);
+    TimeFrames(state, engine);
+}
+BENCHMARK(EngineFrameWithAnimationParticlesAndAudio)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

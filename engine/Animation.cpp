@@ -50,6 +50,13 @@ void SetColorChannel(SceneObject* o, AnimatedProperty p, float v)
     }
 }
 
+// The component of v that an x, y or z property names, given the property of its x.
+float& Axis(Vector3& v, AnimatedProperty p, AnimatedProperty x)
+{
+    const int i = int(p) - int(x);
+    return i == 0 ? v.x : i == 1 ? v.y : v.z;
+}
+
 void ApplyBinding(SceneObject* o, const AnimationBinding& b, float t)
 {
     const float v = b.curve.Evaluate(t);
@@ -61,7 +68,7 @@ void ApplyBinding(SceneObject* o, const AnimationBinding& b, float t)
     case AnimatedProperty::PositionZ:
     {
         Vector3 p = tr->localPosition();
-        (b.property == AnimatedProperty::PositionX ? p.x : b.property == AnimatedProperty::PositionY ? p.y : p.z) = v;
+        Axis(p, b.property, AnimatedProperty::PositionX) = v;
         tr->localPosition(p);
         break;
     }
@@ -70,7 +77,7 @@ void ApplyBinding(SceneObject* o, const AnimationBinding& b, float t)
     case AnimatedProperty::RotationZ:
     {
         Vector3 e = tr->localEulerAngles();
-        (b.property == AnimatedProperty::RotationX ? e.x : b.property == AnimatedProperty::RotationY ? e.y : e.z) = v;
+        Axis(e, b.property, AnimatedProperty::RotationX) = v;
         tr->localEulerAngles(e);
         break;
     }
@@ -79,7 +86,7 @@ void ApplyBinding(SceneObject* o, const AnimationBinding& b, float t)
     case AnimatedProperty::ScaleZ:
     {
         Vector3 s = tr->localScale();
-        (b.property == AnimatedProperty::ScaleX ? s.x : b.property == AnimatedProperty::ScaleY ? s.y : s.z) = v;
+        Axis(s, b.property, AnimatedProperty::ScaleX) = v;
         tr->localScale(s);
         break;
     }

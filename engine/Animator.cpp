@@ -104,60 +104,56 @@ void Animator::WarnOnce(const std::string& what)
         Log::Warning("state machine on '" + gameObject()->name() + "': " + what);
 }
 
-int Animator::FindParameter(std::string_view name, AnimatorParameterType type, const char* what)
+Animator::Value* Animator::Parameter(std::string_view name, AnimatorParameterType type)
 {
+    static const char* const kinds[] = {"trigger", "bool parameter", "integer parameter", "float parameter"};
     if (_controller)
         for (std::size_t i = 0; i < _controller->parameters.size(); ++i)
             if (_controller->parameters[i].name == name && _controller->parameters[i].type == type)
-                return static_cast<int>(i);
-    WarnOnce(std::string("no ") + what + " named '" + std::string(name) + "'");
-    return -1;
+                return &_values[i];
+    WarnOnce(std::string("no ") + kinds[int(type)] + " named '" + std::string(name) + "'");
+    return nullptr;
 }
 
 void Animator::SetTrigger(std::string_view name)
 {
-    int i = FindParameter(name, AnimatorParameterType::Trigger, "trigger");
-    if (i >= 0)
-        _values[std::size_t(i)].set = true;
+    if (Value* v = Parameter(name, AnimatorParameterType::Trigger))
+        v->set = true;
 }
 void Animator::ResetTrigger(std::string_view name)
 {
-    int i = FindParameter(name, AnimatorParameterType::Trigger, "trigger");
-    if (i >= 0)
-        _values[std::size_t(i)].set = false;
+    if (Value* v = Parameter(name, AnimatorParameterType::Trigger))
+        v->set = false;
 }
 void Animator::SetBool(std::string_view name, bool value)
 {
-    int i = FindParameter(name, AnimatorParameterType::Bool, "bool parameter");
-    if (i >= 0)
-        _values[std::size_t(i)].set = value;
+    if (Value* v = Parameter(name, AnimatorParameterType::Bool))
+        v->set = value;
 }
 bool Animator::GetBool(std::string_view name)
 {
-    int i = FindParameter(name, AnimatorParameterType::Bool, "bool parameter");
-    return i >= 0 && _values[std::size_t(i)].set;
+    const Value* v = Parameter(name, AnimatorParameterType::Bool);
+    return v && v->set;
 }
 void Animator::SetInteger(std::string_view name, int value)
 {
-    int i = FindParameter(name, AnimatorParameterType::Int, "integer parameter");
-    if (i >= 0)
-        _values[std::size_t(i)].number = float(value);
+    if (Value* v = Parameter(name, AnimatorParameterType::Int))
+        v->number = float(value);
 }
 int Animator::GetInteger(std::string_view name)
 {
-    int i = FindParameter(name, AnimatorParameterType::Int, "integer parameter");
-    return i >= 0 ? static_cast<int>(_values[std::size_t(i)].number) : 0;
+    const Value* v = Parameter(name, AnimatorParameterType::Int);
+    return v ? static_cast<int>(v->number) : 0;
 }
 void Animator::SetFloat(std::string_view name, float value)
 {
-    int i = FindParameter(name, AnimatorParameterType::Float, "float parameter");
-    if (i >= 0)
-        _values[std::size_t(i)].number = value;
+    if (Value* v = Parameter(name, AnimatorParameterType::Float))
+        v->number = value;
 }
 float Animator::GetFloat(std::string_view name)
 {
-    int i = FindParameter(name, AnimatorParameterType::Float, "float parameter");
-    return i >= 0 ? _values[std::size_t(i)].number : 0;
+    const Value* v = Parameter(name, AnimatorParameterType::Float);
+    return v ? v->number : 0;
 }
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const

@@ -121,7 +121,8 @@ private:
         float number = 0;
         bool set = false;  // triggers and bools
     };
-    int FindParameter(std::string_view name, AnimatorParameterType type, const char* what);
+    // The parameter of that name and type; none (and a warning once) when there is no such parameter.
+    Value* Parameter(std::string_view name, AnimatorParameterType type);
     int FindState(std::string_view name) const;
     void Enter(int state);
     bool Holds(const AnimatorTransition& t) const;

@@ -156,6 +156,7 @@ void Engine::Step(double dtSeconds)
 
     if (_drawHook)
         _drawHook(*this);
+    ResumeEndOfFrameRoutines();
 }
 
 void Engine::SetApplicationPaused(bool paused)

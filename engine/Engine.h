@@ -113,6 +113,7 @@ private:
     Routine StartRoutineOn(Behaviour* host, Routine routine);
     void ResumeRoutine(detail::RoutineState* s);
     bool RoutineDue(detail::RoutineState* s);
+    void ResumeEndOfFrameRoutines();
     void RequestDestroy(SceneObject* o);
     void RequestDestroy(Component* c);
     void DestroyObjectNow(SceneObject* o);

@@ -28,7 +28,8 @@ enum class WaitKind
     RealTime,
     Predicate,
     Routine,
-    Operation
+    Operation,
+    EndOfFrame
 };
 
 struct RoutineState
@@ -56,6 +57,7 @@ struct RoutineState
 };
 
 void SuspendNextFrame(RoutineState* s);
+void SuspendEndOfFrame(RoutineState* s);
 void SuspendSeconds(RoutineState* s, float seconds, bool realTime);
 void SuspendOnRoutine(RoutineState* s, const std::shared_ptr<RoutineState>& target);
 void RoutineFailed(RoutineState* s);
@@ -133,6 +135,15 @@ struct NextFrame
 {
     bool await_ready() const noexcept { return false; }
     void await_suspend(RoutineHandle h) const { detail::SuspendNextFrame(h.promise().state); }
+    void await_resume() const noexcept {}
+};
+
+// Resumes at the end of this frame, after it has been drawn (the one wait that ends in its own frame):
+// a picture of the screen taken then shows the whole frame.
+struct WaitForEndOfFrame
+{
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(RoutineHandle h) const { detail::SuspendEndOfFrame(h.promise().state); }
     void await_resume() const noexcept {}
 };
 

@@ -40,6 +40,11 @@ void SuspendNextFrame(RoutineState* s)
     s->wait = WaitKind::NextFrame;
 }
 
+void SuspendEndOfFrame(RoutineState* s)
+{
+    s->wait = WaitKind::EndOfFrame;
+}
+
 void SuspendSeconds(RoutineState* s, float seconds, bool realTime)
 {
     if (!(seconds > 0))
@@ -175,6 +180,8 @@ bool Engine::RoutineDue(detail::RoutineState* s)
     using detail::WaitKind;
     switch (s->wait)
     {
+    case WaitKind::EndOfFrame:
+        return false;  // resumed after the draw
     case WaitKind::GameTime:
         return _clock.timeMicros() >= s->wakeAt;
     case WaitKind::RealTime:
@@ -196,6 +203,17 @@ std::size_t Engine::liveRoutineCount() const
     for (const auto& s : _routines)
         n += !s->finished;
     return n;
+}
+
+void Engine::ResumeEndOfFrameRoutines()
+{
+    // Routines that wait again for the end of the frame, or start during this pass, wait for the next one.
+    for (std::size_t i = 0, n = _routines.size(); i < n; ++i)
+    {
+        detail::RoutineState* s = _routines[i].get();
+        if (!s->finished && !s->running && s->wait == detail::WaitKind::EndOfFrame)
+            ResumeRoutine(s);
+    }
 }
 
 }  // namespace engine

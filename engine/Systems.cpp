@@ -2,6 +2,7 @@
 
 #include "engine/Animation.h"
 #include "engine/Animator.h"
+#include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/ParticleSystem.h"
 
@@ -13,32 +14,36 @@ void Systems::BeginFrame(Engine&)
     input.BeginFrame();
 }
 
+namespace
+{
+// One step of every part that is enabled on an active object, in enable order.
+template <class T, class D>
+void StepEnabled(PartList<T>& parts, void (T::*step)(D), D dt)
+{
+    parts.ForEach(
+        [&](T* part)
+        {
+            if (part->isActiveAndEnabled())
+                (part->*step)(dt);
+        });
+}
+}  // namespace
+
 void Systems::Animate(Engine& engine)
 {
     const float dt = float(double(engine.clock().deltaTimeMicros()) / 1e6);
-    animators.ForEach(
-        [dt](Animator* a)
-        {
-            if (a->isActiveAndEnabled())
-                a->Advance(dt);
-        });
-    animations.ForEach(
-        [dt](Animation* a)
-        {
-            if (a->isActiveAndEnabled())
-                a->Advance(dt);
-        });
+    StepEnabled(animators, &Animator::Advance, dt);
+    StepEnabled(animations, &Animation::Advance, dt);
 }
 
 void Systems::Simulate(Engine& engine)
 {
-    const float dt = float(double(engine.clock().deltaTimeMicros()) / 1e6);
-    particles.ForEach(
-        [dt](ParticleSystem* p)
-        {
-            if (p->isActiveAndEnabled())
-                p->Simulate(dt);
-        });
+    StepEnabled(particles, &ParticleSystem::Simulate, float(double(engine.clock().deltaTimeMicros()) / 1e6));
+    // Sound follows real time: it goes on while the game's time is scaled or stopped.
+    const double realDt = listenerPaused ? 0.0 : double(engine.clock().unscaledDeltaTimeMicros()) / 1e6;
+    StepEnabled(audioSources, &AudioSource::Advance, realDt);
+    if (audioBackend)
+        audioBackend->Mix(audioSources.items(), listenerVolume, listenerPaused);
 }
 
 }  // namespace engine

@@ -74,6 +74,9 @@ public:
     PartList<Animator> animators;
     PartList<ParticleSystem> particles;
     PartList<AudioSource> audioSources;
+    float listenerVolume = 1;
+    bool listenerPaused = false;
+    AudioBackend* audioBackend = nullptr;  // not owned; attached by a window
 
     // Frame steps, called by the engine.
     void BeginFrame(Engine& engine);  // after the input hook: this frame's input
