@@ -145,7 +145,7 @@ void UiFrame(benchmark::State& state)
     state.counters["widgets"] = 300;
     state.counters["drawn"] = double(items.size());
     state.counters["scrolled_px"] = double(highest - lowest);
-    state.counters["frame_budget_share"] = frames ? elapsed.count() / frames / (1.0 / 60) : 0.0;
+    state.counters["budget_share"] = frames ? elapsed.count() / frames / (1.0 / 60) : 0.0;
 }
 BENCHMARK(UiFrame)->Unit(benchmark::kMicrosecond);
 
