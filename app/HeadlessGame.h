@@ -63,6 +63,9 @@ public:
     static const char* PhaseName(Phase inPhase);
     bool Finished() const { return _phase == Phase::Done || _phase == Phase::Failed; }
     const std::string& FailureMessage() const { return _failure; }
+    // Why the content server could not be reached, from its last failed attempt: the transport's
+    // error (nothing listening, a TLS error, a refused redirect) or the HTTP status, with the address.
+    const std::string& LastProbeCause() const { return _lastProbeCause; }
 
     GameClass* Game() const;
     ServerInterfaceClass* Server() const;
@@ -89,6 +92,7 @@ private:
     void StartProbe();
     void OnServerConnectResponse(URLLoader* inLoader);
     void ProbeFailed(const std::string& inWhy);
+    void WatchProbe();
     void LoadDataFiles();
     void LoadServerArchives();
     void OnDataFile(const std::string& inFilename, bool inUsable, const std::vector<uint8_t>* inBytes,
@@ -113,6 +117,8 @@ private:
     std::unique_ptr<TreasureManagerClass> _treasure;
     // Game time at which the next probe or refresh starts; negative: none pending.
     float _probeAt = -1;
+    std::string _lastProbeCause;
+    int32_t _probeFailuresSeen = 0;
     // A reset was seen: the start data is fetched again in this frame.
     bool _refreshPending = false;
     bool _startDataPending = false;

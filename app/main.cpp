@@ -119,8 +119,10 @@ int main(int argc, char** argv)
             std::cerr << "kelpo: stopped after " << options->seconds << " s while "
                       << HeadlessGame::PhaseName(game->CurrentPhase());
             if (game->CurrentPhase() == HeadlessGame::Phase::Probing)
-                std::cerr << " (no usable answer from " << ServerInterfaceClass::RootCDN_URL()
-                          << "; is the server running?)";
+                std::cerr << " ("
+                          << (game->LastProbeCause().empty() ? "no answer from " + ServerInterfaceClass::RootCDN_URL()
+                                                             : "last cause: " + game->LastProbeCause())
+                          << ")";
             std::cerr << "\n";
             status = 1;
         }

@@ -82,7 +82,12 @@ size_t OnHeader(char* inData, size_t inSize, size_t inCount, void* inUser)
 
 }  // namespace
 
-CurlHttpTransport::CurlHttpTransport()
+CurlHttpTransport::CurlHttpTransport() : CurlHttpTransport(std::string())
+{
+}
+
+CurlHttpTransport::CurlHttpTransport(std::string inTrustedCertificatesFile)
+    : _trustedCertificatesFile(std::move(inTrustedCertificatesFile))
 {
     GlobalInit();
     _multi = curl_multi_init();
@@ -129,6 +134,13 @@ std::shared_ptr<HttpRequest> CurlHttpTransport::Start(HttpMethod inMethod, std::
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    // A 301, 302 or 303 would otherwise turn a form POST into a GET without its form.
+    curl_easy_setopt(easy, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+    // Compressed answers are asked for and arrive decoded. Gzip and deflate are what every server and
+    // content network speaks; a server that compresses unasked is decoded all the same.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    if (!_trustedCertificatesFile.empty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, _trustedCertificatesFile.c_str());
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -212,7 +224,9 @@ void CurlHttpTransport::Pump()
     // Announced lengths become known once the headers are in.
     for (const auto& transfer : _transfers)
     {
-        if (transfer->request->ExpectedLength() || transfer->request->ResponseCode() == 0)
+        // The announced length of an encoded response counts the encoded bytes, not the body's.
+        if (transfer->request->ExpectedLength() || transfer->request->ResponseCode() == 0 ||
+            transfer->request->Header("Content-Encoding"))
             continue;
         curl_off_t length = -1;
         if (curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)

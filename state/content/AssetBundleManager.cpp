@@ -5,6 +5,8 @@
 #include "platform/Services.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 
 namespace AssetBundles
 {
@@ -93,19 +95,25 @@ engine::Routine AssetBundleManager::LoadManifest()
 
 engine::Routine AssetBundleManager::LoadMultipleAssetBundles(std::vector<std::string> inAssetBundleNames)
 {
-    // Every read starts at once; they are taken one at a time from the end of the list.
-    std::vector<std::optional<std::vector<std::uint8_t>>> reads;
-    reads.reserve(inAssetBundleNames.size());
+    // Every archive is read and unpacked on a worker thread of its own, so that no frame waits for
+    // the disk; the archives reach the registry here, on the main thread, one a frame from the end of
+    // the list.
+    std::vector<std::future<std::shared_ptr<AssetBundle>>> loads;
+    loads.reserve(inAssetBundleNames.size());
     for (const auto& name : inAssetBundleNames)
-        reads.push_back(platform::Files::ReadBytes(GetVariantLoadPath(name)));
-    for (std::size_t i = inAssetBundleNames.size(); i-- > 0;)
+        loads.push_back(std::async(std::launch::async,
+                                   [path = GetVariantLoadPath(name)]() -> std::shared_ptr<AssetBundle>
+                                   {
+                                       auto bytes = platform::Files::ReadBytes(path);
+                                       return bytes ? AssetBundle::LoadFromMemory(*bytes) : nullptr;
+                                   }));
+    for (std::size_t i = loads.size(); i-- > 0;)
     {
         co_await engine::NextFrame{};
-        if (!reads[i])
-            continue;  // a failed archive is skipped silently
-        auto bundle = AssetBundle::LoadFromMemory(*reads[i]);
-        reads[i].reset();
-        if (bundle)
+        while (loads[i].wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            co_await engine::NextFrame{};
+        // A failed archive is skipped silently.
+        if (auto bundle = loads[i].get())
             Register(bundle);
     }
 }

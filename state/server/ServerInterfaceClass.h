@@ -90,6 +90,8 @@ public:
     // ---- Start-up probe ----
     void Initialise(URLLoader::CallbackDelegate serverConnectResponseHandler);
     void OnServerUpTestHandler(URLLoader* inSender);
+    // The probe's loader while the probe runs, else none.
+    const URLLoader* ServerUpTestLoader() const { return _serverUpTestLoader; }
 
     void SetPlayerInfo(const std::optional<std::string>& inPlayerUid,
                        const std::optional<std::string>& inPlayerPlatformUid, const std::string& inPlayerPlatform);

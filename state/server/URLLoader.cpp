@@ -124,6 +124,11 @@ engine::Routine URLLoader::WaitForRequest()
             _www->Abort();
         }
         failedAttempts += 1;
+        _failedAttempts = failedAttempts;
+        _lastAttemptError =
+            _attemptAbandoned || _www->Error().empty()
+                ? "no answer within " + std::to_string(static_cast<int>(_secondsPerAttemptTimeout)) + " s"
+                : _www->Error();
         const bool failedEarly = gameNow() < attemptStopTime && gameNow() < totalStopTime;
 
         if (!infiniteRetrys && failedAttempts >= _maxFailedAttempts)

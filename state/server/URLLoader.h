@@ -35,6 +35,10 @@ public:
     // The request of the current attempt until the loader ends.
     platform::HttpRequest* www() const { return _www.get(); }
     const std::optional<std::string>& LastError() const { return _errorList; }
+    // Attempts that have failed so far, and why the latest one failed: its request's error text, or
+    // that no answer came within the attempt's time.
+    int32_t FailedAttempts() const { return _failedAttempts; }
+    const std::string& LastAttemptError() const { return _lastAttemptError; }
 
     LoaderEvent OpenEvent;
     LoaderEvent LoadSucceededEvent;
@@ -59,5 +63,7 @@ private:
 
     // The current attempt was given up on a time-out (and aborted): its own error text does not count.
     bool _attemptAbandoned = false;
+    int32_t _failedAttempts = 0;
+    std::string _lastAttemptError;
     bool _started = false;
 };

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 using AssetBundles::AssetBundle;
 using AssetBundles::AssetBundleManager;
@@ -88,6 +89,17 @@ protected:
         engine::Routine r = host->StartRoutine(std::move(inRoutine));
         ASSERT_TRUE(StepUntil([&] { return !r.isRunning(); }, inMaxFrames));
     }
+    // Packaged archives are read on worker threads: frames go on until they are in.
+    void RunLoading(engine::Routine inRoutine)
+    {
+        engine::Routine r = host->StartRoutine(std::move(inRoutine));
+        for (int i = 0; i < 10000000 && r.isRunning(); ++i)
+        {
+            Step();
+            std::this_thread::yield();
+        }
+        ASSERT_FALSE(r.isRunning());
+    }
     void StartUp(const std::string& inVariant)
     {
         Run(AssetBundleManager::Initialise(inVariant,
@@ -99,7 +111,7 @@ protected:
         for (const char* base : {"qxascension", "qxassets", "qxcaustics", "qxpond"})
             list.push_back(std::string(base) + (one ? ".1x" : ".2x"));
         list.push_back("qxalertprefabs");
-        Run(AssetBundleManager::LoadMultipleAssetBundles(list));
+        RunLoading(AssetBundleManager::LoadMultipleAssetBundles(list));
         Run(AssetBundleManager::LoadAssetBundle("qxaudio"));
         Run(AssetBundleManager::LoadAssetBundle("mainscene"));
     }
@@ -266,7 +278,7 @@ TEST_F(Registry, PackagedArchivesThatCannotLoadAreNotRegistered)
         EXPECT_NE(error->find(name), std::string::npos) << *error;
         EXPECT_FALSE(AssetBundleManager::IsAssetBundleLoaded(name));
     }
-    Run(AssetBundleManager::LoadMultipleAssetBundles({"qxdamaged", "qxsnow", "qxabsent"}));
+    RunLoading(AssetBundleManager::LoadMultipleAssetBundles({"qxdamaged", "qxsnow", "qxabsent"}));
     EXPECT_TRUE(AssetBundleManager::IsAssetBundleLoaded("qxsnow"));
     EXPECT_FALSE(AssetBundleManager::IsAssetBundleLoaded("qxdamaged"));
 

@@ -156,3 +156,37 @@ TEST(RunOptions, ParsesTheCommandLine)
         EXPECT_EQ(options->ticks, c.ticks);
     }
 }
+
+TEST_F(LoopbackGame, ProbeSaysWithinSecondsWhatIsWrong)
+{
+    // Nothing listening, and a server root where the version table is not found: either is told at
+    // the probe's first failed attempt, long before the probe gives up.
+    struct Case
+    {
+        const char* name;
+        bool refuse;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"nothing listening", true, {"cache/VersionLookup.json: ", "onnect"}},
+        {"version table not found", false, {"cache/VersionLookup.json: HTTP 404"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartServer();
+        if (c.refuse)
+            server->RefuseConnections(true);
+        else
+            server->InjectFault("cache/VersionLookup.json", standin::Fault::HttpError(404).Times(0));
+        StartGame({.ticks = 1});
+        // The probe gives up only after 45 s; the cause is known well before.
+        EXPECT_TRUE(RunUntil([&]() { return !game->LastProbeCause().empty(); }, 10));
+        EXPECT_EQ(game->CurrentPhase(), HeadlessGame::Phase::Probing);
+        for (const std::string& part : c.said)
+            EXPECT_NE(game->LastProbeCause().find(part), std::string::npos) << game->LastProbeCause();
+        EndGame();
+        server->Stop();
+        server.reset();
+    }
+}

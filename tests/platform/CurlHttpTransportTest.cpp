@@ -1,10 +1,13 @@
 // The libcurl transport against a small HTTP server on 127.0.0.1 run by the test itself.
 #include "platform/CurlHttpTransport.h"
+#include "support/Gzip.h"
+#include "support/TlsLoopback.h"
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -288,3 +291,91 @@ TEST_F(CurlHttpTransportTest, RequestsLeftRunningAreAbortedWithTheTransport)
 }
 
 }  // namespace
+
+// A server that always compresses, and a https server whose certificate the transport trusts, behind
+// a plain server that redirects to it.
+class CurlHttpTransportRealServersTest : public ::testing::Test
+{
+protected:
+    CurlHttpTransportRealServersTest()
+        : _folder(std::filesystem::temp_directory_path() / ("curl_tls_test_" + std::to_string(::getpid())))
+        , _certificate(_folder)
+        , _tls(_certificate.CertificateFile().c_str(), _certificate.KeyFile().c_str())
+        , http(_certificate.CertificateFile())
+    {
+        _tls.Post("/echo",
+                  [](const httplib::Request& req, httplib::Response& res)
+                  {
+                      std::string listing = "POST\n";
+                      for (const auto& [key, value] : req.params)
+                          listing += key + "\t" + value + "\n";
+                      res.set_content(listing, "text/plain");
+                  });
+        _tls.Get("/echo",
+                 [](const httplib::Request&, httplib::Response& res) { res.set_content("GET\n", "text/plain"); });
+        _tlsPort = _tls.bind_to_any_port("127.0.0.1");
+        _tlsThread = std::thread([this] { _tls.listen_after_bind(); });
+
+        _plain.Post(R"(/moved/(\d+))",
+                    [this](const httplib::Request& req, httplib::Response& res) {
+                        res.set_redirect("https://127.0.0.1:" + std::to_string(_tlsPort) + "/echo",
+                                         std::stoi(req.matches[1].str()));
+                    });
+        _plain.Get("/gzipped",
+                   [](const httplib::Request& req, httplib::Response& res)
+                   {
+                       // Compressed whatever the request asked for, as a misconfigured network does.
+                       res.set_header("X-Seen-Accept-Encoding", req.get_header_value("Accept-Encoding"));
+                       res.set_header("Content-Encoding", "gzip");
+                       res.set_content(test_support::Gzip(std::string(5000, 'k') + "end"), "application/json");
+                   });
+        _plainPort = _plain.bind_to_any_port("127.0.0.1");
+        _plainThread = std::thread([this] { _plain.listen_after_bind(); });
+        for (int i = 0; i < 300 && !(_plain.is_running() && _tls.is_running()); ++i)
+            std::this_thread::sleep_for(1ms);
+    }
+    ~CurlHttpTransportRealServersTest() override
+    {
+        _plain.stop();
+        _tls.stop();
+        _plainThread.join();
+        _tlsThread.join();
+        std::filesystem::remove_all(_folder);
+    }
+    std::string PlainUrl(const std::string& inPath) const
+    {
+        return "http://127.0.0.1:" + std::to_string(_plainPort) + inPath;
+    }
+
+    std::filesystem::path _folder;
+    test_support::LoopbackCertificate _certificate;
+    httplib::SSLServer _tls;
+    httplib::Server _plain;
+    int _tlsPort = 0;
+    int _plainPort = 0;
+    std::thread _tlsThread;
+    std::thread _plainThread;
+    CurlHttpTransport http;
+};
+
+TEST_F(CurlHttpTransportRealServersTest, FormPostStaysAPostWithItsBodyAcrossEveryRedirect)
+{
+    for (int status : {301, 302, 303, 307, 308})
+    {
+        SCOPED_TRACE(status);
+        auto request = http.PostForm(PlainUrl("/moved/" + std::to_string(status)), {{"var1", "dev 1"}, {"seq", "4"}});
+        ASSERT_TRUE(PumpToEnd(http, request));
+        EXPECT_TRUE(request->Succeeded()) << request->Error();
+        EXPECT_EQ(request->Text(), "POST\nseq\t4\nvar1\tdev 1\n");
+    }
+}
+
+TEST_F(CurlHttpTransportRealServersTest, CompressedResponseArrivesDecoded)
+{
+    auto request = http.Get(PlainUrl("/gzipped"));
+    ASSERT_TRUE(PumpToEnd(http, request));
+    EXPECT_TRUE(request->Succeeded()) << request->Error();
+    EXPECT_EQ(request->Text(), std::string(5000, 'k') + "end");
+    EXPECT_NE(request->Header("X-Seen-Accept-Encoding").value_or(""), "");
+    EXPECT_FLOAT_EQ(request->DownloadProgress(), 1.0f);
+}
