@@ -4,7 +4,7 @@
 // Frame order of Step(dt): advance the clocks; input hook, then this frame's input; Start for new
 // components; Update on every active and enabled behaviour in creation order; resume due routines in
 // start order; state machines and clip animations; LateUpdate; particle systems and audio sources; end
-// of frame (destroys, scene operations); draw (hook).
+// of frame (destroys, scene operations); draw (hook); routines waiting for the end of the frame.
 #include "engine/AsyncOperation.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
