@@ -158,8 +158,9 @@ Manifest ReadManifest(const fs::path& inPath)
                 std::string option;
                 while (words >> option)
                 {
-                    if (option == "rect" || option == "circle" || option == "ring" || option == "diamond" ||
-                        option == "frame")
+                    static const std::string shapes[] = {"rect",  "circle", "ring",  "diamond", "frame", "koi",
+                                                         "spots", "shade",  "stone", "gem",     "panel"};
+                    if (std::find(std::begin(shapes), std::end(shapes), option) != std::end(shapes))
                     {
                         p.shape = option;
                     }
@@ -233,7 +234,91 @@ Manifest ReadManifest(const fs::path& inPath)
     return m;
 }
 
-// A flat placeholder picture: the colour inside the shape, transparent outside it.
+// A seed from the picture's name, so that each skin's spots differ and stay the same between builds.
+std::uint32_t NameSeed(const std::string& inName)
+{
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : inName)
+        h = (h ^ c) * 16777619u;
+    return h;
+}
+
+// How much of the shape covers the point (dx, dy) in -1..1 (y up), and how bright it is there (1: the
+// line's colour). Shapes: circle, ring, diamond, frame, rect, and the drawn ones: koi (a body seen from
+// above, head to the right), spots (round patches of a skin), shade (light along the spine), stone
+// (a lumpy lit pebble), gem (a cut stone with facets) and panel (a rounded plate with a darker rim).
+struct Coverage
+{
+    bool inside = true;
+    float brightness = 1.0f;
+    float alpha = 1.0f;
+};
+
+Coverage Shape(const PictureLine& p, float dx, float dy, float border, std::uint32_t w, std::uint32_t h,
+               std::uint32_t x, std::uint32_t y)
+{
+    constexpr float pi = 3.14159265f;
+    const float r = std::sqrt(dx * dx + dy * dy);
+    Coverage c;
+    if (p.shape == "circle")
+        c.inside = r <= 1.0f;
+    else if (p.shape == "ring")
+        c.inside = r <= 1.0f && r >= 1.0f - 2.0f * border / std::min(w, h);
+    else if (p.shape == "diamond")
+        c.inside = std::fabs(dx) + std::fabs(dy) <= 1.0f;
+    else if (p.shape == "frame")
+        c.inside = x < border || y < border || x + border >= w || y + border >= h;
+    else if (p.shape == "koi")
+    {
+        // Thin at the tail (left), round at the head (right).
+        const float u = (dx + 1.0f) / 2.0f;
+        const float half = 0.95f * std::pow(std::sin(pi * std::min(u, 0.999f)), 0.6f) * (0.3f + 0.7f * u);
+        c.inside = std::fabs(dy) <= half;
+    }
+    else if (p.shape == "spots")
+    {
+        std::uint32_t seed = NameSeed(p.name);
+        auto next = [&seed]
+        {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>(seed >> 8) / 16777216.0f;
+        };
+        c.inside = false;
+        for (int i = 0; i < 7 && !c.inside; ++i)
+        {
+            const float sx = next() * 1.8f - 0.9f, sy = next() * 1.4f - 0.7f, sr = 0.15f + next() * 0.25f;
+            c.inside = (dx - sx) * (dx - sx) + (dy - sy) * (dy - sy) * 0.5f <= sr * sr;
+        }
+    }
+    else if (p.shape == "shade")
+        c.alpha = std::max(0.0f, 1.0f - std::fabs(dy) * 1.2f);
+    else if (p.shape == "stone")
+    {
+        const float seed = static_cast<float>(NameSeed(p.name) % 628) / 100.0f;
+        const float angle = std::atan2(dy, dx);
+        c.inside = r <= 0.84f + 0.1f * std::sin(3.0f * angle + seed) + 0.05f * std::sin(5.0f * angle + 2.0f * seed);
+        c.brightness = 0.75f + 0.35f * (dy + 1.0f) / 2.0f - 0.15f * r;
+    }
+    else if (p.shape == "gem")
+    {
+        const float d = std::fabs(dx) + std::fabs(dy);
+        c.inside = d <= 1.0f;
+        c.brightness = d < 0.35f ? 1.3f : (dy > 0 ? (dx < 0 ? 1.2f : 1.0f) : (dx < 0 ? 0.8f : 0.65f));
+    }
+    else if (p.shape == "panel")
+    {
+        const float corner = 0.25f;
+        const float ex = std::max(0.0f, std::fabs(dx) - (1.0f - corner)),
+                    ey = std::max(0.0f, std::fabs(dy) - (1.0f - corner));
+        c.inside = ex * ex + ey * ey <= corner * corner;
+        const bool rim = x < border || y < border || x + border >= w || y + border >= h ||
+                         ex * ex + ey * ey >= (corner * 0.6f) * (corner * 0.6f);
+        c.brightness = rim ? 0.7f : 1.0f;
+    }
+    return c;
+}
+
+// A placeholder picture: the colour inside the shape (lit as the shape says), transparent outside it.
 std::vector<std::uint8_t> Draw(const PictureLine& p, std::uint32_t inScale)
 {
     std::uint32_t w = p.width * inScale, h = p.height * inScale;
@@ -245,23 +330,16 @@ std::vector<std::uint8_t> Draw(const PictureLine& p, std::uint32_t inScale)
         for (std::uint32_t x = 0; x < w; ++x)
         {
             float dx = (x + 0.5f - cx) / cx, dy = (y + 0.5f - cy) / cy;
-            float r = std::sqrt(dx * dx + dy * dy);
-            bool inside = true;
-            if (p.shape == "circle")
-                inside = r <= 1.0f;
-            else if (p.shape == "ring")
-                inside = r <= 1.0f && r >= 1.0f - 2.0f * border / std::min(w, h);
-            else if (p.shape == "diamond")
-                inside = std::fabs(dx) + std::fabs(dy) <= 1.0f;
-            else if (p.shape == "frame")
-                inside = x < border || y < border || x + border >= w || y + border >= h;
-            if (!inside)
+            const Coverage c = Shape(p, dx, dy, border, w, h, x, y);
+            if (!c.inside)
                 continue;
+            auto lit = [&c](std::uint8_t v)
+            { return static_cast<std::uint8_t>(std::clamp(v * c.brightness, 0.0f, 255.0f)); };
             std::uint8_t* px = &rgba[(std::size_t{y} * w + x) * 4];
-            px[0] = p.colour.r;
-            px[1] = p.colour.g;
-            px[2] = p.colour.b;
-            px[3] = p.colour.a;
+            px[0] = lit(p.colour.r);
+            px[1] = lit(p.colour.g);
+            px[2] = lit(p.colour.b);
+            px[3] = static_cast<std::uint8_t>(p.colour.a * c.alpha);
         }
     }
     return rgba;
