@@ -58,7 +58,8 @@ public:
     void SetApplicationPaused(bool paused);
     // Delivers OnApplicationQuit once and clears the running flag.
     void Quit();
-    std::string platform = "Linux";
+    // The platform text the game and its server use; the same as the device's.
+    std::string platform = "Android";
     int targetFrameRate = -1;
     int sleepTimeout = -1;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 namespace platform
 {
@@ -174,6 +175,38 @@ std::string StatusError(long inCode)
         text += phrase;
     }
     return text;
+}
+
+bool IsLoopbackUrl(std::string_view inUrl)
+{
+    const auto scheme = inUrl.find("://");
+    std::string_view host = scheme == std::string_view::npos ? inUrl : inUrl.substr(scheme + 3);
+    host = host.substr(0, host.find_first_of("/?#"));
+    if (const auto at = host.rfind('@'); at != std::string_view::npos)
+        host = host.substr(at + 1);
+    if (host.starts_with('['))
+        return host.substr(0, host.find(']') + 1) == "[::1]";
+    host = host.substr(0, host.find(':'));
+    std::string lower(host);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower == "localhost")
+        return true;
+    // A dotted IPv4 address of four numbers up to 255, the first 127.
+    int parts = 0;
+    std::size_t pos = 0;
+    while (pos <= lower.size() && parts < 5)
+    {
+        const std::size_t end = std::min(lower.find('.', pos), lower.size());
+        const std::string_view part = std::string_view(lower).substr(pos, end - pos);
+        if (part.empty() || part.size() > 3 ||
+            !std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c) != 0; }) ||
+            std::stoi(std::string(part)) > 255 || (parts == 0 && part != "127"))
+            return false;
+        ++parts;
+        pos = end + 1;
+    }
+    return parts == 4;
 }
 
 }  // namespace platform

@@ -119,4 +119,8 @@ std::string_view ReasonPhrase(long inCode);
 // like (the code alone when the phrase is unknown).
 std::string StatusError(long inCode);
 
+// Whether the URL's host is this machine's loopback ("localhost", 127.0.0.0/8, "[::1]"), which answers
+// without any network.
+bool IsLoopbackUrl(std::string_view inUrl);
+
 }  // namespace platform

@@ -256,9 +256,19 @@ void SettingsStore::Reload()
     Load();
 }
 
+std::optional<std::string> SettingsStore::TakeLoadErrorToReport()
+{
+    if (_loadErrorReason.empty() || _loadErrorReported)
+        return std::nullopt;
+    _loadErrorReported = true;
+    return _loadErrorReason;
+}
+
 void SettingsStore::Load()
 {
     _loadError.clear();
+    _loadErrorReason.clear();
+    _loadErrorReported = false;
     _dirty = false;
     if (_file.empty() || !Files::Exists(_file))
         return;
@@ -266,6 +276,7 @@ void SettingsStore::Load()
     auto fail = [this](std::string inWhy)
     {
         _values.clear();
+        _loadErrorReason = "settings file discarded: " + inWhy;
         _loadError = "settings file " + _file.string() + " discarded: " + std::move(inWhy);
     };
     if (!text)

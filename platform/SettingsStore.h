@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -44,6 +45,9 @@ public:
     const std::filesystem::path& File() const { return _file; }
     // Empty when the last load found a sound file or no file; otherwise why the file was discarded.
     const std::string& LoadError() const { return _loadError; }
+    // Why the last load discarded the file, without its path (for error reports), the first time it is
+    // asked after that load; none afterwards and after a sound load.
+    std::optional<std::string> TakeLoadErrorToReport();
     bool HasUnsavedChanges() const { return _dirty; }
 
     // The file's text form of the current content, and its parser (exposed for the tests).
@@ -57,6 +61,8 @@ private:
     std::filesystem::path _file;
     std::map<std::string, Value, std::less<>> _values;
     std::string _loadError;
+    std::string _loadErrorReason;
+    bool _loadErrorReported = false;
     bool _dirty = false;
 };
 

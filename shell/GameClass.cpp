@@ -2,6 +2,7 @@
 
 #include "engine/Time.h"
 #include "foundation/Common.h"
+#include "platform/Services.h"
 #include "pond/PondClass.h"
 #include "services/FirebaseAnalyticsClass.h"
 #include "services/UserProfileClass.h"
@@ -37,6 +38,9 @@ GameClass::GameClass()
                                                         { Common::OutputAppendText(inText, inChannel); });
     _communicationsTickLast = engine::Time::time();
     SetupServerEventListeners();
+    // The settings were read before there was anyone to tell that their file was damaged.
+    if (auto damaged = platform::Services::Settings().TakeLoadErrorToReport())
+        HandleError(*damaged, true);
 }
 
 GameClass::~GameClass()

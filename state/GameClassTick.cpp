@@ -4,6 +4,7 @@
 #include "engine/Time.h"
 #include "foundation/Common.h"
 #include "foundation/Settings.h"
+#include "platform/HttpTransport.h"
 #include "platform/Services.h"
 #include "pond/PondClass.h"
 #include "shell/GameClass.h"
@@ -51,7 +52,10 @@ void GameClass::FrameUpdate()
     if (ServerPhp() && t > _lastInternetReachabilityCheck + REACHABILITY_CHECK_INTERVAL)
     {
         _lastInternetReachabilityCheck = t;
-        const bool reachable = platform::Services::DeviceInfo().IsNetworkReachable();
+        // A server on this machine answers without any network.
+        const auto root = ServerInterfaceClass::RootURL();
+        const bool reachable =
+            platform::Services::DeviceInfo().IsNetworkReachable() || (root && platform::IsLoopbackUrl(*root));
         if (reachable != _internetReachable)
         {
             _internetReachable = reachable;

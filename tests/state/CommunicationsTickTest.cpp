@@ -332,6 +332,7 @@ TEST_F(CommunicationsTickTest, PauseFlushSendsAtOnce)
 
 TEST_F(CommunicationsTickTest, ReachabilityChangesReachTheServerClient)
 {
+    ServerInterfaceClass::SetServerRoot(std::string("http://game.example/"));
     StartPlaying(false, JSONNode::object());
     device->networkReachable = true;
     FrameAt(engine::Time::timeAsDouble() + 1.5);
@@ -341,6 +342,19 @@ TEST_F(CommunicationsTickTest, ReachabilityChangesReachTheServerClient)
     EXPECT_EQ(game->ServerPhp()->ConnectionState(), ServerInterfaceClass::Communications::On);
     FrameAt(engine::Time::timeAsDouble() + 1.0);
     EXPECT_EQ(game->ServerPhp()->ConnectionState(), ServerInterfaceClass::Communications::Off);
+    ServerInterfaceClass::UseServerRootSetting();
+}
+
+// A server on this machine answers without any network: the game stays online.
+TEST_F(CommunicationsTickTest, LoopbackServerIsReachableWithoutANetwork)
+{
+    ServerInterfaceClass::SetServerRoot(std::string("http://127.0.0.1:8471/"));
+    StartPlaying(false, JSONNode::object());
+    device->networkReachable = false;
+    FrameAt(engine::Time::timeAsDouble() + 1.5);
+    EXPECT_TRUE(game->InternetReachable());
+    EXPECT_EQ(game->ServerPhp()->ConnectionState(), ServerInterfaceClass::Communications::On);
+    ServerInterfaceClass::UseServerRootSetting();
 }
 TEST_F(CommunicationsTickTest, FrameUpdateRunsTheLastStartUpStepAndThePond)
 {

@@ -1,4 +1,8 @@
 #include "StateFixture.h"
+#include "platform/DesktopDevice.h"
+#include "platform/Folders.h"
+#include "platform/Services.h"
+#include "platform/TempFolder.h"
 #include "pond/PondClass.h"
 #include "popups/infopanels/InfoPanelNewAchievementClass.h"
 #include "services/FirebaseAnalyticsClass.h"
@@ -12,6 +16,44 @@ namespace
 class GameRootTest : public StateTest
 {
 };
+
+// The settings are read before the game root exists; a damaged file is reported once the root is there,
+// as a silent error without the file's path, and only once for that load.
+TEST_F(GameRootTest, DamagedSettingsFileIsReportedOnceAsASilentError)
+{
+    TempFolder folder;
+    ASSERT_TRUE(platform::Files::WriteAtomic(folder / "settings.txt", std::string_view("<plist/>\n")));
+    platform::Services::UseSettings(std::make_shared<platform::SettingsStore>(folder / "settings.txt"));
+    game.reset();
+    auto matches = [&folder](const GameClass& inRoot)
+    {
+        int n = 0;
+        for (const auto& e : inRoot.ReportedErrors())
+        {
+            EXPECT_TRUE(e.silent);
+            EXPECT_EQ(e.message.find(folder.Path().string()), std::string::npos);
+            n += e.message.find("settings file discarded") != std::string::npos;
+        }
+        return n;
+    };
+    {
+        GameClass root;
+        EXPECT_EQ(matches(root), 1);
+    }
+    {
+        GameClass again;
+        EXPECT_EQ(matches(again), 0);
+    }
+    platform::Services::UseSettings(std::make_shared<platform::SettingsStore>());
+}
+
+// The game reads the platform from the engine in some places and from the device in others.
+TEST_F(GameRootTest, ApplicationAndDeviceNameOnePlatform)
+{
+    const platform::DesktopDevice desktop(std::make_shared<platform::SettingsStore>());
+    EXPECT_EQ(engine::Application::platform(), desktop.PlatformText());
+    EXPECT_EQ(engine::Application::platform(), platform::Services::DeviceInfo().PlatformText());
+}
 
 TEST_F(GameRootTest, SilentAndLoudErrors)
 {
