@@ -23,6 +23,7 @@
 #include "state/server/URLVariables.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <nlohmann/json.hpp>
 
@@ -39,6 +40,21 @@ constexpr const char* PLATFORM = "Android";
 // The item the run buys: the smallest speed boost.
 constexpr const char* BOOST_ITEM = "BS1";
 
+// A whole JSON number that fits 32 bits, or -1 for anything else: a number out of range is as
+// malformed as a missing one, never wrapped into another value.
+int32_t Whole32OrNone(const JSONNode& inNode)
+{
+    if (inNode.is_number_unsigned())
+        return inNode.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX) ? static_cast<int32_t>(inNode.get<uint64_t>())
+                                                                          : -1;
+    if (inNode.is_number_integer())
+    {
+        const int64_t v = inNode.get<int64_t>();
+        return v >= INT32_MIN && v <= INT32_MAX ? static_cast<int32_t>(v) : -1;
+    }
+    return -1;
+}
+
 // The price of a shop item in the item data, or -1.
 int32_t ItemPrice(const std::string& inId)
 {
@@ -51,7 +67,7 @@ int32_t ItemPrice(const std::string& inId)
             continue;
         const JSONNode& price = row.at("price");
         if (price.is_number_integer())
-            return price.get<int32_t>();
+            return Whole32OrNone(price);
         if (price.is_string())
         {
             int32_t value = -1;
@@ -248,7 +264,7 @@ void HeadlessGame::OnServerConnectResponse(URLLoader* inLoader)
 
     WWWCacheLoader::ProcessCacheTableData(*versions);
     const auto expiry = table.find(WWWCacheLoader::CACHE_EXPIRY_IN_DAYS_KEY);
-    _cacheExpiryInDays = expiry != table.end() && expiry->is_number_integer() ? expiry->get<int>() : -1;
+    _cacheExpiryInDays = expiry != table.end() ? Whole32OrNone(*expiry) : -1;
     Log("version table read: " +
         std::to_string(WWWCacheLoader::CacheTable() ? WWWCacheLoader::CacheTable()->size() : 0) +
         " files listed for this client");
@@ -414,14 +430,14 @@ void HeadlessGame::StartGame()
     _pond->Paused(false);
     if (const auto& koi = data->CurrentPondFish())
     {
-        _pond->Fish(std::make_unique<PlayerFishClass>(koi));
+        _pond->PutPlayerFishInPond(koi);
         // The pond starts the player koi's session when it becomes active.
         if (!koi->Session() || koi->Session()->IsCompleted())
             koi->StartNewSession();
         Log("playing koi " + std::to_string(koi->Fid()) + " at level " + std::to_string(koi->Level()));
     }
     else
-        _pond->Fish(nullptr);
+        _pond->PutPlayerFishInPond(nullptr);
 }
 
 void HeadlessGame::SendTick()
@@ -530,7 +546,7 @@ void HeadlessGame::WatchAlertsAndResets()
     _loaded = false;
     _loadFailed = false;
     if (_pond)
-        _pond->Fish(nullptr);
+        _pond->PutPlayerFishInPond(nullptr);
     if (_refreshes >= _config.maxRefreshes)
         return Fail("the game was reset " + std::to_string(_refreshes + 1) + " times" +
                     (errors.empty() ? std::string() : ", last error: " + errors.back().message));

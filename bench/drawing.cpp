@@ -62,8 +62,8 @@ void DrawingFrame(benchmark::State& state)
         if (i % 5 == 4)
         {
             auto* text = o->AddComponent<engine::Text>();
-            text->text = "Level " + std::to_string(i);
-            text->fontSize = 18;
+            text->text("Level " + std::to_string(i));
+            text->fontSize(18);
         }
         else
         {

@@ -133,9 +133,4 @@ void Mesh::RecalculateBounds()
     bounds.size = hi - lo;
 }
 
-void Image::fillAmount(float value)
-{
-    _fillAmount = std::clamp(value, 0.0f, 1.0f);
-}
-
 }  // namespace engine

@@ -1,9 +1,10 @@
 #pragma once
-// Drawing parts: data that a renderer reads and the game reads and writes.
+// Drawing parts: data that a renderer reads and the game reads and writes. The UI parts are in engine/ui/.
 #include "engine/Assets.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
+#include "engine/ui/UI.h"
 
 #include <map>
 #include <memory>
@@ -140,64 +141,6 @@ public:
     std::shared_ptr<Mesh> sharedMesh;
     std::vector<Ref<Transform>> bones;
     Bounds bounds;
-};
-
-// UI parts.
-class Graphic : public Behaviour
-{
-public:
-    Color color = Color::white();
-    bool raycastTarget = true;
-};
-
-class Image : public Graphic
-{
-public:
-    enum class Type
-    {
-        Simple,
-        Sliced,
-        Tiled,
-        Filled
-    };
-    std::shared_ptr<Sprite> sprite;
-    Type type = Type::Simple;
-    bool preserveAspect = false;
-    float fillAmount() const { return _fillAmount; }
-    void fillAmount(float value);
-
-private:
-    float _fillAmount = 1.0f;
-};
-
-class RawImage : public Graphic
-{
-public:
-    std::shared_ptr<Texture> texture;
-    Rect uvRect{0, 0, 1, 1};
-};
-
-class Text : public Graphic
-{
-public:
-    std::string text;
-    int fontSize = 14;
-    bool supportRichText = true;
-};
-
-// Fades a UI subtree. The alpha is kept as stored, without clamping.
-class CanvasGroup : public Behaviour
-{
-public:
-    float alpha = 1.0f;
-    bool interactable = true;
-    bool blocksRaycasts = true;
-};
-
-class Canvas : public Behaviour
-{
-public:
-    int sortingOrder = 0;
 };
 
 }  // namespace engine

@@ -18,7 +18,7 @@ void Common::LogError(std::string_view inMsg, std::optional<engine::Color> inCol
         {
             text = canvasObject->GetComponentInChildren<engine::Text>(true);
             if (text)
-                text->text += "\n\n\n";
+                text->text(text->text() + "\n\n\n");
         }
         else
         {
@@ -34,12 +34,12 @@ void Common::LogError(std::string_view inMsg, std::optional<engine::Color> inCol
             rect->localPosition({0, 0, 0});
             rect->localScale({1, 1, 1});
             text = textObject->AddComponent<engine::Text>();
-            text->fontSize = 32;
+            text->fontSize(32);
             text->raycastTarget = false;
             text->color = inColor.value_or(engine::Color(1, 0, 0, 1));
         }
         if (text)
-            text->text.append(inMsg).append("\n");
+            text->text(text->text() + std::string(inMsg) + "\n");
     }
     engine::Log::Error(inMsg);
 }

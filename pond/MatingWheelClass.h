@@ -17,6 +17,7 @@ public:
         return true;
     }
     void StopMating() { _matingStopped = true; }
+    bool MatingStopped() const { return _matingStopped; }
     const std::shared_ptr<EggDataClass>& Egg() const { return _egg; }
 
 private:

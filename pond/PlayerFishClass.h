@@ -1,17 +1,56 @@
 #pragma once
-// The player's koi in the pond, with the genetics record it plays.
+// The koi the player steers in the pond: kept inside the swim limit, held back and blinded by stinging
+// plants, eating prey for experience, growing with its level and running its speed and agility boosts.
 
+#include "pond/FishControlClass.h"
+#include "pond/PreyRawAttributesClass.h"
+
+#include <array>
+#include <cstdint>
 #include <memory>
 
 class GeneticsClass;
 
-class PlayerFishClass
+class PlayerFishClass : public FishControlClass
 {
 public:
-    explicit PlayerFishClass(std::shared_ptr<GeneticsClass> inGenetics) : _genetics(std::move(inGenetics)) {}
+    static constexpr int32_t BOOST_TYPE_COUNT = 2;
 
-    GeneticsClass* Genetics() const { return _genetics.get(); }
+    using FishControlClass::Initialise;
+
+    void Initialise(std::shared_ptr<GeneticsClass> inGenetics, float inX, float inY, float inAngle) override;
+    // The caller's tap point follows the koi a little; the marker hides when the koi arrives.
+    void FrameUpdate(float inElapsedSeconds, int32_t inTick, bool inMouseButtonState, lib::utils::Vec2* inTap,
+                     PreyBaseClass* inTouchedPrey) override;
+    bool CanEat(PreyBaseClass* inPrey, const lib::utils::Vec2& inVectorToPrey);
+    void Eat(PreyBaseClass* inPrey) override;
+    // Attribute 0 agility, 1 speed; the seconds add to the koi's boost time.
+    void Boost(int32_t inAttribute, float inAdditionalSeconds);
+    bool AgilityGlowing() const { return _agilityGlowing; }
+    void AgilityGlowing(bool value);
+    bool SpeedGlowing() const { return _speedGlowing; }
+    void SpeedGlowing(bool value);
+    void PlayBiteAnimation();
+    void LevelUp();
+    void SwimUpward() { _swimmingUpward = true; }
+    void StopSwimmingUpward() { _swimmingUpward = false; }
+
+    float BoostSecondsLeft(int32_t inType) const { return _boostSecondsInFloatArray[static_cast<std::size_t>(inType)]; }
+    bool OutsideMoveLimit() const { return _outsideMoveLimit; }
+    bool EyesForcedClosed() const { return _eyesForcedClosed; }
+    bool Dragging() const { return _dragging; }
+    const lib::utils::Vec2& TapVector() const { return _tapVector; }
 
 private:
-    std::shared_ptr<GeneticsClass> _genetics;
+    void FrameUpdateSwimmingUpward(float inElapsedSeconds, int32_t inTick);
+    void StopBoostEffectsAndAddInfoPanel(int32_t inBoostType);
+
+    lib::utils::Vec2 _tapVector;
+    bool _speedGlowing = false;
+    bool _agilityGlowing = false;
+    bool _outsideMoveLimit = false;
+    bool _swimmingUpward = false;
+    std::array<float, BOOST_TYPE_COUNT> _boostSecondsInFloatArray{};
+    std::unique_ptr<PreyRawAttributesClass> _speedEffect;
+    std::unique_ptr<PreyRawAttributesClass> _agilityEffect;
 };

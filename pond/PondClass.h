@@ -1,33 +1,66 @@
 #pragma once
 // The pond controller. The player's state and the game root reach it through PondClass::Obj.
+// It keeps the pond clock (milliseconds that stand still while the pond is paused), the layers that
+// parent the pond's objects, the player's koi, the camera, the tap marker and the damage frame.
 
+#include "engine/Object.h"
+#include "engine/Transform.h"
+#include "foundation/Vec2.h"
 #include "pond/EggClass.h"
 #include "pond/MatingWheelClass.h"
 #include "pond/PartnerFishClass.h"
 #include "pond/PlayerFishClass.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+class ClickTapClass;
+class DamageFrameClass;
+class EasyBehaviour;
 class EggDataClass;
+class GeneticsClass;
+class PondViewportClass;
 
 class PondClass
 {
 public:
+    // The pond's drawing layers; Environment and unknown values have no holder.
+    enum class eHolder : int32_t
+    {
+        Symbol = 0,
+        Rock = 1,
+        Plant = 2,
+        Flower = 3,
+        Treasure = 4,
+        Bubble = 5,
+        Prey = 6,
+        MiddlePlant = 7,
+        OtherFish = 8,
+        PlayerFish = 9,
+        Stickies = 10,
+        TopPlant = 11,
+        Environment = 12,
+    };
+    // The swim radius of each pond size, 640 + 600 i.
+    static constexpr std::array<int32_t, 8> WORLD_RADII{640, 1240, 1840, 2440, 3040, 3640, 4240, 4840};
+
     static inline PondClass* Obj = nullptr;
 
-    PondClass() { Obj = this; }
-    ~PondClass()
-    {
-        if (Obj == this)
-            Obj = nullptr;
-    }
+    // A new pond is the current one and runs on a fresh clock.
+    PondClass();
+    ~PondClass();
     PondClass(const PondClass&) = delete;
     PondClass& operator=(const PondClass&) = delete;
 
-    bool Paused() const { return _paused; }
-    void Paused(bool inPaused) { _paused = inPaused; }
+    // ---- the pond clock
+    // The pond starts paused at the game root's start time; its clock then runs on from there.
+    static void Initialise(PondClass* inPond);
+    static bool Paused() { return _lastPauseTime != -1; }
+    static void Paused(bool inPaused);
+    // Pond milliseconds: the game clock since the game root was made, minus the time paused.
+    static int32_t GetCurrentTime();
 
     // Whether the pond's object is active (its screen shows it).
     bool PondActive() const { return _pondActive; }
@@ -35,15 +68,51 @@ public:
     void FrameUpdate() { ++_frameUpdates; }
     int FrameUpdates() const { return _frameUpdates; }
 
-    // The player koi, the partner, the mating wheel and the egg view; each may be none.
+    // ---- the pond's layers and world
+    engine::Transform* GetHolder(eHolder inKey) const;
+    void SetHolder(eHolder inKey, engine::Transform* inHolder);
+    EasyBehaviour* Environment() const { return _environment.get(); }
+    void Environment(EasyBehaviour* inEnvironment);
+    int32_t PondSizeIndex() const { return _pondSizeIndex; }
+    // Clamped into the eight sizes.
+    void PondSizeIndex(int32_t inIndex);
+    int32_t WorldMoveLimit() const;
+    // The view size: the device's internal width and height.
+    float Width() const { return _w; }
+    float Height() const { return _h; }
+    void ViewSize(float inWidth, float inHeight);
+
+    // ---- the player koi, the partner, the mating wheel and the egg view; each may be none
     PlayerFishClass* Fish() const { return _fish1.get(); }
-    void Fish(std::unique_ptr<PlayerFishClass> inFish) { _fish1 = std::move(inFish); }
+    // A new koi object from the koi template, under the player-fish layer, at the centre facing up;
+    // the koi it replaces is destroyed. None removes the koi.
+    PlayerFishClass* PutPlayerFishInPond(const std::shared_ptr<GeneticsClass>& inGenetics);
     PartnerFishClass* FishPartner() const { return _fishPartner.get(); }
     void RemovePartnerFish() { _fishPartner.reset(); }
     MatingWheelClass* MatingWheel() const { return _matingWheel.get(); }
     void MatingWheel(std::unique_ptr<MatingWheelClass> inWheel) { _matingWheel = std::move(inWheel); }
+    // A wheel exists and its mating has not stopped.
+    bool IsMating() const { return _matingWheel && !_matingWheel->MatingStopped(); }
     EggClass* Egg() const { return _egg.get(); }
     void Egg(std::unique_ptr<EggClass> inEgg) { _egg = std::move(inEgg); }
+
+    // ---- camera, tap marker and damage frame
+    PondViewportClass* PondCamera() const { return _pondCamera.get(); }
+    // The camera follows the pond at this view size; the main camera's orthographic size is the
+    // zoom's base.
+    void MakePondCamera(int32_t inSizeX, int32_t inSizeY);
+    engine::Transform* MainCamera() const { return _mainCamera.get(); }
+    void MainCamera(engine::Transform* inCamera) { _mainCamera = inCamera; }
+    float MainCameraSize() const { return _mainCameraSize; }
+    void MainCameraSize(float inSize) { _mainCameraSize = inSize; }
+    ClickTapClass* ClickTap() const { return _pondClickTap.get(); }
+    void ClickTap(ClickTapClass* inMarker);
+    const lib::utils::Vec2& PondCameraTarget();
+    // The camera follows its target and the main camera is placed at the view's centre.
+    void FrameUpdate_UpdateTheCamera(float inElapsedSeconds);
+    void FrameUpdate_UpdateTheDamageFrame(bool inAscending);
+    // The warning sound fades out over the duration; the frame's alpha stays.
+    void FadeSFXRed(float inFadeDuration);
 
     bool Fid0NeverSpurnedOrMated() const { return _fid0NeverSpurnedOrMated; }
     void Fid0NeverSpurnedOrMated(bool inValue) { _fid0NeverSpurnedOrMated = inValue; }
@@ -59,13 +128,29 @@ public:
     void GemDataReinitialised();
 
 private:
-    bool _paused = false;
+    // Reports a per-frame fault loudly, only the first time in the pond's lifetime.
+    void ReportFrameError(const std::string& inMessage);
+
+    static inline int32_t _lastPauseTime = -1;
+    static inline int32_t _pauseTimeAccumulator = 0;
+
     bool _pondActive = true;
     int _frameUpdates = 0;
-    std::unique_ptr<PlayerFishClass> _fish1;
+    bool _repeatingErrorFound = false;
+    float _w = 0.0f;
+    float _h = 0.0f;
+    int32_t _pondSizeIndex = -1;
+    std::array<engine::Ref<engine::Transform>, 12> _holders{};
+    engine::Ref<EasyBehaviour> _environment;
+    engine::Ref<PlayerFishClass> _fish1;
     std::unique_ptr<PartnerFishClass> _fishPartner;
     std::unique_ptr<MatingWheelClass> _matingWheel;
     std::unique_ptr<EggClass> _egg;
+    std::unique_ptr<PondViewportClass> _pondCamera;
+    engine::Ref<engine::Transform> _mainCamera;
+    float _mainCameraSize = 0.0f;
+    engine::Ref<ClickTapClass> _pondClickTap;
+    lib::utils::Vec2 _cameraTargetScratch;
     bool _fid0NeverSpurnedOrMated = false;
     bool _fid0NeverHadPartner = false;
     bool _eggSlotsFullMessageDisplayed = false;

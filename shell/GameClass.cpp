@@ -4,6 +4,7 @@
 #include "foundation/Common.h"
 #include "platform/Services.h"
 #include "pond/PondClass.h"
+#include "pond/SnowParticleEmitter.h"
 #include "services/FirebaseAnalyticsClass.h"
 #include "services/UserProfileClass.h"
 #include "shell/locale/Loc.h"
@@ -155,6 +156,9 @@ void GameClass::SetPondData(JSONNode inData)
     _pondData = std::move(inData);
     if (const JSONNode* names = RecordText::Child(&*_pondData, "patternNames"))
         FishNamesClass::Initialize(*names);
+    // The snow exists in this run only when the pond data says so in a boolean.
+    const JSONNode* allowSnow = RecordText::Child(&*_pondData, SnowParticleEmitter::ALLOW_POND_PARTICLES_JSON_KEY);
+    SnowParticleEmitter::AllowPondParticles = allowSnow && allowSnow->is_boolean() && allowSnow->get<bool>();
 }
 
 void GameClass::SetItemData(JSONNode inData)

@@ -114,19 +114,28 @@ std::string ContentStore::VersionTableText() const
     table["minClientVersion"]["Android"] = _minClientVersion;
     if (_cacheExpiryInDays)
         table["cacheExpiryInDays"] = *_cacheExpiryInDays;
-    nlohmann::ordered_json platform = nlohmann::ordered_json::object();
-    nlohmann::ordered_json all = nlohmann::ordered_json::object();
+    // Three client versions, so that a client's choice among them shows: a newer one it must pass over
+    // (every digest wrong), its own with the files but the language files, and an older one that adds
+    // the language files and holds stale digests of the rest, which the client's own must shadow. The
+    // older one is "1.9.0": compared as text, not as numbers, it would come before "1.14.2".
+    nlohmann::ordered_json own = {{"androidPlatform", nlohmann::ordered_json::object()},
+                                  {"allPlatforms", nlohmann::ordered_json::object()}};
+    nlohmann::ordered_json older = own;
+    nlohmann::ordered_json newer = own;
     for (const auto& [name, entry] : _byName)
     {
         const auto over = _digestOverrides.find(name);
-        nlohmann::ordered_json item;
-        item["path"] = entry.path;
-        item["hashValue"] = over != _digestOverrides.end() ? over->second : entry.digest;
-        (entry.perPlatform ? platform : all)[name] = std::move(item);
+        const std::string digest = over != _digestOverrides.end() ? over->second : entry.digest;
+        const char* group = entry.perPlatform ? "androidPlatform" : "allPlatforms";
+        const bool language = entry.path.rfind("lang/", 0) == 0;
+        (language ? older : own)[group][name] = {{"path", entry.path}, {"hashValue", digest}};
+        if (!language)
+            older[group][name] = {{"path", entry.path}, {"hashValue", STALE_DIGEST}};
+        newer[group][name] = {{"path", "newer/" + entry.path}, {"hashValue", STALE_DIGEST}};
     }
-    auto& version = table["clientVersions"][CLIENT_VERSION];
-    version["androidPlatform"] = std::move(platform);
-    version["allPlatforms"] = std::move(all);
+    table["clientVersions"][NEWER_CLIENT_VERSION] = std::move(newer);
+    table["clientVersions"][CLIENT_VERSION] = std::move(own);
+    table["clientVersions"][OLDER_CLIENT_VERSION] = std::move(older);
     return table.dump(2);
 }
 

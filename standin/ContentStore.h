@@ -17,6 +17,10 @@ class ContentStore
 public:
     // The client's own version: the version table lists the files under it.
     static constexpr const char* CLIENT_VERSION = "1.14.2";
+    // The other client versions of the table (see VersionTableText) and the digest of their stale entries.
+    static constexpr const char* NEWER_CLIENT_VERSION = "1.15.0";
+    static constexpr const char* OLDER_CLIENT_VERSION = "1.9.0";
+    static constexpr const char* STALE_DIGEST = "00-00-00-00-00-00-00-00-00-00-00-00-00-00-00-00-00-00-00-00";
     static constexpr const char* VERSION_TABLE_PATH = "cache/VersionLookup.json";
 
     struct Entry
@@ -49,7 +53,8 @@ public:
     // The table lists this digest for the file instead of its own.
     void DigestOverride(const std::string& inName, std::optional<std::string> inDigest);
 
-    // "minClientVersion" by platform, "cacheExpiryInDays", "clientVersions" with the one client version.
+    // "minClientVersion" by platform, "cacheExpiryInDays", and "clientVersions" with three versions: a newer
+    // one than the client's, the client's own without the language files, and an older one with them.
     std::string VersionTableText() const;
 
 private:

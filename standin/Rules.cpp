@@ -1,6 +1,7 @@
 #include "standin/Rules.h"
 
 #include <algorithm>
+#include <limits>
 #include <sstream>
 
 namespace standin
@@ -10,6 +11,41 @@ using nlohmann::ordered_json;
 
 namespace
 {
+
+// A number field of an action; -1 (no such thing) for anything that is not a 32-bit whole number.
+std::int32_t ActionNumber(const std::string& inText)
+{
+    const auto v = ParseInt(inText);
+    if (!v || *v < std::numeric_limits<std::int32_t>::min() || *v > std::numeric_limits<std::int32_t>::max())
+        return -1;
+    return static_cast<std::int32_t>(*v);
+}
+
+template <class T>
+T WholeOf(const ordered_json& inNode, const char* inWhat)
+{
+    if (inNode.is_number_unsigned() &&
+        inNode.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+        return static_cast<T>(inNode.get<std::uint64_t>());
+    if (inNode.is_number_integer() && !inNode.is_number_unsigned())
+    {
+        const auto v = inNode.get<std::int64_t>();
+        if (v >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
+            (v < 0 || static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
+            return static_cast<T>(v);
+    }
+    throw WireError(std::string("player record field ") + inWhat + " is not a whole number of its range");
+}
+
+// A whole number of a player record that fits its type; anything else makes the record unreadable.
+template <class T>
+T Whole(const ordered_json& inRecord, const char* inKey, T inDefault)
+{
+    const auto it = inRecord.find(inKey);
+    if (it == inRecord.end())
+        return inDefault;
+    return WholeOf<T>(*it, inKey);
+}
 
 ordered_json KoiToJson(const Koi& inKoi)
 {
@@ -41,7 +77,7 @@ std::map<int, std::uint32_t> MasksFromJson(const ordered_json& inJson)
     {
         const auto pattern = ParseInt(key);
         if (pattern && *pattern >= 0 && *pattern < 100)
-            out[static_cast<int>(*pattern)] = value.get<std::uint32_t>();
+            out[static_cast<int>(*pattern)] = WholeOf<std::uint32_t>(value, "collection mask");
     }
     return out;
 }
@@ -72,8 +108,8 @@ void Register(std::map<int, std::uint32_t>& ioMasks, const Koi& inKoi)
 std::pair<int, int> GemStage(const std::string& inGems)
 {
     const auto head = Split(Split(inGems, '^').front(), '-');
-    const int level = static_cast<int>(ParseInt(head[0]).value_or(0));
-    const int state = head.size() > 1 ? static_cast<int>(ParseInt(head[1]).value_or(0)) : 0;
+    const int level = std::max(ActionNumber(head[0]), 0);
+    const int state = head.size() > 1 ? std::max(ActionNumber(head[1]), 0) : 0;
     return {level, state};
 }
 
@@ -142,23 +178,23 @@ PlayerState PlayerState::FromJson(const ordered_json& j)
     PlayerState p;
     p.uid = j.at("uid").get<std::string>();
     p.started = j.value("started", false);
-    p.pearls = j.value("pearls", 0);
-    p.dragonPoints = j.value("dragonPoints", 0);
-    p.fishSlots = j.value("fishSlots", 2);
-    p.flags = j.value("flags", 3);
-    p.boostA = j.value("boostA", 0);
-    p.boostS = j.value("boostS", 0);
-    p.achievements = j.value("achievements", 0);
-    p.created = j.value("created", std::int64_t{0});
-    p.lastPlayed = j.value("lastPlayed", std::int64_t{0});
+    p.pearls = Whole<std::int32_t>(j, "pearls", 0);
+    p.dragonPoints = Whole<std::int32_t>(j, "dragonPoints", 0);
+    p.fishSlots = Whole<std::int32_t>(j, "fishSlots", 2);
+    p.flags = Whole<std::int32_t>(j, "flags", 3);
+    p.boostA = Whole<std::int32_t>(j, "boostA", 0);
+    p.boostS = Whole<std::int32_t>(j, "boostS", 0);
+    p.achievements = Whole<std::int32_t>(j, "achievements", 0);
+    p.created = Whole<std::int64_t>(j, "created", 0);
+    p.lastPlayed = Whole<std::int64_t>(j, "lastPlayed", 0);
     for (const auto& k : j.value("fish", ordered_json::array()))
         p.fish.push_back(KoiFromJson(k));
-    p.currentFid = j.value("currentFid", 0);
-    p.nextFid = j.value("nextFid", 1);
+    p.currentFid = Whole<std::int32_t>(j, "currentFid", 0);
+    p.nextFid = Whole<std::int32_t>(j, "nextFid", 1);
     for (const auto& e : j.value("eggs", ordered_json::array()))
-        p.eggs.push_back({e.at("egid").get<std::int32_t>(), e.at("trigger").get<std::string>(),
-                          e.at("partner").get<std::string>(), e.at("created").get<std::int64_t>()});
-    p.nextEgid = j.value("nextEgid", 1);
+        p.eggs.push_back({WholeOf<std::int32_t>(e.at("egid"), "egid"), e.at("trigger").get<std::string>(),
+                          e.at("partner").get<std::string>(), WholeOf<std::int64_t>(e.at("created"), "egg created")});
+    p.nextEgid = Whole<std::int32_t>(j, "nextEgid", 1);
     p.inbox = j.value("inbox", std::vector<std::string>());
     p.collection = MasksFromJson(j.value("collection", ordered_json::object()));
     p.dragons = MasksFromJson(j.value("dragons", ordered_json::object()));
@@ -167,17 +203,19 @@ PlayerState PlayerState::FromJson(const ordered_json& j)
     const ordered_json partners = j.value("partners", ordered_json::object());
     for (const auto& [key, value] : partners.items())
     {
-        if (const auto fid = ParseInt(key))
-            p.partners[static_cast<std::int32_t>(*fid)] = value.get<std::string>();
+        const std::int32_t fid = ActionNumber(key);
+        if (fid < 0)
+            throw WireError("player record partner of koi " + key);
+        p.partners[fid] = value.get<std::string>();
     }
     p.eggsFullTold = j.value("eggsFullTold", false);
     for (const auto& m : j.value("support", ordered_json::array()))
-        p.support.push_back(
-            {m.at("admin").get<bool>(), m.at("text").get<std::string>(), m.at("created").get<std::int64_t>()});
+        p.support.push_back({m.at("admin").get<bool>(), m.at("text").get<std::string>(),
+                             WholeOf<std::int64_t>(m.at("created"), "message created")});
     if (j.contains("expectedSeq"))
-        p.expectedSeq = j.at("expectedSeq").get<std::uint32_t>();
+        p.expectedSeq = WholeOf<std::uint32_t>(j.at("expectedSeq"), "expectedSeq");
     if (j.contains("lastSeq"))
-        p.lastSeq = j.at("lastSeq").get<std::uint32_t>();
+        p.lastSeq = WholeOf<std::uint32_t>(j.at("lastSeq"), "lastSeq");
     p.lastReply = j.value("lastReply", std::string());
     p.appliedSessions = j.value("appliedSessions", std::vector<std::string>());
     for (const auto& pair : j.value("pending", ordered_json::array()))
@@ -413,8 +451,7 @@ void GameRules::Buy(PlayerState& p, const std::vector<std::string>& f, std::int6
     if (f.size() < 2)
         return;
     const std::string& id = f[1];
-    const auto number = [&](std::size_t i)
-    { return i < f.size() ? static_cast<int>(ParseInt(f[i]).value_or(-1)) : -1; };
+    const auto number = [&](std::size_t i) { return i < f.size() ? ActionNumber(f[i]) : -1; };
     if (id == "SLT")
     {
         int price = 50;
@@ -468,8 +505,7 @@ void GameRules::ApplyAction(PlayerState& p, const std::string& inAction, std::in
 {
     const auto f = SplitAction(inAction);
     const std::string& kind = f[0];
-    const auto number = [&](std::size_t i)
-    { return i < f.size() ? static_cast<std::int32_t>(ParseInt(f[i]).value_or(-1)) : -1; };
+    const auto number = [&](std::size_t i) { return i < f.size() ? ActionNumber(f[i]) : -1; };
     const auto koiWith = [&](std::int32_t fid) -> Koi*
     {
         for (auto& koi : p.fish)
@@ -553,8 +589,10 @@ void GameRules::ApplyAction(PlayerState& p, const std::string& inAction, std::in
     }
     else if (kind == "SET_USER_FLAGS")
     {
-        if (const auto v = ParseInt(rest()))
-            p.flags = static_cast<std::int32_t>(*v);
+        const auto v = ParseInt(rest());
+        if (!v || *v < std::numeric_limits<std::int32_t>::min() || *v > std::numeric_limits<std::int32_t>::max())
+            throw WireError("user flags are not a 32-bit number: " + rest());
+        p.flags = static_cast<std::int32_t>(*v);
     }
     else if (kind == "USE_BOOST" && f.size() >= 3)
     {
@@ -567,16 +605,18 @@ void GameRules::ApplyAction(PlayerState& p, const std::string& inAction, std::in
     }
     else if (kind == "CHANGE_NAME" && f.size() >= 3)
     {
+        // Names travel in URL-safe Base64; anything else would break the texts they are sent back in.
+        if (!IsUrlSafeBase64(f[2]))
+            throw WireError("koi name is not URL-safe Base64");
         if (Koi* koi = koiWith(number(1)))
             koi->altName = f[2];
     }
-    else if (kind == "SET_FACEBOOK_ID")
+    else if (kind == "SET_FACEBOOK_ID" || kind == "SET_GPG_ID")
     {
-        p.facebookUid = rest();
-    }
-    else if (kind == "SET_GPG_ID")
-    {
-        p.gameServicesUid = rest();
+        const std::string id = rest();
+        if (!id.empty() && !IsIdText(id))
+            throw WireError(kind + " is not an id");
+        (kind == "SET_FACEBOOK_ID" ? p.facebookUid : p.gameServicesUid) = id;
     }
     else if (kind == "SPURN")
     {
@@ -588,6 +628,8 @@ void GameRules::ApplyAction(PlayerState& p, const std::string& inAction, std::in
         if (!koi)
             return;
         const int level = GemStage(koi->gems).first;
+        if (level == std::numeric_limits<int>::max())
+            throw WireError("koi " + std::to_string(koi->fid) + " has no level after its portal");
         const std::string next = std::to_string(level + 1);
         koi->gems = _tables.gems.is_object() && _tables.gems.contains(next) ? FreshGems(level + 1)
                                                                             : std::to_string(level) + "-2";
@@ -601,33 +643,30 @@ void GameRules::ApplySession(PlayerState& p, const TickSession& s, std::int64_t 
     std::int32_t fid = 0;
     if (!s.fish.empty())
     {
-        try
+        // A koi text the client wrote always reads; one that does not is refused with the whole tick.
+        const Koi started = Koi::FromText(s.fish);
+        fid = started.fid;
+        for (auto& koi : p.fish)
         {
-            const Koi started = Koi::FromText(s.fish);
-            fid = started.fid;
-            for (auto& koi : p.fish)
+            if (koi.fid != fid)
+                continue;
+            std::int64_t xp = koi.xp;
+            for (const auto& food : s.food)
             {
-                if (koi.fid != fid)
-                    continue;
-                int xp = 0;
-                for (const auto& food : s.food)
-                {
-                    const auto it = _tables.preyXp.find(food.type);
-                    xp += food.count * (it != _tables.preyXp.end() ? it->second : 1);
-                }
-                koi.xp += xp;
-                // The server keeps no recipes: it takes the progress the client had, never going back a stage.
-                if (GemStage(started.gems) >= GemStage(koi.gems))
-                    koi.gems = started.gems;
-                koi.agilitySeconds = s.aBoost;
-                koi.speedSeconds = s.sBoost;
-                koi.lastUpdate = static_cast<std::uint32_t>(inNow);
-                p.currentFid = fid;
+                const auto it = _tables.preyXp.find(food.type);
+                xp += std::int64_t{food.count} * (it != _tables.preyXp.end() ? it->second : 1);
+                if (xp > std::numeric_limits<std::int32_t>::max() || xp < std::numeric_limits<std::int32_t>::min())
+                    throw WireError("session food gives koi " + std::to_string(fid) +
+                                    " more experience than it can hold");
             }
-        }
-        catch (const WireError&)
-        {
-            fid = 0;
+            koi.xp = static_cast<std::int32_t>(xp);
+            // The server keeps no recipes: it takes the progress the client had, never going back a stage.
+            if (GemStage(started.gems) >= GemStage(koi.gems))
+                koi.gems = started.gems;
+            koi.agilitySeconds = s.aBoost;
+            koi.speedSeconds = s.sBoost;
+            koi.lastUpdate = static_cast<std::uint32_t>(inNow);
+            p.currentFid = fid;
         }
     }
     for (const auto& action : s.actions)

@@ -1,13 +1,18 @@
 #include "standin/Server.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <httplib.h>
+#include <iostream>
 #include <netinet/in.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace standin
 {
@@ -23,6 +28,125 @@ bool AlwaysQueued(const std::string& inCommand)
 {
     return inCommand == "CommunicationsTick" || inCommand == "GetGameStartData" || inCommand == "SendGiftRequest" ||
            inCommand == "GetGamesMatchingSocialIDs";
+}
+
+// A request the server refuses, with the result it answers.
+struct Refusal : WireError
+{
+    Refusal(std::string inResult, const std::string& inWhy) : WireError(inWhy), result(std::move(inResult)) {}
+    std::string result;
+};
+
+// Every command's own fields in the order the client sends them, after var1 to var3 (the tick may add
+// the debugger field after them).
+const std::map<std::string, std::vector<std::string>>& CommandForms()
+{
+    static const std::map<std::string, std::vector<std::string>> forms = {
+        {"GetGameStartData", {"var4", "clientVersion", "var5"}},
+        {"CommunicationsTick", {"var4", "var5", "clientVersion", "ctc"}},
+        {"UpdateServerFriendsData", {"var4", "var5", "var6", "clientVersion"}},
+        {"SendGiftRequest", {"var4", "var5", "clientVersion"}},
+        {"GetServerFriendsData", {"clientVersion"}},
+        {"RegisterFeeds", {"var4", "var5", "var6"}},
+        {"UpdateUserPermissions", {"var4"}},
+        {"RestoreGameOverExistingID", {"var4"}},
+        {"GetGamesMatchingSocialIDs", {}},
+        {"SendSupportMessage", {"var4", "var5", "clientVersion"}},
+        {"GetSupportHistory", {}},
+        {"ReportError", {"var4", "var5", "var6", "var7", "var8", "var9", "var10", "var11"}},
+        {"ResetAccount", {"var4"}},
+        {"SetPreferenceLanguage", {"var4"}},
+    };
+    return forms;
+}
+
+// What a strict server finds wrong with a command's form, or nothing.
+std::optional<std::string> FormProblem(const std::string& inCommand, const Pairs& inFields)
+{
+    const auto form = CommandForms().find(inCommand);
+    if (form == CommandForms().end())
+        return "unknown command " + inCommand;
+    std::vector<std::string> expected{"var1", "var2", "var3"};
+    expected.insert(expected.end(), form->second.begin(), form->second.end());
+    for (const auto& [key, value] : inFields)
+    {
+        if (!IsPlainText(key))
+            return std::string("a field name is not plain UTF-8 text");
+        if (!IsValidUtf8(value))
+            return "field " + key + " is not UTF-8";
+    }
+    std::size_t i = 0;
+    for (; i < expected.size(); ++i)
+    {
+        if (i >= inFields.size())
+            return "field " + expected[i] + " is missing";
+        if (inFields[i].first != expected[i])
+            return "field " + inFields[i].first + " stands where " + expected[i] + " belongs";
+    }
+    if (inCommand == "CommunicationsTick" && i < inFields.size() && inFields[i].first == "XDEBUG_SESSION_START")
+        ++i;
+    // Then only what the delivery queue adds, each once ("offline[]" once per offline arming).
+    std::set<std::string> seen;
+    for (; i < inFields.size(); ++i)
+    {
+        const std::string& key = inFields[i].first;
+        if (key != "checkSeq" && key != "seq" && key != "offline" && key != "offline[]")
+            return "field " + key + " does not belong to " + inCommand;
+        if (key != "offline[]" && !seen.insert(key).second)
+            return "field " + key + " is repeated";
+    }
+    const auto seq = Find(inFields, "seq");
+    const auto checkSeq = Find(inFields, "checkSeq");
+    if (seq.has_value() != checkSeq.has_value())
+        return std::string(seq ? "seq comes without checkSeq" : "checkSeq comes without seq");
+    if (seq && (!ParseUint32(*seq) || *seq != *checkSeq))
+        return "checkSeq " + *checkSeq + " differs from seq " + *seq;
+    if (!IsIdText(inFields[0].second))
+        return std::string("var1 is not a device id");
+    return std::nullopt;
+}
+
+// Writes a file whole or not at all, and makes it last: the file and its folder are synced before
+// it counts as written. Throws with the reason when it cannot.
+void WriteDurably(const fs::path& inFile, const std::string& inText)
+{
+    const auto fail = [&](const std::string& inWhat, int inError = errno)
+    { throw std::runtime_error(inWhat + " " + inFile.string() + ": " + std::strerror(inError)); };
+    const fs::path temp = inFile.string() + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        fail("cannot create");
+    std::size_t done = 0;
+    while (done < inText.size())
+    {
+        const ssize_t n = ::write(fd, inText.data() + done, inText.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            const int error = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            fail("cannot write", error);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0)
+    {
+        const int error = errno;
+        ::close(fd);
+        fail("cannot sync", error);
+    }
+    ::close(fd);
+    // The rename replaces the old record whole: a crash leaves the old or the new one, never half.
+    if (::rename(temp.c_str(), inFile.c_str()) != 0)
+        fail("cannot replace");
+    const int dir = ::open(inFile.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        fail("cannot open the folder of");
+    const int synced = ::fsync(dir) == 0 ? 0 : errno;
+    ::close(dir);
+    if (synced != 0)
+        fail("cannot sync the folder of", synced);
 }
 
 std::string Describe(const Fault& f)
@@ -234,11 +358,51 @@ void Server::Listen(int inPort)
     auto front = std::make_unique<Front>();
     // One request per connection: nothing lingers in keep-alive waits when the server stops.
     front->set_keep_alive_max_count(1);
-    front->set_payload_max_length(8 * 1024 * 1024);
+    front->set_payload_max_length(_options.maxBodyBytes);
+    // Only one server on a port: the library's default would let a second one share it.
+    front->set_socket_options(
+        [](socket_t sock)
+        {
+            int yes = 1;
+            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        });
+    front->set_error_handler(httplib::Server::HandlerWithResponse(
+        [this](const httplib::Request& req, httplib::Response& res)
+        {
+            if (res.status != 413)
+                return httplib::Server::HandlerResponse::Unhandled;
+            const std::string why = "request body over the limit of " + std::to_string(_options.maxBodyBytes) +
+                                    " bytes refused: " + req.method + " " + req.path;
+            res.set_content(why, "text/plain");
+            Complain(why);
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    // The body is read here rather than by the library, which refuses form bodies over 8 KiB: a tick of
+    // many sessions or an error report is far longer.
     front->Post(R"(/Kelpo/([A-Za-z0-9_]+)\.php)",
-                [this](const httplib::Request& req, httplib::Response& res) { OnCommand(req, res, req.matches[1]); });
-    front->Get(R"(/Kelpo/([A-Za-z0-9_]+)\.php)",
-               [this](const httplib::Request& req, httplib::Response& res) { OnCommand(req, res, req.matches[1]); });
+                [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader)
+                {
+                    std::string body;
+                    const bool read = reader(
+                        [&](const char* data, std::size_t length)
+                        {
+                            body.append(data, length);
+                            return body.size() <= _options.maxBodyBytes;
+                        });
+                    if (!read || body.size() > _options.maxBodyBytes)
+                    {
+                        res.status = 413;
+                        const std::string why = "request body over the limit of " +
+                                                std::to_string(_options.maxBodyBytes) +
+                                                " bytes refused: " + req.method + " " + req.path;
+                        res.set_content(why, "text/plain");
+                        Complain(why);
+                        return;
+                    }
+                    OnCommand(req, res, req.matches[1], body);
+                });
+    front->Get(R"(/Kelpo/([A-Za-z0-9_]+)\.php)", [this](const httplib::Request& req, httplib::Response& res)
+               { OnCommand(req, res, req.matches[1], ""); });
     front->Get(R"(/Kelpo/CDN/(.+))",
                [this](const httplib::Request& req, httplib::Response& res) { OnContent(req, res, req.matches[1]); });
     const auto unknown = [this](const httplib::Request& req, httplib::Response& res)
@@ -265,7 +429,8 @@ void Server::Listen(int inPort)
     }
     else if (!front->bind_to_port(_options.host, port))
     {
-        throw std::runtime_error("stand-in server cannot bind " + _options.host + ":" + std::to_string(port));
+        throw std::runtime_error("stand-in server cannot listen on " + _options.host + ":" + std::to_string(port) +
+                                 ": the port is in use (is another stand-in running?) or not allowed");
     }
     _port = port;
     Front* raw = front.get();
@@ -642,12 +807,13 @@ void Server::OnContent(const httplib::Request& inRequest, httplib::Response& out
 
 // ---- game server
 
-void Server::OnCommand(const httplib::Request& inRequest, httplib::Response& outResponse, const std::string& inCommand)
+void Server::OnCommand(const httplib::Request& inRequest, httplib::Response& outResponse, const std::string& inCommand,
+                       const std::string& inBody)
 {
     Pairs fields;
     if (inRequest.method == "POST")
     {
-        fields = ParseForm(inRequest.body);
+        fields = ParseForm(inBody);
     }
     else
     {
@@ -656,6 +822,7 @@ void Server::OnCommand(const httplib::Request& inRequest, httplib::Response& out
     }
     std::optional<Fault> fault;
     std::string body;
+    std::string problem;
     {
         std::lock_guard lock(_mutex);
         fault = TakeFault(inCommand, "");
@@ -669,11 +836,12 @@ void Server::OnCommand(const httplib::Request& inRequest, httplib::Response& out
         }
         else
         {
-            body = Answer(inCommand, fields);
+            body = Answer(inCommand, fields, problem);
         }
         if (fault)
             body = WithSeqFault(body, fault->seq);
         RequestRecord record;
+        record.problem = problem;
         record.method = inRequest.method;
         record.path = inRequest.path;
         record.target = inCommand;
@@ -705,7 +873,61 @@ PlayerState& Server::PlayerFor(const std::string& inUid)
     return it->second;
 }
 
-std::string Server::Answer(const std::string& inCommand, const Pairs& inFields)
+void Server::Complain(const std::string& inText) const
+{
+    if (_options.log)
+        _options.log(inText);
+    else
+        std::cerr << "kelpo-standin: " << inText << std::endl;
+}
+
+std::string Server::AnswerCommand(const std::string& inCommand, const Pairs& inFields, std::string* outProblem)
+{
+    std::lock_guard lock(_mutex);
+    std::string problem;
+    std::string body = Answer(inCommand, inFields, problem);
+    if (outProblem)
+        *outProblem = problem;
+    return body;
+}
+
+std::string Server::Answer(const std::string& inCommand, const Pairs& inFields, std::string& outProblem)
+{
+    outProblem.clear();
+    const auto refuse = [&](const std::string& inResult, const std::string& inWhy)
+    {
+        outProblem = inWhy;
+        Complain(inCommand + " refused: " + inWhy);
+        Pairs pairs;
+        if (const auto seq = Find(inFields, "seq"); seq && ParseUint32(*seq))
+            pairs.emplace_back("seq", *seq);
+        return FormatReply(inResult, pairs);
+    };
+    if (CommandForms().count(inCommand) == 0)
+        return refuse("error_unknownCommand", "unknown command " + inCommand);
+    if (const auto problem = FormProblem(inCommand, inFields))
+        return refuse("error_malformedRequest", *problem);
+    // Whatever the request does happens to copies first: a refusal or a failed write keeps the records.
+    auto players = _players;
+    const std::size_t sessions = _sessions.size();
+    _changedPlayers.clear();
+    try
+    {
+        std::string body = Decide(inCommand, inFields);
+        Commit();
+        return body;
+    }
+    catch (const std::exception& e)
+    {
+        _players = std::move(players);
+        _sessions.resize(sessions);
+        _changedPlayers.clear();
+        const auto* refusal = dynamic_cast<const Refusal*>(&e);
+        return refuse(refusal ? refusal->result : "error_requestFailed", e.what());
+    }
+}
+
+std::string Server::Decide(const std::string& inCommand, const Pairs& inFields)
 {
     PlayerState& player = PlayerFor(Find(inFields, "var1").value_or(""));
     std::string body;
@@ -848,6 +1070,9 @@ Server::Reply Server::Process(PlayerState& ioPlayer, const std::string& inComman
     }
     if (inCommand == "SendSupportMessage")
     {
+        // Kept and sent back in the support history: only the client's URL-safe Base64 is taken.
+        if (!IsUrlSafeBase64(field("var4")) || !IsUrlSafeBase64(field("var5")))
+            throw Refusal("error_malformedRequest", "support texts are not URL-safe Base64");
         if (rules)
             ioPlayer.support.push_back({false, field("var5"), Now()});
         return {"ok", {}};
@@ -872,24 +1097,34 @@ Server::Reply Server::Tick(PlayerState& ioPlayer, const Pairs& inFields)
     {
         sessions = ParseTickSessions(Find(inFields, "var4").value_or(""));
     }
-    catch (const WireError&)
+    catch (const WireError& e)
     {
-        return {"error_malformedSessions", {}};
+        throw Refusal("error_malformedSessions", e.what());
     }
     const std::int64_t now = Now();
     std::vector<std::string> ids;
     for (const auto& session : sessions)
     {
-        const std::string id = session.Id();
-        ids.push_back(id);
+        ids.push_back(session.Id());
+        // A resend is the same record again; another session that shares its id is applied too.
+        const std::string digest = DigestText(session.record);
         auto& applied = ioPlayer.appliedSessions;
-        if (std::find(applied.begin(), applied.end(), id) != applied.end())
+        if (std::find(applied.begin(), applied.end(), digest) != applied.end())
             continue;  // applied once only
-        applied.push_back(id);
+        applied.push_back(digest);
         if (applied.size() > 2000)
             applied.erase(applied.begin(), applied.begin() + 1000);
         if (_options.mode == Mode::Rules)
-            _rules.ApplySession(ioPlayer, session, now);
+        {
+            try
+            {
+                _rules.ApplySession(ioPlayer, session, now);
+            }
+            catch (const WireError& e)
+            {
+                throw Refusal("error_malformedSessions", "session " + session.Id() + ": " + e.what());
+            }
+        }
         _sessions.push_back({ioPlayer.uid, session});
     }
     Pairs pairs;
@@ -944,21 +1179,29 @@ Server::Reply Server::Restore(PlayerState& ioPlayer, const Pairs& inFields)
 
 void Server::Save(const PlayerState& inPlayer)
 {
-    if (_options.stateFolder.empty())
+    _changedPlayers.insert(inPlayer.uid);
+}
+
+void Server::Commit()
+{
+    std::vector<std::pair<fs::path, std::string>> files;
+    for (const auto& uid : _changedPlayers)
+    {
+        const PlayerState& player = _players.at(uid);
+        // A record is kept only when it reads back and its start data can be sent.
+        const std::string text = player.ToJson().dump(1);
+        const PlayerState back = PlayerState::FromJson(nlohmann::ordered_json::parse(text));
+        FormatReply("ok", _rules.StartData(back, Now()));
+        if (!_options.stateFolder.empty())
+            files.emplace_back(_options.stateFolder / ("player_" + HexOf(uid) + ".json"), text);
+    }
+    _changedPlayers.clear();
+    if (files.empty())
         return;
     std::error_code ec;
     fs::create_directories(_options.stateFolder, ec);
-    const fs::path file = _options.stateFolder / ("player_" + HexOf(inPlayer.uid) + ".json");
-    const fs::path temp = file.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << inPlayer.ToJson().dump(1);
-        out.flush();
-        if (!out)
-            return;
-    }
-    // The rename replaces the old record whole: a crash leaves the old or the new one, never half.
-    fs::rename(temp, file, ec);
+    for (const auto& [file, text] : files)
+        WriteDurably(file, text);
 }
 
 void Server::LoadPlayers()

@@ -53,6 +53,10 @@ struct Options
     std::filesystem::path stateFolder;  // player records kept here across restarts; empty: memory only
     Mode mode = Mode::Scripted;
     std::uint32_t seed = 1;  // the rules' random draws
+    // A request body over this size is refused (413) with a logged reason.
+    std::size_t maxBodyBytes = 4 * 1024 * 1024;
+    // Where the server says what it refused or failed to do; by default the standard error stream.
+    std::function<void(const std::string&)> log;
 };
 
 // What goes wrong with the answer to a request. The named makers give one kind each; fields may be
@@ -104,7 +108,8 @@ struct RequestRecord
     Pairs fields;       // form fields in order, decoded
     std::string reply;  // the body meant for it (a fault may have kept it from arriving)
     int status = 200;
-    std::string fault;  // the fault kinds applied, or empty
+    std::string fault;    // the fault kinds applied, or empty
+    std::string problem;  // why the request was refused or failed, or empty when it was answered
 
     std::optional<std::string> Field(std::string_view inKey) const { return Find(fields, inKey); }
 };
@@ -172,6 +177,10 @@ public:
     bool WaitFor(const std::function<bool(const std::vector<RequestRecord>&)>& inCondition,
                  std::chrono::milliseconds inTimeout);
 
+    // The answer to one command as the HTTP front gives it, faults aside: for callers in the process
+    // (the fuzz harness). outProblem, when given, receives why it was refused, or is cleared.
+    std::string AnswerCommand(const std::string& inCommand, const Pairs& inFields, std::string* outProblem = nullptr);
+
     std::vector<AppliedSession> Sessions() const;
     std::optional<PlayerState> Player(const std::string& inUid) const;
 
@@ -185,7 +194,8 @@ private:
 
     void Listen(int inPort);
     void StopListening();
-    void OnCommand(const httplib::Request& inRequest, httplib::Response& outResponse, const std::string& inCommand);
+    void OnCommand(const httplib::Request& inRequest, httplib::Response& outResponse, const std::string& inCommand,
+                   const std::string& inBody);
     void OnContent(const httplib::Request& inRequest, httplib::Response& outResponse, const std::string& inPath);
     std::optional<Fault> TakeFault(const std::string& inTarget, const std::string& inAltTarget);
     // Answers with the body, through the fault when there is one.
@@ -195,10 +205,15 @@ private:
     bool WaitReleased(const std::string& inTarget, std::chrono::milliseconds inLimit);
     void Log(RequestRecord inRecord);
 
-    // The answer the game server gives to one request, faults aside; called with the lock held.
-    std::string Answer(const std::string& inCommand, const Pairs& inFields);
+    // The answer the game server gives to one request, faults aside; called with the lock held. A
+    // refused or failed request leaves every record as it was and says why in outProblem.
+    std::string Answer(const std::string& inCommand, const Pairs& inFields, std::string& outProblem);
+    std::string Decide(const std::string& inCommand, const Pairs& inFields);
+    void Complain(const std::string& inText) const;
     PlayerState& PlayerFor(const std::string& inUid);
+    // Marks a record as changed by the request being answered; Commit writes the changed ones.
     void Save(const PlayerState& inPlayer);
+    void Commit();
     void LoadPlayers();
     void LoadTables();
     std::int64_t Now() const;
@@ -227,6 +242,7 @@ private:
     int _releaseAll = 0;
     std::vector<RequestRecord> _log;
     std::vector<AppliedSession> _sessions;
+    std::set<std::string> _changedPlayers;
 
     std::unique_ptr<Front> _front;
     std::thread _thread;

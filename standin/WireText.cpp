@@ -18,6 +18,92 @@ std::optional<std::string> Find(const Pairs& inPairs, std::string_view inKey)
     return std::nullopt;
 }
 
+bool IsValidUtf8(std::string_view inText)
+{
+    std::size_t i = 0;
+    while (i < inText.size())
+    {
+        const auto c = static_cast<unsigned char>(inText[i]);
+        std::size_t more = 0;
+        std::uint32_t code = 0;
+        if (c < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0)
+        {
+            more = 1;
+            code = c & 0x1F;
+        }
+        else if ((c & 0xF0) == 0xE0)
+        {
+            more = 2;
+            code = c & 0x0F;
+        }
+        else if ((c & 0xF8) == 0xF0)
+        {
+            more = 3;
+            code = c & 0x07;
+        }
+        else
+        {
+            return false;
+        }
+        if (i + more >= inText.size())
+            return false;
+        for (std::size_t k = 1; k <= more; ++k)
+        {
+            const auto next = static_cast<unsigned char>(inText[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and numbers past the last code point are not UTF-8.
+        static const std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+bool IsPlainText(std::string_view inText)
+{
+    if (!IsValidUtf8(inText))
+        return false;
+    for (const unsigned char c : inText)
+    {
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool IsUrlSafeBase64(std::string_view inText)
+{
+    for (const char c : inText)
+    {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                        c == '_' || c == '=';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool IsIdText(std::string_view inText)
+{
+    for (const char c : inText)
+    {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                        c == ':' || c == '-';
+        if (!ok)
+            return false;
+    }
+    return !inText.empty();
+}
+
 std::string FormatReply(std::string_view inResult, const Pairs& inPairs)
 {
     if (inResult.find('&') != std::string_view::npos)
@@ -288,6 +374,8 @@ Koi Koi::FromText(std::string_view inText)
     koi.giftCount = ToUint(parts[o + 9], "gift count");
     koi.lastUpdate = ToUint(parts[o + 10], "last update");
     koi.gems = parts[o + 11];
+    if (koi.gems.empty() || koi.gems.find_first_not_of("0123456789-^") != std::string::npos)
+        throw WireError("koi gem progress is not a progress text: " + koi.gems);
     if (o == 1)
         koi.ascended = parts[13] != "0";
     return koi;
@@ -350,12 +438,83 @@ std::string TickSession::Id() const
     return std::to_string(clientStart) + "^" + std::to_string(start);
 }
 
+namespace
+{
+
+// The client writes its sessions as plain text without a blank; a blank outside a text is a fault.
+void RefuseBlanks(std::string_view inJson)
+{
+    bool inText = false;
+    for (std::size_t i = 0; i < inJson.size(); ++i)
+    {
+        const char c = inJson[i];
+        if (inText)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inText = false;
+        }
+        else if (c == '"')
+        {
+            inText = true;
+        }
+        else if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+        {
+            throw WireError("tick sessions hold a blank at " + std::to_string(i));
+        }
+    }
+}
+
+// The keys of an object, exactly these and in this order.
+void RequireKeys(const nlohmann::ordered_json& inObject, std::initializer_list<const char*> inKeys, const char* inWhat)
+{
+    if (!inObject.is_object() || inObject.size() != inKeys.size())
+        throw WireError(std::string(inWhat) + " does not have its fields");
+    auto it = inObject.begin();
+    for (const char* key : inKeys)
+    {
+        if (it.key() != key)
+            throw WireError(std::string(inWhat) + " has " + it.key() + " where " + key + " belongs");
+        ++it;
+    }
+}
+
+// A whole JSON number within [inLow, inHigh]; a fraction, an exponent form or a number out of range is
+// refused rather than converted.
+std::int64_t WholeNumber(const nlohmann::ordered_json& inNode, std::int64_t inLow, std::int64_t inHigh,
+                         const char* inWhat)
+{
+    if (inNode.is_number_unsigned())
+    {
+        const auto v = inNode.get<std::uint64_t>();
+        if (v <= static_cast<std::uint64_t>(inHigh) && static_cast<std::int64_t>(v) >= inLow)
+            return static_cast<std::int64_t>(v);
+    }
+    else if (inNode.is_number_integer())
+    {
+        const auto v = inNode.get<std::int64_t>();
+        if (v >= inLow && v <= inHigh)
+            return v;
+    }
+    throw WireError(std::string("tick session ") + inWhat + " is not a whole number in range: " + inNode.dump());
+}
+
+constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kUint32Max = std::numeric_limits<std::uint32_t>::max();
+
+}  // namespace
+
 std::vector<TickSession> ParseTickSessions(std::string_view inJson)
 {
-    nlohmann::json doc;
+    if (!IsValidUtf8(inJson))
+        throw WireError("tick sessions are not UTF-8");
+    RefuseBlanks(inJson);
+    nlohmann::ordered_json doc;
     try
     {
-        doc = nlohmann::json::parse(inJson);
+        doc = nlohmann::ordered_json::parse(inJson);
     }
     catch (const nlohmann::json::exception& e)
     {
@@ -371,18 +530,32 @@ std::vector<TickSession> ParseTickSessions(std::string_view inJson)
             if (!wrapper.is_object() || wrapper.size() != 1 || !wrapper.contains("class PondSessionClass"))
                 throw WireError("tick session is not a session object");
             const auto& s = wrapper.at("class PondSessionClass");
+            RequireKeys(
+                s, {"clientStart", "start", "end", "food", "actions", "fish", "countTowardsPortal", "aBoost", "sBoost"},
+                "tick session");
             TickSession session;
-            session.clientStart = s.at("clientStart").get<std::int64_t>();
-            session.start = s.at("start").get<std::int64_t>();
-            session.end = s.at("end").get<std::int64_t>();
+            session.clientStart = WholeNumber(s.at("clientStart"), kInt32Min, kInt32Max, "clientStart");
+            session.start = WholeNumber(s.at("start"), kInt32Min, kInt32Max, "start");
+            session.end = WholeNumber(s.at("end"), kInt32Min, kInt32Max, "end");
+            if (!s.at("food").is_array() || !s.at("actions").is_array())
+                throw WireError("tick session food and actions are lists");
             for (const auto& f : s.at("food"))
-                session.food.push_back({f.at("Type").get<int>(), f.at("Count").get<int>()});
+            {
+                RequireKeys(f, {"Count", "Type"}, "tick session food");
+                session.food.push_back({static_cast<int>(WholeNumber(f.at("Type"), kInt32Min, kInt32Max, "food Type")),
+                                        static_cast<int>(WholeNumber(f.at("Count"), 0, kInt32Max, "food Count"))});
+            }
             for (const auto& a : s.at("actions"))
+            {
                 session.actions.push_back(a.get<std::string>());
+                if (!IsPlainText(session.actions.back()))
+                    throw WireError("tick session action holds a control character");
+            }
             session.fish = s.at("fish").get<std::string>();
             session.countTowardsPortal = s.at("countTowardsPortal").get<bool>();
-            session.aBoost = s.at("aBoost").get<std::uint32_t>();
-            session.sBoost = s.at("sBoost").get<std::uint32_t>();
+            session.aBoost = static_cast<std::uint32_t>(WholeNumber(s.at("aBoost"), 0, kUint32Max, "aBoost"));
+            session.sBoost = static_cast<std::uint32_t>(WholeNumber(s.at("sBoost"), 0, kUint32Max, "sBoost"));
+            session.record = s.dump();
             out.push_back(std::move(session));
         }
     }

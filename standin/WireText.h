@@ -27,6 +27,17 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 // First value of a key, or none.
 std::optional<std::string> Find(const Pairs& inPairs, std::string_view inKey);
 
+// Whole UTF-8 text: no stray, overlong or surrogate byte sequence.
+bool IsValidUtf8(std::string_view inText);
+// UTF-8 without control characters.
+bool IsPlainText(std::string_view inText);
+// Letters, digits, "-", "_" and "=" only: the client's URL-safe Base64 texts (koi names, support texts).
+bool IsUrlSafeBase64(std::string_view inText);
+
+// A player, koi or social id: letters, digits, ".", ":" and "-", nothing that any wire text uses as a
+// separator.
+bool IsIdText(std::string_view inText);
+
 // Reply text: "result=" + result, then "&key=value" for each pair; nothing URL-encoded. A key holding
 // "=" or "&", or a value holding "&", cannot be read back by the client and is refused.
 std::string FormatReply(std::string_view inResult, const Pairs& inPairs);
@@ -121,10 +132,12 @@ struct TickSession
     bool countTowardsPortal = false;
     std::uint32_t aBoost = 0;
     std::uint32_t sBoost = 0;
+    std::string record;  // the session object as read, which tells a resend from another session of its id
     // "<clientStart>^<start>"
     std::string Id() const;
 };
-// Throws WireError for anything but an array of {"class PondSessionClass": {...}} objects.
+// Throws WireError for anything but the client's form: an array of {"class PondSessionClass": {...}}
+// objects with their fields in order, no blank outside a text, and numbers that fit their types.
 std::vector<TickSession> ParseTickSessions(std::string_view inJson);
 
 // Compares dotted version texts numerically: negative, 0 or positive.

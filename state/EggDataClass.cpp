@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace RecordText;
@@ -55,8 +56,11 @@ std::shared_ptr<EggDataClass> EggDataClass::FromJSON(const JSONNode& inData)
             return std::nullopt;
         return TextAt(&inData, inKey);
     };
-    return std::make_shared<EggDataClass>(IntAt(&inData, "egid"), text("triggerFishData"), text("partnerData"),
-                                          IntAt(&inData, "created"));
+    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+    return std::make_shared<EggDataClass>(static_cast<int32_t>(WholeAt(&inData, "egid", kMin, kMax)),
+                                          text("triggerFishData"), text("partnerData"),
+                                          static_cast<int32_t>(WholeAt(&inData, "created", kMin, kMax)));
 }
 
 int32_t EggDataClass::IncubationSeconds() const

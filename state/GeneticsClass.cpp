@@ -115,10 +115,13 @@ GeneticsClass::~GeneticsClass() = default;
 GeneticsClass::GeneticsClass(const JSONNode& inData) : _gems(std::make_unique<GemProgressDataClass>())
 {
     const JSONNode* data = &inData;
-    _fid = IntAt(data, "fid");
-    _colourBaseIndex = IntAt(data, "colour");
-    _colourSpotIndex = IntAt(data, "spot");
-    _skinPatternIndex = IntAt(data, "skin");
+    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int64_t kUMax = std::numeric_limits<uint32_t>::max();
+    _fid = static_cast<int32_t>(WholeAt(data, "fid", kMin, kMax));
+    _colourBaseIndex = static_cast<int32_t>(WholeAt(data, "colour", kMin, kMax));
+    _colourSpotIndex = static_cast<int32_t>(WholeAt(data, "spot", kMin, kMax));
+    _skinPatternIndex = static_cast<int32_t>(WholeAt(data, "skin", kMin, kMax));
     _maxVelocity.InitialiseFromString(TextAt(data, "maxVelocity"));
     _agilityBonus.InitialiseFromString(TextAt(data, "agilityBonus"));
     const std::vector<std::string> boosts = Split(TextAt(data, "boosts"), '^');
@@ -127,12 +130,12 @@ GeneticsClass::GeneticsClass(const JSONNode& inData) : _gems(std::make_unique<Ge
     _boostAgilitySeconds = ParseUInt32(boosts[0]);
     _boostSpeedSeconds = ParseUInt32(boosts[2]);
     _intelligence.InitialiseFromString(TextAt(data, "intelligence"));
-    SetXp(static_cast<int32_t>(ReadNonNegative(IntAt(data, "xp"))));
+    SetXp(static_cast<int32_t>(ReadNonNegative(WholeAt(data, "xp", kMin, kMax))));
     const std::string altName = TextAt(data, "alt_name");
     _alt_name = altName.empty() ? std::string() : lib::utils::Base64::decode(altName, true);
-    _ascended = IntAt(data, "ascended") != 0;
-    _giftCount = static_cast<uint32_t>(ReadNonNegative(IntAt(data, "giftCount")));
-    _lastUpdate = static_cast<uint32_t>(std::max<int64_t>(0, IntAt(data, "lastUpdate")));
+    _ascended = WholeAt(data, "ascended", kMin, kMax) != 0;
+    _giftCount = static_cast<uint32_t>(ReadNonNegative(WholeAt(data, "giftCount", kMin, kUMax)));
+    _lastUpdate = static_cast<uint32_t>(std::max<int64_t>(0, WholeAt(data, "lastUpdate", kMin, kUMax)));
     _gems->InitialiseFromData(TextAt(data, "gems"));
 }
 

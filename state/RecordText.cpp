@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace RecordText
 {
@@ -176,6 +177,47 @@ std::string AsText(const JSONNode* inNode)
 int32_t IntAt(const JSONNode* inNode, const std::string& inKey)
 {
     return AsInt(Child(inNode, inKey));
+}
+
+int64_t WholeAt(const JSONNode* inNode, const std::string& inKey, int64_t inLow, int64_t inHigh)
+{
+    const JSONNode* node = Child(inNode, inKey);
+    if (!node || node->is_null())
+        return 0;
+    std::optional<int64_t> value;
+    if (node->is_number_unsigned())
+    {
+        if (node->get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX))
+            value = static_cast<int64_t>(node->get<uint64_t>());
+    }
+    else if (node->is_number_integer())
+    {
+        value = node->get<int64_t>();
+    }
+    else if (node->is_number_float())
+    {
+        const double d = node->get<double>();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
+            value = static_cast<int64_t>(d);
+    }
+    else if (node->is_boolean())
+    {
+        value = node->get<bool>() ? 1 : 0;
+    }
+    else if (node->is_string())
+    {
+        try
+        {
+            value = ParseInt64(node->get<std::string>());
+        }
+        catch (const RecordParseError&)
+        {
+        }
+    }
+    if (!value || *value < inLow || *value > inHigh)
+        throw RecordParseError("Field " + inKey + " is not a whole number from " + std::to_string(inLow) + " to " +
+                               std::to_string(inHigh) + ": " + node->dump());
+    return *value;
 }
 
 std::string TextAt(const JSONNode* inNode, const std::string& inKey)

@@ -50,6 +50,9 @@ int32_t AsInt(const JSONNode* inNode);
 float AsFloat(const JSONNode* inNode);
 std::string AsText(const JSONNode* inNode);
 int32_t IntAt(const JSONNode* inNode, const std::string& inKey);
+// The number of a server record's field within [inLow, inHigh]: 0 when missing, as AsInt; a number, or
+// a text of one, that is not whole or does not fit throws RecordParseError instead of being clamped.
+int64_t WholeAt(const JSONNode* inNode, const std::string& inKey, int64_t inLow, int64_t inHigh);
 std::string TextAt(const JSONNode* inNode, const std::string& inKey);
 size_t Count(const JSONNode* inNode);
 }  // namespace RecordText

@@ -616,7 +616,7 @@ void SceneRenderer::DrawRawImage(engine::RawImage& image, float alpha, const UiM
 void SceneRenderer::DrawText(engine::Text& text, float alpha, const UiMapping& mapping)
 {
     auto* rt = dynamic_cast<engine::RectTransform*>(text.transform());
-    if (!rt || text.text.empty() || _fonts.faceCount() == 0)
+    if (!rt || text.text().empty() || _fonts.faceCount() == 0)
         return;
     const engine::Rect rect = rt->rect();
     // Texts are laid out upright from the top left of their rectangle, at the size it has on the target.
@@ -624,12 +624,12 @@ void SceneRenderer::DrawText(engine::Text& text, float alpha, const UiMapping& m
     const SDL_FPoint topRight = UiToTarget(rt->TransformPoint({rect.xMax(), rect.yMax(), 0}), mapping);
     const float scale =
         rect.width > 0 ? std::hypot(topRight.x - topLeft.x, topRight.y - topLeft.y) / rect.width : mapping.scale;
-    const int size = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
+    const int size = std::max(1, static_cast<int>(std::lround(text.fontSize() * scale)));
     const int maxWidth = std::max(1, static_cast<int>(rect.width * scale));
-    const std::string* content = &text.text;
-    if (text.supportRichText && text.text.find('<') != std::string::npos)
+    const std::string* content = &text.text();
+    if (text.supportRichText() && text.text().find('<') != std::string::npos)
     {
-        StripTags(text.text, _plainText);
+        StripTags(text.text(), _plainText);
         content = &_plainText;
     }
     const SDL_Color color = ToSdl(text.color, alpha);

@@ -21,9 +21,16 @@ public:
         (void)inMusic;
         _played.push_back(inSoundName);
     }
+    static void Stop(const std::string& inSoundName) { _stopped.push_back(inSoundName); }
     static const std::vector<std::string>& Played() { return _played; }
-    static void ClearPlayed() { _played.clear(); }
+    static const std::vector<std::string>& Stopped() { return _stopped; }
+    static void ClearPlayed()
+    {
+        _played.clear();
+        _stopped.clear();
+    }
 
 private:
     static inline std::vector<std::string> _played;
+    static inline std::vector<std::string> _stopped;
 };

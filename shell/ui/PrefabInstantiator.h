@@ -1,7 +1,10 @@
 #pragma once
 // The factory of the scene's template objects.
 
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
+
+#include <string_view>
 
 class PrefabInstantiator
 {
@@ -12,4 +15,20 @@ public:
     virtual ~PrefabInstantiator() = default;
     // A new info-panel object made from its template; the caller adds the panel behaviour.
     virtual engine::SceneObject* MakeInfoPanel() = 0;
+
+    // The pond floor's decorations and symbols, each with its decoration component.
+    virtual engine::SceneObject* MakeDecorationImage() { return FromTemplate("DecorationImage"); }
+    virtual engine::SceneObject* MakeTreasureFlower() { return FromTemplate("TreasureFlower"); }
+    virtual engine::SceneObject* MakeDecorationHidingPlant() { return FromTemplate("DecorationHidingPlant"); }
+    virtual engine::SceneObject* MakeDecorationStingingPlant() { return FromTemplate("DecorationStingingPlant"); }
+    virtual engine::SceneObject* MakeDecorationRock() { return FromTemplate("DecorationRock"); }
+    virtual engine::SceneObject* MakeDecorationPondSymbol() { return FromTemplate("DecorationPondSymbol"); }
+
+protected:
+    // A copy of the registered template of that name; none when it is not registered.
+    static engine::SceneObject* FromTemplate(std::string_view inName)
+    {
+        const engine::Template* entry = engine::Templates::Find(inName);
+        return entry ? engine::Instantiate(*entry) : nullptr;
+    }
 };

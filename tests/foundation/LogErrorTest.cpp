@@ -19,9 +19,9 @@ TEST(LogError, ShowsMessagesInOneOverlayThatSurvivesSceneLoads)
     engine::Transform* child = canvas->transform()->Find("AssertTextObj");
     ASSERT_NE(child, nullptr);
     auto* text = child->GetComponent<engine::Text>();
-    EXPECT_EQ(text->text, "first\n\n\n\nsecond\n");
+    EXPECT_EQ(text->text(), "first\n\n\n\nsecond\n");
     EXPECT_EQ(text->color, engine::Color(1, 0, 0, 1));  // the colour of the first message stays
-    EXPECT_EQ(text->fontSize, 32);
+    EXPECT_EQ(text->fontSize(), 32);
     EXPECT_FALSE(text->raycastTarget);
     h.Step();
     EXPECT_TRUE(canvas->scene()->isPersistent());

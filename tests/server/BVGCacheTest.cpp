@@ -9,6 +9,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -20,7 +21,8 @@ protected:
     void SetUp() override
     {
         _folder = std::filesystem::temp_directory_path() /
-                  ("bvgcache_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                  ("bvgcache_test_" + std::to_string(::getpid()) + "_" +
+                   std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(_folder);
         platform::Folders::OverridePersistentDataPath(_folder);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace
 {
@@ -41,7 +42,8 @@ protected:
     {
         ServerInterfaceClass::SetServerRoot(std::string("http://127.0.0.1:8471/"));
         _folder = std::filesystem::temp_directory_path() /
-                  ("locload_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("locload_test_" + std::to_string(::getpid()) + "_" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(_folder);
         platform::Folders::OverridePersistentDataPath(_folder);
         http->SetDefaultReply(Reply::Status(404, ""));

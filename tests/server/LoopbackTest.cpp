@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -22,7 +23,7 @@ class LoopbackTest : public ::testing::Test
 protected:
     LoopbackTest()
     {
-        _folder = std::filesystem::temp_directory_path() / "server_loopback_test";
+        _folder = std::filesystem::temp_directory_path() / ("server_loopback_test_" + std::to_string(::getpid()));
         std::filesystem::remove_all(_folder);
         platform::Folders::OverridePersistentDataPath(_folder);
         platform::Services::UseSettings(std::make_shared<platform::SettingsStore>());

@@ -5,6 +5,7 @@
 #include "state/server/ServerInterfaceClass.h"
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace
 {
@@ -35,7 +36,8 @@ protected:
     {
         ServerInterfaceClass::SetServerRoot(std::string("http://127.0.0.1:8471/"));
         _folder = std::filesystem::temp_directory_path() /
-                  ("wwwcache_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("wwwcache_test_" + std::to_string(::getpid()) + "_" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(_folder);
         platform::Folders::OverridePersistentDataPath(_folder);
         http->SetDefaultReply(Reply::Silent());

@@ -83,7 +83,8 @@ protected:
     IdentityTest()
     {
         _folder = std::filesystem::temp_directory_path() /
-                  ("identity_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("identity_test_" + std::to_string(::getpid()) + "_" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(_folder);
         std::filesystem::create_directories(_folder);
         device = std::make_shared<platform::FakeDevice>();
@@ -168,6 +169,8 @@ TEST_F(IdentityTest, LastResortIdIsKeptAcrossRunsAndReportedSilently)
 
 #include "engine/Harness.h"
 #include "shell/device/SafeArea.h"
+
+#include <unistd.h>
 
 namespace
 {

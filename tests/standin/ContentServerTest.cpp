@@ -31,16 +31,23 @@ TEST_F(StandinContent, VersionTableListsEveryFileWithItsPathAndDigest)
     const auto table = Table();
     EXPECT_EQ(table["minClientVersion"]["Android"], "1.14.2");
     EXPECT_TRUE(table["cacheExpiryInDays"].is_number_integer());
-    const auto& version = table["clientVersions"]["1.14.2"];
-    EXPECT_EQ(version["allPlatforms"]["PondData.json"]["path"], "data/PondData.json");
-    EXPECT_EQ(version["allPlatforms"]["PondData.json"]["hashValue"],
+    const auto& versions = table["clientVersions"];
+    ASSERT_EQ(versions.size(), 3u);
+    // The client's own version lists every file but the language files, each with its real digest.
+    const auto& own = versions["1.14.2"];
+    EXPECT_EQ(own["allPlatforms"]["PondData.json"]["path"], "data/PondData.json");
+    EXPECT_EQ(own["allPlatforms"]["PondData.json"]["hashValue"],
               "A9-99-3E-36-47-06-81-6A-BA-3E-25-71-78-50-C2-6C-9C-D0-D8-9D");
-    EXPECT_EQ(version["allPlatforms"]["Kelpo_en.xml"]["path"], "lang/Kelpo_en.xml");
-    EXPECT_EQ(version["allPlatforms"]["Kelpo_en.xml"]["hashValue"],
+    EXPECT_EQ(own["androidPlatform"]["server_qxshop.2x"]["path"], "archives/server_qxshop.2x");
+    EXPECT_EQ(own["androidPlatform"]["server_qxshop.2x"]["hashValue"], DigestText(std::string("\0\1\2shop", 7)));
+    EXPECT_EQ(own["allPlatforms"].size() + own["androidPlatform"].size(), 2u);
+    // The older one adds the language file and holds stale digests of the rest; the newer one only stale ones.
+    const auto& older = versions["1.9.0"];
+    EXPECT_EQ(older["allPlatforms"]["Kelpo_en.xml"]["path"], "lang/Kelpo_en.xml");
+    EXPECT_EQ(older["allPlatforms"]["Kelpo_en.xml"]["hashValue"],
               "DA-39-A3-EE-5E-6B-4B-0D-32-55-BF-EF-95-60-18-90-AF-D8-07-09");
-    EXPECT_EQ(version["androidPlatform"]["server_qxshop.2x"]["path"], "archives/server_qxshop.2x");
-    EXPECT_EQ(version["androidPlatform"]["server_qxshop.2x"]["hashValue"], DigestText(std::string("\0\1\2shop", 7)));
-    EXPECT_EQ(version["allPlatforms"].size() + version["androidPlatform"].size(), 3u);
+    EXPECT_EQ(older["allPlatforms"]["PondData.json"]["hashValue"], ContentStore::STALE_DIGEST);
+    EXPECT_EQ(versions["1.15.0"]["androidPlatform"]["server_qxshop.2x"]["hashValue"], ContentStore::STALE_DIGEST);
 }
 
 TEST_F(StandinContent, FilesAreServedWhateverTheQuerySuffix)
@@ -86,7 +93,7 @@ TEST_F(StandinContent, ChangedFilesAreDigestedAgainAndOverridesAndVersionsAreScr
     const auto& all = table["clientVersions"]["1.14.2"]["allPlatforms"];
     EXPECT_EQ(all["PondData.json"]["hashValue"], DigestText("abcd"));
     EXPECT_EQ(all["GemsData.json"]["hashValue"], DigestText("{}"));
-    EXPECT_EQ(all["Kelpo_en.xml"]["hashValue"], "00-11");
+    EXPECT_EQ(table["clientVersions"]["1.9.0"]["allPlatforms"]["Kelpo_en.xml"]["hashValue"], "00-11");
     EXPECT_EQ(table["minClientVersion"]["Android"], "1.15.0");
     EXPECT_FALSE(table.contains("cacheExpiryInDays"));
     // A client older than the minimum is told so at its start.

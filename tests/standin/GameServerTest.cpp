@@ -73,14 +73,29 @@ TEST_F(StandinTest, CommandsWithoutSeqAreDirectExceptThoseAlwaysQueued)
     StartServer();
     StartData(0);
     EXPECT_EQ(Command("GetServerFriendsData", {{"clientVersion", "1.14.2"}}).body, "result=ok&friends=[]");
-    EXPECT_EQ(Command("ReportError", {{"var4", "me"}, {"var5", "v=1.14.2, boom"}}).body, "result=ok");
+    EXPECT_EQ(Command("ReportError", {{"var4", "me"},
+                                      {"var5", "v=1.14.2, boom"},
+                                      {"var6", ""},
+                                      {"var7", ""},
+                                      {"var8", ""},
+                                      {"var9", ""},
+                                      {"var10", "warn"},
+                                      {"var11", ""}})
+                  .body,
+              "result=ok");
     EXPECT_EQ(Command("UpdateUserPermissions", {{"var4", "0"}}).body, "result=ok");
     EXPECT_EQ(Command("GetSupportHistory").body, "result=ok&offline=false&data=[]");
-    EXPECT_EQ(Command("UpdateServerFriendsData", {{"var4", ""}, {"var5", "99"}, {"var6", "add"}}).body,
-              "result=ok&friends_uid=no_match_found&friends_fbid=99");
-    EXPECT_EQ(Command("CommunicationsTick", {{"var4", "[]"}}).body, "result=serverResettingClient");
+    EXPECT_EQ(
+        Command("UpdateServerFriendsData", {{"var4", ""}, {"var5", "99"}, {"var6", "add"}, {"clientVersion", "1.14.2"}})
+            .body,
+        "result=ok&friends_uid=no_match_found&friends_fbid=99");
+    EXPECT_EQ(
+        Command("CommunicationsTick", {{"var4", "[]"}, {"var5", "live"}, {"clientVersion", "1.14.2"}, {"ctc", "1"}})
+            .body,
+        "result=serverResettingClient");
     // Guaranteed delivery puts any command in the queue: seq 1 is the expected one after the start data.
-    EXPECT_EQ(Command("SendSupportMessage", {{"var4", ""}, {"var5", "aGk"}}, 1).body, "result=ok&seq=1");
+    EXPECT_EQ(Command("SendSupportMessage", {{"var4", ""}, {"var5", "aGk"}, {"clientVersion", "1.14.2"}}, 1).body,
+              "result=ok&seq=1");
     EXPECT_EQ(Command("NoSuchCommand").body, "result=error_unknownCommand");
 }
 
@@ -130,7 +145,8 @@ TEST_F(StandinTest, CommandRepliesCanBeScripted)
     StartData(0);
     server.SetCommandReply("SendGiftRequest", "ok_inbox_full");
     server.SetCommandReply("GetGamesMatchingSocialIDs", "ok", {{"list", "n1^5^7^60~n2^0^0^1"}});
-    EXPECT_EQ(Command("SendGiftRequest", {{"var4", "77"}, {"var5", "1"}}, 1).body, "result=ok_inbox_full&seq=1");
+    EXPECT_EQ(Command("SendGiftRequest", {{"var4", "77"}, {"var5", "1"}, {"clientVersion", "1.14.2"}}, 1).body,
+              "result=ok_inbox_full&seq=1");
     EXPECT_EQ(Command("GetGamesMatchingSocialIDs", {}, 2).body, "result=ok&seq=2&list=n1^5^7^60~n2^0^0^1");
 }
 

@@ -134,9 +134,10 @@ TEST_F(StandinRules, GiftsReachTheFriendsInboxAndGamesAreFoundBySocialId)
     StartData(0, "giver");
     StartData(0, "friend");
     Tick(1, "[" + SessionJson(1, 0, 1, "[]", R"(["SET_FACEBOOK_ID|77"])") + "]", "friend");
-    EXPECT_EQ(Command("SendGiftRequest", {{"var4", "78"}, {"var5", "1"}}, 1, "giver").body,
+    EXPECT_EQ(Command("SendGiftRequest", {{"var4", "78"}, {"var5", "1"}, {"clientVersion", "1.14.2"}}, 1, "giver").body,
               "result=ok_fail_friendNotFound&seq=1");
-    EXPECT_EQ(Command("SendGiftRequest", {{"var4", "77"}, {"var5", "1"}}, 2, "giver").body, "result=ok&seq=2");
+    EXPECT_EQ(Command("SendGiftRequest", {{"var4", "77"}, {"var5", "1"}, {"clientVersion", "1.14.2"}}, 2, "giver").body,
+              "result=ok&seq=2");
     const auto friendState = server.Player("friend");
     ASSERT_EQ(friendState->inbox.size(), 1u);
     const InboxItem gift = InboxItem::FromText(friendState->inbox[0]);
@@ -151,9 +152,18 @@ TEST_F(StandinRules, GiftsReachTheFriendsInboxAndGamesAreFoundBySocialId)
 
 TEST_F(StandinRules, DamagedRecordIsPassedOver)
 {
-    WriteFile(_state / "player_64657669636531.json", "{ not json");
-    StartServer(Mode::Rules);
-    EXPECT_EQ(Value(StartData(0).body, "result"), "ok_newUser");
+    // Not JSON, and numbers that do not fit their fields: none is read into a player.
+    for (const char* record : {"{ not json", R"({"uid": "device1", "started": true, "pearls": 1e300})",
+                               R"({"uid": "device1", "started": true, "expectedSeq": -1})",
+                               R"({"uid": "device1", "started": true, "nextFid": 4294967296})"})
+    {
+        WriteFile(_state / "player_64657669636531.json", record);
+        StartServer(Mode::Rules);
+        EXPECT_EQ(Value(StartData(0).body, "result"), "ok_newUser") << record;
+        _server->Stop();
+        std::filesystem::remove_all(_state);
+        std::filesystem::create_directories(_state);
+    }
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace standin::test
 {
@@ -73,6 +75,11 @@ protected:
         options.contentFolder = _content;
         options.stateFolder = _state;
         options.mode = inMode;
+        options.log = [this](const std::string& inLine)
+        {
+            std::lock_guard lock(_logMutex);
+            _logged.push_back(inLine);
+        };
         _server = std::make_unique<Server>(options);
         _server->Start();
         return *_server;
@@ -139,9 +146,18 @@ protected:
                        inUid);
     }
 
+    // What the server logged of its refusals and failures.
+    std::vector<std::string> Logged()
+    {
+        std::lock_guard lock(_logMutex);
+        return _logged;
+    }
+
     std::filesystem::path _content;
     std::filesystem::path _state;
     std::unique_ptr<Server> _server;
+    std::mutex _logMutex;
+    std::vector<std::string> _logged;
 };
 
 }  // namespace standin::test

@@ -36,7 +36,7 @@ protected:
     void SwimInPond(PondClass& inPond)
     {
         game->ScreenPond(&inPond);
-        inPond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+        inPond.PutPlayerFishInPond(Data().CurrentPondFish());
         game->SetCommunicationsTickIntervalFromPondData();
         Data().CurrentPondFish()->StartNewSession();
     }
@@ -159,7 +159,7 @@ TEST_F(CommunicationsTickTest, TickGrid)
         PondClass pond;
         game->ScreenPond(&pond);
         if (row.fishInPond)
-            pond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+            pond.PutPlayerFishInPond(Data().CurrentPondFish());
         if (row.startAt > 0)
             FrameAt(base + row.startAt);
         game->SetCommunicationsTickIntervalFromPondData();
@@ -187,7 +187,7 @@ TEST_F(CommunicationsTickTest, TickGrid)
                 Data().CurrentPondFish()->StartNewSession();
                 break;
             case Ev::GiveFish:
-                pond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+                pond.PutPlayerFishInPond(Data().CurrentPondFish());
                 break;
             }
             EXPECT_EQ(game->CommunicationsTicksRequested(), step.ticks) << "at " << step.at;
@@ -263,7 +263,7 @@ TEST_F(CommunicationsTickTest, EmptyQueueSendsNothingAndStillResumes)
     EXPECT_TRUE(Data().SessionQueue()->empty());
 
     PondClass pond;
-    pond.Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+    pond.PutPlayerFishInPond(Data().CurrentPondFish());
     game->CommunicationsPauseTicking();
     game->CommunicationsTickHandler();
     ASSERT_EQ(Data().SessionQueue()->size(), 1u);
@@ -428,7 +428,7 @@ TEST_F(CommunicationsTickTest, RefreshInTheSameServerSecondTicksOn)
             if (pond)
             {
                 game->ScreenPond(&*pond);
-                pond->Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+                pond->PutPlayerFishInPond(Data().CurrentPondFish());
             }
             game->SetCommunicationsTickIntervalFromPondData();
             if (pond)

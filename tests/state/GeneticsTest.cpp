@@ -247,6 +247,42 @@ TEST_F(GeneticsTest, BoostsAndJsonKoi)
     EXPECT_EQ(unnamed.DisplayName(), "Shiniro Sanke");
 }
 
+// Numbers of a koi object from the server are taken whole when they fit their field and refused when
+// they do not, never clamped or wrapped into another value.
+TEST_F(GeneticsTest, JsonKoiNumbersFitTheirFieldsOrAreRefused)
+{
+    auto json = state_fixture::KoiJson(9, 500);
+    json["lastUpdate"] = 3000000000u;
+    json["giftCount"] = "4000000000";
+    json["fid"] = 12.0;
+    GeneticsClass koi(json);
+    EXPECT_EQ(koi.LastUpdate(), 3000000000u);
+    EXPECT_EQ(koi.GiftCount(), 4000000000u);
+    EXPECT_EQ(koi.Fid(), 12);
+    struct Case
+    {
+        const char* key;
+        JSONNode value;
+    };
+    const std::vector<Case> cases = {
+        {"fid", 1e300},
+        {"fid", 2147483648LL},
+        {"skin", -2147483649LL},
+        {"xp", "99999999999"},
+        {"colour", 1.5},
+        {"spot", "abc"},
+        {"lastUpdate", 4294967296LL},
+        {"giftCount", -1e300},
+        {"ascended", JSONNode::array()},
+    };
+    for (const auto& c : cases)
+    {
+        auto bad = state_fixture::KoiJson(9, 500);
+        bad[c.key] = c.value;
+        EXPECT_THROW(GeneticsClass{bad}, RecordParseError) << c.key << " " << c.value.dump();
+    }
+}
+
 TEST_F(GeneticsTest, MadeUpKoi)
 {
     auto fake = GeneticsClass::MakeFake();

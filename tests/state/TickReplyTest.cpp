@@ -72,7 +72,7 @@ protected:
         Start(reply);
         game->SetCommunicationsTickIntervalFromPondData();
         pond = std::make_unique<PondClass>();
-        pond->Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+        pond->PutPlayerFishInPond(Data().CurrentPondFish());
         game->ScreenPond(pond.get());
         navigator.Navigator().RegisterScreen(&screenPond);
         navigator.Navigator().RegisterScreen(&screenSlots);
@@ -232,7 +232,7 @@ TEST_F(TickReplyTest, Partner)
     {
         SCOPED_TRACE(c.name);
         pond = std::make_unique<PondClass>();
-        pond->Fish(std::make_unique<PlayerFishClass>(Data().CurrentPondFish()));
+        pond->PutPlayerFishInPond(Data().CurrentPondFish());
         game->ScreenPond(pond.get());
         screenPond.InfoPanelController().RemoveUniqueInfoPanel<InfoPanelEggsListFullClass>();
         if (c.pondState == Pond::Koi1WithPartner)

@@ -18,7 +18,7 @@ void Push(SDL_Event event)
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
-SDL_Event Button(Uint32 type, Uint8 button, int x, int y)
+SDL_Event MouseButton(Uint32 type, Uint8 button, int x, int y)
 {
     SDL_Event e{};
     e.type = type;
@@ -80,13 +80,13 @@ TEST(RealWindow, ShowsTheSceneAndTurnsMouseAndKeysIntoTouchesAndTheBackKey)
     };
     // Window pixels count from the top left, the game's screen pixels from the bottom left.
     const Step steps[] = {
-        {{Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 50)}, 1, TouchPhase::Began, {30, 149}, false},
+        {{MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 50)}, 1, TouchPhase::Began, {30, 149}, false},
         {{Motion(40, 60)}, 1, TouchPhase::Moved, {40, 139}, false},
         {{}, 1, TouchPhase::Stationary, {40, 139}, false},
-        {{Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 40, 60)}, 1, TouchPhase::Ended, {40, 139}, false},
+        {{MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 40, 60)}, 1, TouchPhase::Ended, {40, 139}, false},
         {{Motion(70, 70)}, 0, TouchPhase::Began, {}, false},
         {{Key(SDLK_ESCAPE)}, 0, TouchPhase::Began, {}, true},
-        {{Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 10, 10)}, 0, TouchPhase::Began, {}, true},
+        {{MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 10, 10)}, 0, TouchPhase::Began, {}, true},
         {{}, 0, TouchPhase::Began, {}, false},
     };
     for (std::size_t i = 0; i < std::size(steps); ++i)

@@ -194,8 +194,8 @@ TEST_F(SceneDrawing, UiDrawsImagesFillsGroupsAndTextOnTop)
     panel->gameObject()->AddComponent<Image>()->color = Color::black();
     auto* label = UiChild("Label", panel, {0, 0}, {80, 30});
     auto* text = label->gameObject()->AddComponent<Text>();
-    text->text = "<b>Kelpo</b>";
-    text->fontSize = 20;
+    text->text("<b>Kelpo</b>");
+    text->fontSize(20);
 
     auto* faded = UiChild("Faded", root, {70, 0}, {20, 20});
     faded->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
@@ -257,8 +257,8 @@ TEST_F(SceneDrawing, TextOfEveryScriptTakesAFaceThatHasItsGlyphs)
         auto* panel = UiChild("Line", root, {0, 60.0f - i * 60}, {180, 40});
         panel->gameObject()->AddComponent<Image>()->color = Color::black();
         auto* t = panel->gameObject()->AddComponent<Text>();
-        t->text = texts[i];
-        t->fontSize = 24;
+        t->text(texts[i]);
+        t->fontSize(24);
     }
     const auto frame = Draw();
     EXPECT_GT(Brightest(*frame, 10, 20, 190, 60), 200) << "Japanese glyphs";

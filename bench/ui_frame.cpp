@@ -1,0 +1,154 @@
+// One UI frame: a screen of 300 widgets (100 rows of an icon, a label and a button, in layout groups)
+// inside a scrolling list that the pointer drags every frame, with the draw list collected and the texts
+// laid out as a renderer would. Reports the time per frame, its share of a 16.7 ms frame and the heap
+// allocations per steady-state frame (which must be zero).
+#include "AllocationCounter.h"
+#include "engine/Drawing.h"
+#include "engine/Engine.h"
+#include "engine/Systems.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace engine;
+
+RectTransform* RectOf(SceneObject* o)
+{
+    return static_cast<RectTransform*>(o->transform());
+}
+
+void Stretch(SceneObject* o)
+{
+    RectTransform* rt = RectOf(o);
+    rt->anchorMin({0, 0});
+    rt->anchorMax({1, 1});
+    rt->sizeDelta({});
+    rt->anchoredPosition({});
+}
+
+LayoutElement* Sized(SceneObject* o, float width, float height)
+{
+    auto* le = o->AddComponent<LayoutElement>();
+    le->preferredWidth(width);
+    le->preferredHeight(height);
+    return le;
+}
+
+RectTransform* BuildList(Transform* canvas)
+{
+    SceneObject* view = SceneObject::CreateUI("List", canvas);
+    Stretch(view);
+    view->AddComponent<Image>();
+    view->AddComponent<RectMask2D>();
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->horizontal = false;
+
+    SceneObject* content = SceneObject::CreateUI("Content", view->transform());
+    RectTransform* crt = RectOf(content);
+    crt->anchorMin({0, 1});
+    crt->anchorMax({1, 1});
+    crt->pivot({0.5f, 1});
+    crt->sizeDelta({0, 0});
+    crt->anchoredPosition({});
+    auto* column = content->AddComponent<VerticalLayoutGroup>();
+    column->spacing(4);
+    column->padding({8, 8, 8, 8});
+    column->childForceExpandHeight(false);
+    content->AddComponent<ContentSizeFitter>()->verticalFit(ContentSizeFitter::FitMode::PreferredSize);
+    scroll->content = crt;
+
+    for (int i = 0; i < 100; ++i)
+    {
+        SceneObject* row = SceneObject::CreateUI("Row", content->transform());
+        row->AddComponent<Image>();
+        Sized(row, -1, 80);
+        auto* line = row->AddComponent<HorizontalLayoutGroup>();
+        line->spacing(8);
+        line->padding({8, 8, 8, 8});
+        line->childForceExpandWidth(false);
+        line->childAlignment(TextAnchor::MiddleLeft);
+
+        SceneObject* icon = SceneObject::CreateUI("Icon", row->transform());
+        icon->AddComponent<Image>()->raycastTarget = false;
+        Sized(icon, 64, 64);
+
+        SceneObject* label = SceneObject::CreateUI("Label", row->transform());
+        auto* text = label->AddComponent<Text>();
+        text->fontSize(24);
+        text->raycastTarget = false;
+        text->text("Koi number " + std::to_string(i) + " <color=#FFD700FF><b>level " + std::to_string(i % 30) +
+                   "</b></color>");
+        Sized(label, -1, 64)->flexibleWidth(1);
+
+        SceneObject* button = SceneObject::CreateUI("Button", row->transform());
+        button->AddComponent<Image>();
+        button->AddComponent<Button>()->onClick.AddListener([] {});
+        Sized(button, 120, 64);
+        SceneObject* caption = SceneObject::CreateUI("Caption", button->transform());
+        Stretch(caption);
+        auto* captionText = caption->AddComponent<Text>();
+        captionText->text("Open");
+        captionText->alignment(TextAnchor::MiddleCenter);
+        captionText->raycastTarget = false;
+    }
+    return crt;
+}
+
+void UiFrame(benchmark::State& state)
+{
+    Engine engine;
+    engine.systems().screen.SetSize(540, 960);
+    SceneObject* canvasObject = SceneObject::CreateUI("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    auto* scaler = canvasObject->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {570, 760};
+    scaler->matchWidthOrHeight = 1;
+    SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
+    RectTransform* content = BuildList(canvasObject->transform());
+    float lowest = 1e9f, highest = -1e9f;
+
+    std::vector<UIDrawItem> items;
+    int frame = 0;
+    auto step = [&]
+    {
+        // A finger that keeps dragging the list up and down by 200 pixels.
+        int phase = frame % 80;
+        float y = 400.0f + 5.0f * static_cast<float>(phase < 40 ? phase : 80 - phase);
+        if (frame == 0)
+            engine.systems().input.FingerDown(0, {270, y});
+        else
+            engine.systems().input.FingerMove(0, {270, y});
+        engine.Step(1.0 / 60);
+        CollectUIDrawList(items);
+        for (const UIDrawItem& item : items)
+            if (auto* text = dynamic_cast<const Text*>(item.graphic))
+                benchmark::DoNotOptimize(text->layout().lines.size());
+        lowest = std::min(lowest, content->anchoredPosition().y);
+        highest = std::max(highest, content->anchoredPosition().y);
+        ++frame;
+    };
+    for (int i = 0; i < 200; ++i)  // the list is built, laid out and dragged once up and down
+        step();
+
+    auto start = std::chrono::steady_clock::now();
+    const int before = frame;
+    bench::TimeFramesWithoutAllocation(state, step);
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const int frames = frame - before;
+    state.counters["widgets"] = 300;
+    state.counters["drawn"] = double(items.size());
+    state.counters["scrolled_px"] = double(highest - lowest);
+    state.counters["frame_budget_share"] = frames ? elapsed.count() / frames / (1.0 / 60) : 0.0;
+}
+BENCHMARK(UiFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

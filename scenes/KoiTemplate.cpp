@@ -1,0 +1,124 @@
+#include "scenes/KoiTemplate.h"
+
+#include "engine/Drawing.h"
+#include "engine/Scene.h"
+#include "pond/FishAnimationClass.h"
+#include "pond/FishFinClass.h"
+#include "state/content/AssetBundleManager.h"
+
+#include <memory>
+#include <string>
+
+namespace scenes
+{
+namespace
+{
+// The mesh is authored in metres: the control scales its skeleton by 1276 x the level scale.
+constexpr float kMeshLength = 100.0f / 1276.0f;
+constexpr float kBoneSpacing = kMeshLength / KOI_BONE_COUNT;
+constexpr float kMeshHalfWidth = 11.0f / 1276.0f;
+
+engine::SceneObject* Sprite(const std::string& inName, engine::Transform* inParent, const std::string& inPicture,
+                            engine::Vector3 inPosition = {})
+{
+    engine::SceneObject* object = engine::SceneObject::Create(inName, inParent);
+    object->transform()->localPosition(inPosition);
+    auto* renderer = object->AddComponent<engine::SpriteRenderer>();
+    // Without the archive (a headless run) the koi goes without its pictures.
+    if (AssetBundles::AssetBundleManager::IsAssetBundleVariantLoaded("qxassets"))
+        renderer->sprite = AssetBundles::AssetBundleManager::LoadSprite("qxassets", inPicture, true);
+    return object;
+}
+
+// A ribbon along the spine, widest behind the head.
+std::shared_ptr<engine::Mesh> BodyMesh()
+{
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = "KoiBody";
+    constexpr int rings = KOI_BONE_COUNT + 1;
+    for (int i = 0; i < rings; ++i)
+    {
+        const float along = static_cast<float>(i) / static_cast<float>(rings - 1);
+        const float width = kMeshHalfWidth * (along < 0.25f ? 0.6f + 1.6f * along : 1.0f - 0.8f * (along - 0.25f));
+        const float x = -along * kMeshLength;
+        mesh->vertices.push_back({x, width, 0.0f});
+        mesh->vertices.push_back({x, -width, 0.0f});
+        mesh->normals.push_back({0.0f, 0.0f, -1.0f});
+        mesh->normals.push_back({0.0f, 0.0f, -1.0f});
+        mesh->uv.push_back({along, 1.0f});
+        mesh->uv.push_back({along, 0.0f});
+    }
+    for (int i = 0; i + 1 < rings; ++i)
+    {
+        const int a = 2 * i;
+        mesh->triangles.insert(mesh->triangles.end(), {a, a + 2, a + 3, a, a + 3, a + 1});
+    }
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+engine::SceneObject* Fin(const std::string& inName, engine::Transform* inBone, float inSide)
+{
+    engine::SceneObject* fin = Sprite(inName, inBone, "KoiFin", {0.0f, inSide * kMeshHalfWidth, 0.0f});
+    fin->transform()->localScale({1.0f / 1276.0f, inSide / 1276.0f, 1.0f});
+    Sprite("FinGlow", fin->transform(), "KoiFinGlow")->SetActive(false);
+    auto* control = fin->AddComponent<FishFinClass>();
+    control->_initialSortingOrder = 1;
+    return fin;
+}
+}  // namespace
+
+engine::SceneObject* MakeKoi(engine::Transform* inParent)
+{
+    engine::SceneObject* koi = engine::SceneObject::Create("Koi", inParent);
+    engine::SceneObject* skeleton = engine::SceneObject::Create("Skeleton", koi->transform());
+    engine::SceneObject* body = engine::SceneObject::Create("Body", koi->transform());
+    auto* skin = body->AddComponent<engine::SkinnedMeshRenderer>();
+    skin->sharedMesh = BodyMesh();
+    skin->sharedMaterial(std::make_shared<engine::Material>("KoiBody"));
+
+    engine::Transform* parent = skeleton->transform();
+    for (int i = 0; i < KOI_BONE_COUNT; ++i)
+    {
+        engine::SceneObject* bone = engine::SceneObject::Create("Bone" + std::to_string(i), parent);
+        bone->transform()->localPosition({i == 0 ? 0.0f : -kBoneSpacing, 0.0f, 0.0f});
+        skin->bones.emplace_back(bone->transform());
+        parent = bone->transform();
+    }
+    engine::Transform* head = skin->bones.front().get();
+    Sprite("EyeSpriteClosed", head, "KoiEyeClosed", {-kBoneSpacing * 0.3f, 0.0f, -0.001f})
+        ->transform()
+        ->localScale({1.0f / 1276.0f, 1.0f / 1276.0f, 1.0f});
+    Sprite("EyeSpriteOpen", head, "KoiEyeOpen", {-kBoneSpacing * 0.3f, 0.0f, -0.001f})
+        ->transform()
+        ->localScale({1.0f / 1276.0f, 1.0f / 1276.0f, 1.0f});
+    engine::Transform* second = skin->bones[1].get();
+    Fin("FinSprite1", second, 1.0f);
+    Fin("FinSprite2", second, -1.0f);
+    engine::Transform* last = skin->bones.back().get();
+    engine::SceneObject* tailHolder = engine::SceneObject::Create("TailHolder", last);
+    tailHolder->transform()->localPosition({-kBoneSpacing, 0.0f, 0.0f});
+    engine::SceneObject* tail = Sprite("TailClass", tailHolder->transform(), "KoiTail");
+    tail->transform()->localScale({1.0f / 1276.0f, 1.0f / 1276.0f, 1.0f});
+    Sprite("TailGlow", tail->transform(), "KoiTailGlow")->SetActive(false);
+
+    auto* animation = koi->AddComponent<FishAnimationClass>();
+    // The mesh lies in the pond's plane: its bones turn about the view axis.
+    animation->swimAxis = {0.0f, 0.0f, 1.0f};
+    animation->InitialOrderInLayer = 10;
+    animation->isActiveParticles = false;
+    animation->biteAnimObject = Sprite("Bite", koi->transform(), "KoiBite");
+    animation->biteAnimObject->SetActive(false);
+    animation->agilityParticle = engine::SceneObject::Create("AgilityParticle", koi->transform());
+    animation->agilityParticle2 = engine::SceneObject::Create("AgilityParticle2", koi->transform());
+    animation->speedGlow = engine::SceneObject::Create("SpeedGlow", koi->transform());
+    animation->speedParticle = engine::SceneObject::Create("SpeedParticle", koi->transform());
+    return koi;
+}
+
+void RegisterKoiTemplate()
+{
+    engine::Templates::Register({"Koi", [](engine::Transform* parent) { return MakeKoi(parent); }});
+}
+
+}  // namespace scenes
