@@ -10,6 +10,7 @@
 #include "pond/MatingWheelClass.h"
 #include "pond/PartnerFishClass.h"
 #include "pond/PlayerFishClass.h"
+#include "pond/PondLayers.h"
 
 #include <array>
 #include <cstdint>
@@ -30,25 +31,9 @@ class PondViewportClass;
 class PondClass
 {
 public:
-    // The pond's drawing layers; Environment and unknown values have no holder.
-    enum class eHolder : int32_t
-    {
-        Symbol = 0,
-        Rock = 1,
-        Plant = 2,
-        Flower = 3,
-        Treasure = 4,
-        Bubble = 5,
-        Prey = 6,
-        MiddlePlant = 7,
-        OtherFish = 8,
-        PlayerFish = 9,
-        Stickies = 10,
-        TopPlant = 11,
-        Environment = 12,
-    };
+    using eHolder = PondHolder;
     // The swim radius of each pond size, 640 + 600 i.
-    static constexpr std::array<int32_t, 8> WORLD_RADII{640, 1240, 1840, 2440, 3040, 3640, 4240, 4840};
+    static constexpr std::array<int32_t, 8> WORLD_RADII = POND_WORLD_RADII;
 
     static inline PondClass* Obj = nullptr;
 

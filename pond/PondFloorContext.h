@@ -4,6 +4,7 @@
 
 #include "engine/Math.h"
 #include "engine/Transform.h"
+#include "pond/PondLayers.h"
 
 #include <array>
 #include <cstdint>
@@ -13,25 +14,9 @@ class PondFloorContext
 {
 public:
     // The swim radius of each pond size, 640 + 600 i; its length is the number of portal levels.
-    static constexpr std::array<int32_t, 8> WORLD_RADII{640, 1240, 1840, 2440, 3040, 3640, 4240, 4840};
+    static constexpr std::array<int32_t, 8> WORLD_RADII = POND_WORLD_RADII;
 
-    // The pond's drawing layers, by the pond's own numbering.
-    enum class eHolder : int32_t
-    {
-        Symbol = 0,
-        Rock = 1,
-        Plant = 2,
-        Flower = 3,
-        Treasure = 4,
-        Bubble = 5,
-        Prey = 6,
-        MiddlePlant = 7,
-        OtherFish = 8,
-        PlayerFish = 9,
-        Stickies = 10,
-        TopPlant = 11,
-        Environment = 12,
-    };
+    using eHolder = PondHolder;
 
     static inline PondFloorContext* Obj = nullptr;
 
