@@ -76,14 +76,17 @@ constexpr int32_t kLanguageFileAttempts = 3;
 constexpr float kLanguageFileTimeoutSeconds = 10.0f;
 }  // namespace
 
+// The content server's folder of language files, made once at first use (it is never empty).
+const std::string& Loc::LanguageUrlPrefix()
+{
+    if (_languageUrlPrefix.empty())
+        _languageUrlPrefix = ServerInterfaceClass::RootCDN_URL() + "lang/" + std::string(kLanguageFilePrefix);
+    return _languageUrlPrefix;
+}
+
 void Loc::Initialise()
 {
-    if (!_languageUrlPrefixMade)
-    {
-        _languageUrlPrefix = ServerInterfaceClass::RootCDN_URL() + "lang/" + std::string(kLanguageFilePrefix);
-        _languageUrlPrefixMade = true;
-    }
-    Common::OutputAppendText("Loc._languageUrl=" + _languageUrlPrefix, Common::LOG_LOCALE);
+    Common::OutputAppendText("Loc._languageUrl=" + LanguageUrlPrefix(), Common::LOG_LOCALE);
     if (_language.empty())
         DetermineLanguage();
     Common::OutputAppendText("Loc._language=" + _language, Common::LOG_LOCALE);
@@ -91,13 +94,8 @@ void Loc::Initialise()
 
 std::string Loc::GetLanguageFileURL(std::string_view inLang)
 {
-    if (!_languageUrlPrefixMade)
-    {
-        _languageUrlPrefix = ServerInterfaceClass::RootCDN_URL() + "lang/" + std::string(kLanguageFilePrefix);
-        _languageUrlPrefixMade = true;
-    }
     const std::string code = inLang.empty() ? Language() : std::string(inLang);
-    return _languageUrlPrefix + code + std::string(kLanguageFileSuffix);
+    return LanguageUrlPrefix() + code + std::string(kLanguageFileSuffix);
 }
 
 void Loc::Load(ProcessFileLoadOutcome inProcessFileLoadOutcome)
@@ -515,7 +513,6 @@ void Loc::ResetForTests(std::string_view inLanguage)
     _loadedForGetterSetterOnly = false;
     _languageDictionary.clear();
     _languageUrlPrefix.clear();
-    _languageUrlPrefixMade = false;
     _processFileLoadOutcome = nullptr;
 }
 

@@ -97,12 +97,12 @@ private:
                           const std::vector<std::string>& inArgs, const Dictionary* inDictionary);
     static void Loaded(bool inLoaded);
     static bool IsSupported(std::string_view inCode);
+    static const std::string& LanguageUrlPrefix();
 
     static inline std::string _language;
     static inline bool _loadedForGetterSetterOnly = false;
     static inline Dictionary _languageDictionary;
     static inline std::string _languageUrlPrefix;
-    static inline bool _languageUrlPrefixMade = false;
     static inline ProcessFileLoadOutcome _processFileLoadOutcome;
 };
 

@@ -9,6 +9,7 @@
 #include "state/content/WWWCacheLoader.h"
 #include "state/server/ServerInterfaceClass.h"
 #include "support/Gzip.h"
+#include "support/LoopbackFrames.h"
 #include "support/TlsLoopback.h"
 
 #include <atomic>
@@ -107,17 +108,7 @@ protected:
     template <class F>
     bool RunUntil(F inCondition, double inMaxSeconds = 10)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(inMaxSeconds);
-        while (!inCondition())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            _http->Pump();
-            _client->FrameUpdate();
-            _engine.Step(0.02);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+        return test_support::RunLoopbackFrames(*_http, _client.get(), _engine, inCondition, inMaxSeconds);
     }
 
     struct Loaded
