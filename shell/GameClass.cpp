@@ -2,11 +2,14 @@
 
 #include "engine/Time.h"
 #include "foundation/Common.h"
+#include "foundation/CoroutineUtility.h"
+#include "foundation/VersionClass.h"
 #include "platform/Services.h"
 #include "pond/PondClass.h"
 #include "pond/SnowParticleEmitter.h"
 #include "services/FirebaseAnalyticsClass.h"
 #include "services/UserProfileClass.h"
+#include "shell/device/DeviceDetailsClass.h"
 #include "shell/locale/Loc.h"
 #include "shell/ui/AlertManager.h"
 #include "state/FishNamesClass.h"
@@ -46,29 +49,40 @@ GameClass::GameClass()
 
 GameClass::~GameClass()
 {
+    _alive.reset();
+    EndStartUpSubscriptions();
     _serverPhp.reset();
     _gameData.reset();
     if (Obj == this)
+    {
         Obj = nullptr;
+        // The step counter belongs to the run of this root.
+        _currentCStep = 0;
+    }
 }
 
 void GameClass::HandleError(const std::string& inMessage, bool inSilent)
 {
+    HandleErrorAtLevel(inMessage,
+                       inSilent ? ServerInterfaceClass::TRACE_LEVEL_WARNING : ServerInterfaceClass::TRACE_LEVEL_ERROR);
+}
+
+void GameClass::HandleErrorAtLevel(const std::string& inMessage, int32_t inTraceLevel)
+{
     if (!Obj)
         return;
+    const bool silent = inTraceLevel != ServerInterfaceClass::TRACE_LEVEL_ERROR;
     Common::OutputAppendText("\n " + inMessage, Common::LOG_GAME_ERROR);
-    Obj->_reportedErrors.push_back({inMessage, inSilent});
-    if (Obj->_serverPhp && Obj->_liveReportErrorCount <= 9)
+    Obj->_reportedErrors.push_back({inMessage, silent});
+    if (Obj->_serverPhp && Obj->_liveReportErrorCount < LIVE_MAX_ERROR_COUNT)
     {
         Obj->_liveReportErrorCount += 1;
         const auto& profile = Obj->_gameData ? Obj->_gameData->PlayerProfile() : nullptr;
-        Obj->_serverPhp->ReportErrorRequest(profile ? profile->_name : std::string(), inMessage, "",
-                                            inSilent ? ServerInterfaceClass::TRACE_LEVEL_WARNING
-                                                     : ServerInterfaceClass::TRACE_LEVEL_ERROR);
+        Obj->_serverPhp->ReportErrorRequest(profile ? profile->_name : std::string(), inMessage, "", inTraceLevel);
     }
-    FirebaseAnalyticsClass::LogCustomEvent(inSilent ? "exception_silent" : "exception_hard",
+    FirebaseAnalyticsClass::LogCustomEvent(silent ? "exception_silent" : "exception_hard",
                                            {"error_message", inMessage, "id", "-1"});
-    if (inSilent)
+    if (silent)
         return;
     Obj->RequestReset(PendingReset::Error);
 }
@@ -95,12 +109,66 @@ void GameClass::ResetIfRequested()
                                 "meantime, click 'ok' to refresh your game and take you back to the last saved "
                                 "state.",
                                 "IDS_CRASH_BODY"),
-            std::nullopt, AlertClass::Type::ALERT_ERROR, nullptr, nullptr, true);
+            std::nullopt, AlertClass::Type::ALERT_ERROR, RefreshHandler(), nullptr, true);
     else
         AlertManager::ShowAlertOk(
             lib::locale::Loc::T("New data is available and your game is being updated. Press 'OK' to continue.",
                                 "IDS_SERVER_RESET_BODY"),
-            std::nullopt, AlertClass::Type::ALERT_INFO, nullptr, nullptr, true);
+            std::nullopt, AlertClass::Type::ALERT_INFO, RefreshHandler(), nullptr, true);
+}
+
+lib::utils::BasicCallback GameClass::RefreshHandler()
+{
+    return [this, alive = std::weak_ptr<bool>(_alive)]()
+    {
+        if (!alive.expired())
+            RequestGameRefresh();
+    };
+}
+
+void GameClass::RequestGameRefresh()
+{
+    SetCStepDirectly(5);
+    _completedLoadGameStartData = false;
+    GetGameStartData();
+}
+
+void GameClass::RestoreAccount(const std::string& inUid)
+{
+    PrepareForGameReset();
+    if (!_restoreSubscribed)
+    {
+        _restoreSubscribed = true;
+        _restoreToken = _serverPhp->ServerResponseRestoreGameOverExistingID.Add(
+            [this](ServerInterfaceClass*, const ServerResponseEventArgs&) { ResetOrRestoreAccountHandler(); });
+    }
+    _serverPhp->RestoreGameOverExistingID(inUid);
+    // A reply or the time-out, whichever comes first, refreshes the game.
+    CoroutineUtility::DelayCall(RESTORE_TIMEOUT_SECONDS,
+                                [this, alive = std::weak_ptr<bool>(_alive)]()
+                                {
+                                    if (!alive.expired())
+                                        ResetOrRestoreAccountHandler();
+                                });
+}
+
+void GameClass::ResetOrRestoreAccountHandler()
+{
+    AlertManager::HideWaitingForServerAlert();
+    if (!_restoreSubscribed)
+        return;
+    _restoreSubscribed = false;
+    _serverPhp->ServerResponseRestoreGameOverExistingID.Remove(_restoreToken);
+    RequestGameRefresh();
+}
+
+std::string GameClass::BuildInfo()
+{
+    const std::string scale =
+        DeviceDetailsClass::Obj ? DeviceDetailsClass::Obj->ContentScaleFactorAsString() : std::string("1x");
+    const auto* profile = Obj && Obj->_gameData ? Obj->_gameData->PlayerProfile().get() : nullptr;
+    return std::string("v: ") + VersionClass::Version + ", " + scale +
+           ", u: " + (profile ? profile->_uid.value_or("") : std::string()) + " ";
 }
 
 GameClass::SafePointScope::SafePointScope(GameClass* inGame) : _game(inGame)
@@ -139,16 +207,6 @@ void GameClass::ServerResettingClient()
     if (!Obj)
         return;
     Obj->RequestReset(PendingReset::ServerOrder);
-}
-
-void GameClass::ShowClientNeedsToBeUpdated()
-{
-    AlertManager::ShowAlertOk(lib::locale::Loc::T("Please download the newest version from the Google Play Store.",
-                                                  "IDS_NEW_VERSION_ANDROID_GOOGLE_PLAY"),
-                              lib::locale::Loc::T("New version available", "IDS_NEW_VERSION_TITLE"),
-                              AlertClass::Type::ALERT_STOP, nullptr, nullptr, true);
-    if (PondClass::Obj)
-        PondClass::Obj->Paused(true);
 }
 
 void GameClass::SetPondData(JSONNode inData)

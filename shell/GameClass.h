@@ -3,10 +3,15 @@
 // player's state, holds the four data files as JSON trees and the server time of the last game
 // start data, and is the one error handler of every subsystem.
 
+#include "foundation/Delegates.h"
+#include "foundation/Event.h"
+#include "shell/LoadingPhase.h"
 #include "state/RecordText.h"
+#include "state/content/WWWCacheLoader.h"
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,8 +20,14 @@
 class GameDataClass;
 class GeneticsClass;
 class PondClass;
+class AlertClass;
 class ServerInterfaceClass;
+class URLLoader;
 class URLVariables;
+namespace engine
+{
+class AsyncOperation;
+}
 struct ServerResponseEventArgs;
 
 class GameClass
@@ -37,8 +48,35 @@ public:
     static const std::array<std::string, 5> BoundarySounds;
     static const std::array<std::string, 6> CraftingSounds;
 
+    // Server deployments.
+    static constexpr int32_t eVersionLive = 1;
+    static constexpr int32_t eVersionTest = 2;
+    static constexpr int32_t eVersionCode = 3;
+    static constexpr int32_t eVersionDev = 4;
+    static constexpr float DATA_LOAD_TIMEOUT_SECONDS = 10.0f;
+    static constexpr int32_t LIVE_MAX_ERROR_COUNT = 10;
+    // Data files: attempts and seconds per attempt.
+    static constexpr int32_t DATA_FILE_ATTEMPTS = 3;
+    static constexpr float DATA_FILE_SECONDS = 10.0f;
+    static constexpr const char* POND_DATA_FILE = "PondData.json";
+    static constexpr const char* GEMS_DATA_FILE = "GemsData.json";
+    static constexpr const char* ITEM_DATA_FILE = "ItemData.json";
+    static constexpr const char* GAME_SERVICES_DATA_FILE = "GameServicesData.json";
+
+    // Progress of the phases raised here; cleared when the loading scene is retired.
+    static inline LoadingScreenEventHandler LoadingScreenEvent;
+    // The first connection to the content server failed.
+    static inline lib::utils::Event<GameClass> ServerInitialiseFailedEvent;
+    // Raised once per start and per refresh.
+    lib::utils::Event<GameClass> StartGameEvent;
+
     GameClass();
     ~GameClass();
+    // The game root of a start-up: made by the sequencer, kept to the end of the run, connecting to the
+    // content server at once.
+    static GameClass* MakeForStartUp();
+    // Ends the run's game root and the start-up's static state (the next run in this process, or a test).
+    static void DisposeStartUp();
     GameClass(const GameClass&) = delete;
     GameClass& operator=(const GameClass&) = delete;
 
@@ -46,6 +84,8 @@ public:
     // game behind an error alert. Nothing happens while there is no game root. Callers go on after
     // the call: the reset never runs inside it.
     static void HandleError(const std::string& inMessage, bool inSilent);
+    // The level form (the server's trace levels): Error is loud, every other level silent.
+    static void HandleErrorAtLevel(const std::string& inMessage, int32_t inTraceLevel);
 
     // The reset that a loud error or the server asked for runs at a safe point: when the frame step or
     // the reply handler that asked for it has returned, so that no caller walks a cleared state.
@@ -137,10 +177,68 @@ public:
     const std::string& RestorableGameList() const { return _restorableGameList; }
     void FlagNewSupportMessages(bool inValue);
 
-    // Start-up step counter; on step 7 the frame update hands over to PrepareToStartGame1.
-    int32_t GameStartupStep() const { return _gameStartupStep; }
-    void GameStartupStep(int32_t inStep) { _gameStartupStep = inStep; }
-    void PrepareToStartGame1() { _gameStartupStep = 8; }
+    // ---- start-up steps
+    // The step counter runs 1 to 9 and accepts only the next step (a silent error otherwise).
+    static int32_t CurrentCStep() { return _currentCStep; }
+    static void CurrentCStep(int32_t inStep);
+    // Step 8 and a refresh's step 5 are written directly.
+    static void SetCStepDirectly(int32_t inStep) { _currentCStep = inStep; }
+
+    // The version table's answer (none when there is no server root).
+    void ServerConnectResponseHandler(URLLoader* inResult);
+    void RetryInitialServerConnect();
+    // The connection alert with its Retry button, which runs inRetry.
+    void ShowServerConnectRetryAlert(lib::utils::BasicCallback inRetry);
+    static bool CheckMinimumClientVersion(const std::string& inMinVersion);
+    void ShowAppUpdatePageForGame();
+    void UpdatePlayerUid();
+    void SetPlayerInfo(const std::string& inPlayerUid, const std::string& inPlatformUid, const std::string& inPlatform);
+    void LoadLoc();
+    void LocLoadSuccessHandler();
+    void LocLoadFailureHandler();
+    // WARNING is a silent error and accepted; ERROR is refused.
+    static bool ProcessServerFileLoadResult(WWWCacheLoader::FileLoadOutcome inOutcome, const std::string& inMsg);
+    void TryGetAllGameData();
+    void CheckForRetryDownloadData();
+    void AskForRetry(lib::utils::BasicCallback inRetryFunction);
+    void GetGameStartData();
+    void GetGameStartData_CompleteHandler(ServerInterfaceClass* sender, const ServerResponseEventArgs& e);
+    void DataFileLoadCompleteHandler(const std::string& inFilename, const std::optional<WWWCacheLoader::Bytes>& inBytes,
+                                     WWWCacheLoader::FileLoadOutcome inOutcome, const std::string& inMsg);
+    void CheckForDataAndAssetsLoadComplete();
+    void OnMainSceneLoadedWithClientAndServerABsHandler();
+    void OnGameControllerAwakeCoroutineCompletedHandler();
+    void PrepareToStartGame1();
+    void PrepareToStartGame2();
+    void StartGame();
+    // Starts unloading the loading scene; none when there is none.
+    std::shared_ptr<engine::AsyncOperation> ClearLoadingScreen();
+    bool IsNewUser() const { return _isNewUser; }
+    int32_t CacheExpiryInDays() const { return _cacheExpiryInDays; }
+    bool CompletedLoadGameStartData() const { return _completedLoadGameStartData; }
+    bool AllDataFilesComplete() const;
+    // The data-load alert on screen, if any.
+    AlertClass* LoadingScreenDataLoadAlert() const { return _loadingScreenDataLoadAlert; }
+    int32_t LoadingScreenDataLoadAlertCount() const { return _loadingScreenDataLoadAlertCount; }
+
+    // ---- background and return
+    bool Deactivated() const { return _deactivated; }
+    void Deactivated(bool inValue);
+    void OnStageActivated();
+    void OnStageDeactivated();
+
+    // ---- refresh and restore
+    void RequestGameRefresh();
+    void RestoreAccount(const std::string& inUid);
+    void ResetOrRestoreAccountHandler();
+    static std::string BuildInfo();
+
+    // ---- user flags
+    bool FlagSound() const;
+    void FlagSound(bool inValue);
+    bool FlagMusic() const;
+    void FlagMusic(bool inValue);
+    bool FlagPayingPlayer() const;
 
     // ---- Game-server client ----
     // The one server client, made with the root; it reports through HandleError.
@@ -156,7 +254,7 @@ public:
     void ResetLiveReportErrorCount() { _liveReportErrorCount = 0; }
     // The server ordered a reset: the game is reset behind an information alert.
     static void ServerResettingClient();
-    // The server refuses this client's version: a stop alert and the pond paused.
+    // The server refuses this client's version: a stop alert that cannot be left, and the pond paused.
     void ShowClientNeedsToBeUpdated();
 
 private:
@@ -167,6 +265,9 @@ private:
         ServerOrder
     };
     void RequestReset(PendingReset inKind);
+    // The Ok of the error and server-reset alerts.
+    lib::utils::BasicCallback RefreshHandler();
+    static constexpr float RESTORE_TIMEOUT_SECONDS = 10.0f;
     PendingReset _pendingReset = PendingReset::None;
     int _safePointDepth = 0;
 
@@ -190,7 +291,8 @@ private:
     // No timed tick before the player's state sets the interval.
     float _communicationsTickInterval = 90000.0f;
     float _communicationsTickLast = 0.0f;
-    float _lastExitOrPauseTriggered = 0.0f;
+    // The first pause or quit of a run always flushes.
+    float _lastExitOrPauseTriggered = -std::numeric_limits<float>::infinity();
     // The last session that passed the tick's time check.
     int32_t _lastClientStart = 0;
     int32_t _lastSessionEnd = 0;
@@ -200,7 +302,38 @@ private:
     int32_t _newestSessionStart = 0;
     float _lastInternetReachabilityCheck = 0.0f;
     static constexpr float REACHABILITY_CHECK_INTERVAL = 1.0f;
-    int32_t _gameStartupStep = 0;
+    static inline int32_t _currentCStep = 0;
+    static inline std::unique_ptr<GameClass> _startUpRoot;
+    void BeginStartUp();
+    void EndStartUpSubscriptions();
+    // The pond's share of the start: the stack MainMenu under Pond and the current koi in the pond.
+    void StartPond(PondClass& inPond);
+    void LoadDataFile(const std::string& inName);
+    void ShowDataLoadAlert(lib::utils::BasicCallback inRetryFunction);
+    bool _completedPondData = false;
+    bool _completedGemsData = false;
+    bool _completedItemData = false;
+    bool _completedGameServicesData = false;
+    bool _completedLoadGameStartData = false;
+    bool _gameControllerAwakeCoroutineCompleted = false;
+    bool _mainSceneLoadedWithClientAndServerABs = false;
+    float _lastDataDownloadRequestTime = -1.0f;
+    AlertClass* _loadingScreenDataLoadAlert = nullptr;
+    int32_t _loadingScreenDataLoadAlertCount = 0;
+    int32_t _cacheExpiryInDays = -1;
+    bool _deactivated = false;
+    bool _startUpSubscribed = false;
+    uint64_t _startDataToken = 0;
+    bool _startDataSubscribed = false;
+    uint64_t _locSuccessToken = 0;
+    uint64_t _locFailureToken = 0;
+    bool _locSubscribed = false;
+    uint64_t _restoreToken = 0;
+    bool _restoreSubscribed = false;
+    uint64_t _mainSceneToken = 0;
+    uint64_t _controllerAwakeToken = 0;
+    // Callbacks of delayed calls and loads that may outlive this root check it first.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::string _restorableGameList;
     // A koi the server placed in the slots, with its collection event.
     void AddKoiFromServer(const std::shared_ptr<GeneticsClass>& inGenetics);

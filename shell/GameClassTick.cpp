@@ -43,7 +43,7 @@ void GameClass::FrameUpdate()
             _communicationsTickLast = a;
         }
     }
-    if (_gameStartupStep == 7 && (!ScreenLoadingClass::Obj || ScreenLoadingClass::Obj->ReadyToCloseLoadingScene()))
+    if (_currentCStep == 7 && (!ScreenLoadingClass::Obj || ScreenLoadingClass::Obj->ReadyToCloseLoadingScene()))
         PrepareToStartGame1();
     if (ServerPhp())
         ServerPhp()->FrameUpdate();

@@ -1,24 +1,99 @@
 #pragma once
-// The main scene's root: it owns the screen stack that the game root and the pond look at.
+// The main scene's root: it finishes the main scene's start-up (the device-variant scene's interface,
+// the pond, analytics), drives every frame of the game's logic, locks and unlocks touch input for
+// transitions, holds the screen, popup and alert canvases with the screen stack, handles the
+// application's pause and quit, and retires the loading scene once the game has started.
 
+#include "engine/Object.h"
+#include "engine/Routine.h"
+#include "engine/SceneObject.h"
+#include "foundation/Event.h"
+#include "shell/LoadingPhase.h"
 #include "shell/ui/ScreenNavigator.h"
 
-class GameController
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+class EventSystem;
+class RectTransform;
+}  // namespace engine
+class DecoratorManagerClass;
+class GameClass;
+class PondClass;
+
+class GameController : public engine::Behaviour
 {
 public:
+    static constexpr int InternalWidth = 570;
+    static constexpr int InternalHeight = 760;
+    static constexpr float MAX_TRANSITION_DT = 0.05f;
+    // Longer than announced, an input lock is released and reported.
+    static constexpr float INPUT_LOCK_GRACE_SECONDS = 2.0f;
+
     static inline GameController* Obj = nullptr;
+    static inline LoadingScreenEventHandler LoadingScreenEvent;
+    static inline lib::utils::Event<GameController> OnAwakeCoroutineCompleted;
+    static int PauseCount() { return pauseCount; }
+    static const char* Version();
 
-    GameController() { Obj = this; }
-    ~GameController()
-    {
-        if (Obj == this)
-            Obj = nullptr;
-    }
-    GameController(const GameController&) = delete;
-    GameController& operator=(const GameController&) = delete;
+    // Set in the scene.
+    engine::Ref<engine::RectTransform> ScreenCanvas;
+    engine::Ref<engine::RectTransform> PopupCanvas;
+    engine::Ref<engine::RectTransform> AlertCanvas;
+    engine::Ref<engine::EventSystem> _inputSystem;
+    // The pond of the main scene.
+    std::unique_ptr<PondClass> _pondObj;
+    // The screens of the stack; they register with the navigator when the scene starts.
+    std::vector<std::unique_ptr<ScreenPanelBaseClass>> _screens;
 
+    GameController();
+    ~GameController() override;
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool inPaused) override;
+    void OnApplicationQuit() override;
+
+    void DisableInput(float inExpectedDuration);
+    void EnableInput();
+    bool InputEnabled() const { return _inputEnabled; }
     ::ScreenNavigator& Navigator() { return _screenNavigator; }
+    ::ScreenNavigator* screenNavigator() { return &_screenNavigator; }
+    DecoratorManagerClass* DecorationManager() const { return _decorationManager.get(); }
+    bool AwakeCoroutineCompleted() const { return _awakeCompleted; }
+    void GenericButtonClickHandler();
+
+    engine::Routine WaitAndClearLoadingScreen(int inNumFramesToWait);
+    void StartGameHandler();
+    bool LoadingScreenCleared() const { return _loadingScreenCleared; }
+
+    // The pause and quit flush: the open session goes to the server at once.
+    void HandleApplicationPause(bool inPaused);
+    void HandleApplicationQuit();
+    // After the quit's flush: messages still waiting for the server's answer.
+    bool QuitFlushPending() const;
 
 private:
+    engine::Routine StartRoutineBody();
+    engine::Routine ClearLoadingScreenRoutine();
+    void RaiseProgress(LoadingPhase inPhase, float inProgress);
+
+    static inline int pauseCount = 0;
+    GameClass* _game = nullptr;
     ::ScreenNavigator _screenNavigator;
+    std::unique_ptr<DecoratorManagerClass> _decorationManager;
+    float _inputDisabledExpectedDuration = 0.0f;
+    float _inputDisabledTimeAccumulator = 0.0f;
+    bool _inputEnabled = true;
+    bool _awakeCompleted = false;
+    bool _loadingScreenCleared = false;
+    bool _quitHandled = false;
+    uint64_t _startGameToken = 0;
+    bool _startGameSubscribed = false;
+    std::shared_ptr<std::atomic<bool>> _analyticsDone = std::make_shared<std::atomic<bool>>(false);
 };

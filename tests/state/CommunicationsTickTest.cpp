@@ -5,7 +5,6 @@
 #include "foundation/Common.h"
 #include "pond/PlayerFishClass.h"
 #include "pond/PondClass.h"
-#include "shell/ScreenLoadingClass.h"
 #include "state/GameShopClass.h"
 
 #include <gtest/gtest.h>
@@ -359,15 +358,14 @@ TEST_F(CommunicationsTickTest, LoopbackServerIsReachableWithoutANetwork)
 TEST_F(CommunicationsTickTest, FrameUpdateRunsTheLastStartUpStepAndThePond)
 {
     PondClass pond;
-    ScreenLoadingClass loading;
-    game->GameStartupStep(7);
+    GameClass::SetCStepDirectly(6);
     Frame();
-    // The loading screen is not ready yet.
-    EXPECT_EQ(game->GameStartupStep(), 7);
+    EXPECT_EQ(GameClass::CurrentCStep(), 6);
     EXPECT_EQ(pond.FrameUpdates(), 1);
-    loading.LoadedUnits(ScreenLoadingClass::TOTAL_UNITS);
+    // Without a loading screen nothing holds step 8 back.
+    GameClass::SetCStepDirectly(7);
     Frame();
-    EXPECT_EQ(game->GameStartupStep(), 8);
+    EXPECT_EQ(GameClass::CurrentCStep(), 8);
     EXPECT_EQ(pond.FrameUpdates(), 2);
 }
 

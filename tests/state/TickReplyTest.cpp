@@ -58,6 +58,8 @@ class TickReplyTest : public TickTest
 protected:
     TickReplyTest()
     {
+        // The main scene's root that the reply handling looks at.
+        GameController::Obj = &navigator;
         JSONNode gems = state_fixture::GemsData();
         gems["8"] = JSONNode::parse(R"([{"first": {"type": "prey", "id": [4], "count": 1},
                                          "result": {"type": "portal", "id": 800}}])");

@@ -1,0 +1,94 @@
+#include "app/GameStartUp.h"
+
+#include "engine/Engine.h"
+#include "pond/PreyManagerClass.h"
+#include "pond/SnowParticleEmitter.h"
+#include "scenes/KoiTemplate.h"
+#include "scenes/PondFloorTemplates.h"
+#include "scenes/PreyTemplates.h"
+#include "scenes/SnowTemplates.h"
+#include "scenes/StartUpScenes.h"
+#include "shell/GameClass.h"
+#include "shell/GameController.h"
+#include "shell/ScreenLoadingClass.h"
+#include "shell/audio/AudioClass.h"
+#include "shell/device/DeviceDetailsClass.h"
+#include "shell/device/PlatformInterfaceClass.h"
+#include "shell/locale/Loc.h"
+#include "shell/ui/AlertManager.h"
+#include "state/content/AssetBundleManager.h"
+#include "state/content/WWWCacheLoader.h"
+
+void GameStartUp::Launch()
+{
+    scenes::RegisterKoiTemplate();
+    scenes::RegisterPreyTemplates();
+    scenes::RegisterPondFloorTemplates();
+    scenes::RegisterSnowTemplates();
+    scenes::RegisterStartUpScenes();
+    engine::SceneManager::LoadSceneAsync(scenes::LOADING_SCREEN_SCENE);
+}
+
+bool GameStartUp::Started()
+{
+    return GameClass::CurrentCStep() == 9 && GameController::Obj && GameController::Obj->LoadingScreenCleared();
+}
+
+bool GameStartUp::Stopped()
+{
+    for (AlertClass* alert : AlertManager::OpenAlerts())
+        if (alert->AlertType() == AlertClass::Type::ALERT_STOP)
+            return true;
+    return false;
+}
+
+std::string GameStartUp::Describe()
+{
+    std::string text = "start-up step " + std::to_string(GameClass::CurrentCStep());
+    if (ScreenLoadingClass::Obj)
+        text += ", loading " + std::to_string(ScreenLoadingClass::Obj->GetNumLoadedUnits()) + "/" +
+                std::to_string(ScreenLoadingClass::TOTAL_LOAD_TIME_UNITS);
+    for (AlertClass* alert : AlertManager::OpenAlerts())
+        text += "\n  alert: " + alert->Message();
+    if (GameClass::Obj)
+        for (const auto& e : GameClass::Obj->ReportedErrors())
+            text += std::string("\n  ") + (e.silent ? "silent: " : "loud: ") + e.message;
+    return text;
+}
+
+void GameStartUp::BeginQuit()
+{
+    if (GameController::Obj)
+        GameController::Obj->HandleApplicationQuit();
+}
+
+bool GameStartUp::QuitFlushPending()
+{
+    return GameController::Obj && GameController::Obj->QuitFlushPending();
+}
+
+int GameStartUp::PressOpenAlerts()
+{
+    int pressed = 0;
+    for (AlertClass* alert : AlertManager::OpenAlerts())
+        if (!alert->Buttons().empty())
+        {
+            alert->ButtonClicked(0);
+            ++pressed;
+        }
+    return pressed;
+}
+
+void GameStartUp::ResetForNewRun()
+{
+    GameClass::DisposeStartUp();
+    AlertManager::DestroyAll();
+    AssetBundles::AssetBundleManager::Reset();
+    WWWCacheLoader::ClearCacheTable();
+    DeviceDetailsClass::Obj.reset();
+    PlatformInterfaceClass::ResetForTests();
+    lib::locale::Loc::ResetForTests();
+    AudioClass::ResetForTests();
+    PreyManagerClass::DestroyPools();
+    SnowParticleEmitter::Reset();
+}

@@ -1,0 +1,140 @@
+#include "scenes/StartUpScenes.h"
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/ui/UI.h"
+#include "screens/ScreenMainMenuClass.h"
+#include "screens/ScreenPondClass.h"
+#include "shell/GameController.h"
+#include "shell/MainSceneAdditiveLoadHelper.h"
+#include "shell/QXGameInitialiser.h"
+#include "shell/ScreenLoadingClass.h"
+
+namespace scenes
+{
+namespace
+{
+using engine::Vector2;
+
+// A rectangle that fills its parent.
+engine::SceneObject* Stretched(const char* inName, engine::Transform* inParent)
+{
+    engine::SceneObject* object = engine::SceneObject::CreateUI(inName, inParent);
+    auto* rect = static_cast<engine::RectTransform*>(object->transform());
+    rect->anchorMin(Vector2{0, 0});
+    rect->anchorMax(Vector2{1, 1});
+    rect->offsetMin(Vector2{0, 0});
+    rect->offsetMax(Vector2{0, 0});
+    return object;
+}
+
+engine::SceneObject* RootCanvas(const char* inName, int inSortingOrder)
+{
+    engine::SceneObject* object = engine::SceneObject::CreateUI(inName);
+    auto* canvas = object->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = inSortingOrder;
+    auto* scaler = object->AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = Vector2{static_cast<float>(QXGameInitialiser::INTERNAL_WIDTH),
+                                          static_cast<float>(QXGameInitialiser::INTERNAL_HEIGHT)};
+    scaler->matchWidthOrHeight = 1.0f;
+    return object;
+}
+
+engine::RectTransform* Rect(engine::SceneObject* inObject)
+{
+    return static_cast<engine::RectTransform*>(inObject->transform());
+}
+
+void BuildLoadingScreen(engine::Scene&)
+{
+    engine::SceneObject* canvas = RootCanvas("LoadingScreenCanvas", 100);
+    engine::SceneObject* background = Stretched("Background", canvas->transform());
+    auto* bg = background->AddComponent<engine::Image>();
+    bg->color = engine::Color{0.05f, 0.22f, 0.30f, 1};
+
+    // The bar: a dark track with a light fill, low on the screen.
+    engine::SceneObject* bar = engine::SceneObject::CreateUI("ProgressBar", canvas->transform());
+    Rect(bar)->anchorMin(Vector2{0.15f, 0.18f});
+    Rect(bar)->anchorMax(Vector2{0.85f, 0.21f});
+    Rect(bar)->offsetMin(Vector2{0, 0});
+    Rect(bar)->offsetMax(Vector2{0, 0});
+    auto* track = bar->AddComponent<engine::Image>();
+    track->color = engine::Color{0.02f, 0.10f, 0.14f, 1};
+    engine::SceneObject* fillArea = Stretched("Fill Area", bar->transform());
+    engine::SceneObject* fill = Stretched("Fill", fillArea->transform());
+    auto* fillImage = fill->AddComponent<engine::Image>();
+    fillImage->color = engine::Color{0.95f, 0.62f, 0.22f, 1};
+    auto* slider = bar->AddComponent<engine::Slider>();
+    slider->fillRect = Rect(fill);
+    slider->interactable(false);
+
+    engine::SceneObject* label = engine::SceneObject::CreateUI("DisplayText", canvas->transform());
+    Rect(label)->anchorMin(Vector2{0.05f, 0.22f});
+    Rect(label)->anchorMax(Vector2{0.95f, 0.30f});
+    Rect(label)->offsetMin(Vector2{0, 0});
+    Rect(label)->offsetMax(Vector2{0, 0});
+    auto* text = label->AddComponent<engine::Text>();
+    text->fontSize(28);
+    text->alignment(engine::TextAnchor::MiddleCenter);
+    text->color = engine::Color{1, 1, 1, 1};
+
+    engine::SceneObject* alerts = RootCanvas("LoadingAlertCanvas", 200);
+    engine::SceneObject* input = engine::SceneObject::Create("LoadingEventSystem");
+    auto* events = input->AddComponent<engine::EventSystem>();
+
+    engine::SceneObject* host = engine::SceneObject::Create("ScreenLoading");
+    auto* loading = host->AddComponent<ScreenLoadingClass>();
+    loading->_loadingScreenSceneCanvas = canvas;
+    loading->_alertCanvas = Rect(alerts);
+    loading->_loadingScreenBg = bg;
+    loading->_progressBar = slider;
+    loading->_displayText = text;
+    loading->_fillImage = fillImage;
+    loading->_bgImage = track;
+    loading->_eventSystem = events;
+}
+
+void BuildVariantScene(engine::Scene&)
+{
+    // The interface laid out for this device shape; the main scene takes it over.
+    engine::SceneObject* canvas = RootCanvas("ScreenCanvasVariant", 0);
+    Stretched("SafeAreaPanel", canvas->transform());
+    engine::SceneObject* host = engine::SceneObject::Create("MainSceneAdditiveLoadHelper");
+    auto* helper = host->AddComponent<MainSceneAdditiveLoadHelper>();
+    helper->_screenCanvas = canvas;
+}
+
+void BuildMainScene(engine::Scene&)
+{
+    engine::SceneObject* cameraObject = engine::SceneObject::Create("Main Camera");
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->orthographicSize = static_cast<float>(QXGameInitialiser::INTERNAL_HEIGHT) / 2.0f;
+    camera->backgroundColor = engine::Color{0.08f, 0.30f, 0.36f, 1};
+    cameraObject->transform()->localPosition(engine::Vector3{0, 0, -10});
+
+    engine::SceneObject* screens = RootCanvas("ScreenCanvas", 10);
+    engine::SceneObject* popups = RootCanvas("PopupCanvas", 20);
+    engine::SceneObject* alerts = RootCanvas("AlertCanvas", 30);
+    engine::SceneObject* input = engine::SceneObject::Create("EventSystem");
+    auto* events = input->AddComponent<engine::EventSystem>();
+
+    engine::SceneObject* root = engine::SceneObject::Create("GameController");
+    auto* controller = root->AddComponent<GameController>();
+    controller->ScreenCanvas = Rect(screens);
+    controller->PopupCanvas = Rect(popups);
+    controller->AlertCanvas = Rect(alerts);
+    controller->_inputSystem = events;
+    controller->_screens.push_back(std::make_unique<ScreenMainMenuClass>());
+    controller->_screens.push_back(std::make_unique<ScreenPondClass>());
+}
+}  // namespace
+
+void RegisterStartUpScenes()
+{
+    engine::SceneManager::RegisterScene(LOADING_SCREEN_SCENE, &BuildLoadingScreen);
+    engine::SceneManager::RegisterScene(QXGameInitialiser::MAIN_SCENE_ADDITIVE_VARIANT_NAME, &BuildVariantScene);
+    engine::SceneManager::RegisterScene(QXGameInitialiser::MAIN_SCENE_NAME, &BuildMainScene);
+}
+
+}  // namespace scenes

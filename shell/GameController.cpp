@@ -1,0 +1,267 @@
+#include "shell/GameController.h"
+
+#include "engine/Engine.h"
+#include "engine/Time.h"
+#include "engine/ui/UI.h"
+#include "foundation/Common.h"
+#include "foundation/VersionClass.h"
+#include "pond/DecoratorManagerClass.h"
+#include "pond/PondClass.h"
+#include "shell/GameClass.h"
+#include "shell/MainSceneAdditiveLoadHelper.h"
+#include "shell/QXGameInitialiser.h"
+#include "shell/audio/AudioClass.h"
+#include "shell/device/PlatformInterfaceClass.h"
+#include "state/content/AssetBundleManager.h"
+#include "state/server/ServerInterfaceClass.h"
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+
+using lib::utils::Common;
+
+namespace
+{
+std::string ShortFloat(float inValue)
+{
+    std::ostringstream text;
+    text << inValue;
+    return text.str();
+}
+}  // namespace
+
+GameController::GameController() = default;
+
+GameController::~GameController()
+{
+    if (Obj == this)
+        Obj = nullptr;
+}
+
+const char* GameController::Version()
+{
+    return VersionClass::Version;
+}
+
+void GameController::OnDestroy()
+{
+    if (_startGameSubscribed && _game && GameClass::Obj == _game)
+        _game->StartGameEvent.Remove(_startGameToken);
+    _startGameSubscribed = false;
+    if (PondClass::Obj == _pondObj.get())
+        PondClass::Obj = nullptr;
+    _decorationManager.reset();
+    _pondObj.reset();
+    _screens.clear();
+    if (Obj == this)
+        Obj = nullptr;
+}
+
+void GameController::Start()
+{
+    StartRoutine(StartRoutineBody());
+}
+
+void GameController::RaiseProgress(LoadingPhase inPhase, float inProgress)
+{
+    LoadingScreenEvent.Invoke(nullptr, {inPhase, inProgress});
+}
+
+engine::Routine GameController::StartRoutineBody()
+{
+    Obj = this;
+    if (engine::Scene* scene = gameObject()->scene())
+        engine::SceneManager::SetActiveScene(scene);
+
+    for (const auto& screen : _screens)
+        _screenNavigator.RegisterScreen(screen.get());
+    _game = GameClass::Obj;
+    if (!_pondObj)
+        _pondObj = std::make_unique<PondClass>();
+    PondClass::Initialise(_pondObj.get());
+
+    // The device-variant scene's interface moves under this scene's screen canvas, keeping its layout.
+    engine::Scene* mainScene = gameObject()->scene();
+    for (engine::RectTransform* rect : MainSceneAdditiveLoadHelper::ScreenCanvasChildrenVariants())
+    {
+        const engine::Vector2 anchoredPosition = rect->anchoredPosition();
+        const engine::Vector2 anchorMin = rect->anchorMin();
+        const engine::Vector2 anchorMax = rect->anchorMax();
+        const engine::Vector2 offsetMin = rect->offsetMin();
+        const engine::Vector2 offsetMax = rect->offsetMax();
+        const engine::Vector2 pivot = rect->pivot();
+        const engine::Vector2 sizeDelta = rect->sizeDelta();
+        const engine::Quaternion localRotation = rect->localRotation();
+        const engine::Vector3 localScale = rect->localScale();
+        rect->SetParent(nullptr, false);
+        if (mainScene)
+            engine::SceneManager::MoveGameObjectToScene(rect->gameObject(), mainScene);
+        if (ScreenCanvas)
+            rect->SetParent(ScreenCanvas.get(), false);
+        rect->anchoredPosition(anchoredPosition);
+        rect->anchorMin(anchorMin);
+        rect->anchorMax(anchorMax);
+        rect->offsetMin(offsetMin);
+        rect->offsetMax(offsetMax);
+        rect->pivot(pivot);
+        rect->sizeDelta(sizeDelta);
+        rect->localRotation(localRotation);
+        rect->localScale(localScale);
+    }
+    if (mainScene)
+        for (engine::SceneObject* object : MainSceneAdditiveLoadHelper::RootLevelObjectVariants())
+            if (!object->transform()->parent())
+                engine::SceneManager::MoveGameObjectToScene(object, mainScene);
+
+    if (engine::SceneManager::GetSceneByName(QXGameInitialiser::MAIN_SCENE_ADDITIVE_VARIANT_NAME))
+    {
+        auto unload = MainSceneAdditiveLoadHelper::UnloadAdditiveScene();
+        while (unload && !unload->isDone())
+            co_await engine::NextFrame{};
+    }
+
+    // A device without an id of its own plays on the last-resort id: worth a report, not a reset.
+    PlatformInterfaceClass::ReportError(&GameClass::HandleError);
+
+    if (LoadingScreenEvent.HasListeners())
+    {
+        RaiseProgress(LoadingPhase::GAME_CONTROLLER_AWAKE, 0.0f);
+        co_await engine::NextFrame{};
+    }
+    if (_game && _game->Deactivated())
+    {
+        _game->Deactivated(false);
+    }
+
+    const auto before = std::chrono::steady_clock::now();
+    AssetBundles::AssetBundleManager::LoadSprite("qxassets", "panelIconCollectionAlert", true);
+    engine::Log::Info("panelIconCollectionAlert loaded in " +
+                      std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count()) +
+                      " s");
+
+    _decorationManager = std::make_unique<DecoratorManagerClass>();
+
+    // Analytics has no start-up of its own here: it is ready at once.
+    _analyticsDone->store(true);
+    while (!_analyticsDone->load())
+        co_await engine::NextFrame{};
+
+    if (LoadingScreenEvent.HasListeners())
+    {
+        RaiseProgress(LoadingPhase::GAME_CONTROLLER_AWAKE, 1.0f);
+        co_await engine::NextFrame{};
+    }
+
+    if (_game)
+    {
+        if (_startGameSubscribed)
+            _game->StartGameEvent.Remove(_startGameToken);
+        _startGameSubscribed = true;
+        _startGameToken = _game->StartGameEvent.Add([this](GameClass*) { StartGameHandler(); });
+    }
+    _awakeCompleted = true;
+    OnAwakeCoroutineCompleted.Invoke(this);
+}
+
+void GameController::Update()
+{
+    const float dt = engine::Time::deltaTime();
+    if (!_inputEnabled)
+    {
+        if (_inputDisabledTimeAccumulator > _inputDisabledExpectedDuration + INPUT_LOCK_GRACE_SECONDS)
+        {
+            EnableInput();
+            GameClass::HandleError("Input disabled for too long without re-enabling. This shouldn't be happening. "
+                                   "Expected duration:" +
+                                       ShortFloat(_inputDisabledExpectedDuration),
+                                   true);
+        }
+        else
+            _inputDisabledTimeAccumulator += std::min(dt, MAX_TRANSITION_DT);
+    }
+    if (_game && GameClass::Obj == _game)
+        _game->FrameUpdate();
+    AudioClass::AdvanceTime(std::min(dt, engine::Time::maximumDeltaTime()));
+}
+
+void GameController::DisableInput(float inExpectedDuration)
+{
+    _inputDisabledExpectedDuration = inExpectedDuration;
+    _inputEnabled = false;
+    if (_inputSystem)
+        _inputSystem->enabled(false);
+}
+
+void GameController::EnableInput()
+{
+    _inputDisabledTimeAccumulator = 0.0f;
+    _inputEnabled = true;
+    if (_inputSystem)
+        _inputSystem->enabled(true);
+}
+
+void GameController::GenericButtonClickHandler()
+{
+    AudioClass::PlayAudioGroup(AudioClass::BUTTON_AUDIO_GROUP);
+}
+
+void GameController::StartGameHandler()
+{
+    GameClass::CurrentCStep(9);
+    if (_startGameSubscribed && _game)
+        _game->StartGameEvent.Remove(_startGameToken);
+    _startGameSubscribed = false;
+}
+
+engine::Routine GameController::WaitAndClearLoadingScreen(int inNumFramesToWait)
+{
+    for (int i = 0; i < inNumFramesToWait; ++i)
+        co_await engine::NextFrame{};
+    co_await ClearLoadingScreenRoutine();
+}
+
+engine::Routine GameController::ClearLoadingScreenRoutine()
+{
+    auto unload = _game ? _game->ClearLoadingScreen() : nullptr;
+    while (unload && !unload->isDone())
+        co_await engine::NextFrame{};
+    _loadingScreenCleared = true;
+}
+
+void GameController::OnApplicationPause(bool inPaused)
+{
+    HandleApplicationPause(inPaused);
+}
+
+void GameController::OnApplicationQuit()
+{
+    HandleApplicationQuit();
+}
+
+void GameController::HandleApplicationPause(bool inPaused)
+{
+    if (inPaused)
+        ++pauseCount;
+    if (!_game || GameClass::Obj != _game)
+        return;
+    _game->Deactivated(inPaused);
+    if (inPaused)
+        _game->CommunicationsTickCheck();
+}
+
+void GameController::HandleApplicationQuit()
+{
+    if (_quitHandled || !_game || GameClass::Obj != _game)
+        return;
+    _quitHandled = true;
+    // The running session is closed and sent before the process ends.
+    _game->Deactivated(true);
+    _game->CommunicationsTickCheck();
+}
+
+bool GameController::QuitFlushPending() const
+{
+    const ServerInterfaceClass* server = _game && GameClass::Obj == _game ? _game->ServerPhp() : nullptr;
+    return server && !server->ServerIsOffline() && server->QueuedMessagesCount() > 0;
+}

@@ -1,0 +1,184 @@
+#include "shell/ScreenLoadingClass.h"
+
+#include "engine/Engine.h"
+#include "engine/Time.h"
+#include "engine/ui/UI.h"
+#include "platform/Services.h"
+#include "shell/GameClass.h"
+#include "shell/GameController.h"
+#include "shell/QXGameInitialiser.h"
+#include "shell/locale/Loc.h"
+#include "state/server/ServerInterfaceClass.h"
+
+#include <algorithm>
+
+using lib::locale::Loc;
+
+void ScreenLoadingClass::Awake()
+{
+    Obj = this;
+    _progress.fill(0.0f);
+    _initialiserToken =
+        QXGameInitialiser::ScreenLoadingEvent.Add([this](void*, const LoadingScreenEventArgs& inArgs)
+                                                  { LoadingScreenEventHandler(inArgs.phase, inArgs.progress); });
+    QXGameInitialiser::BeginLoadingMainSceneEvent = [self = engine::Ref<ScreenLoadingClass>(this)]()
+    {
+        if (self && self->_eventSystem)
+            self->_eventSystem->enabled(false);
+    };
+    QXGameInitialiser::InitialiseGame();
+    _gameToken = GameClass::LoadingScreenEvent.Add([this](void*, const LoadingScreenEventArgs& inArgs)
+                                                   { LoadingScreenEventHandler(inArgs.phase, inArgs.progress); });
+    _controllerToken =
+        GameController::LoadingScreenEvent.Add([this](void*, const LoadingScreenEventArgs& inArgs)
+                                               { LoadingScreenEventHandler(inArgs.phase, inArgs.progress); });
+    _hasLocToken = true;
+    _locToken = Loc::OnLoadSuccess.Add([this](void*) { OnLocLoadedHandler(); });
+}
+
+void ScreenLoadingClass::Start()
+{
+    if (_displayText)
+        _displayText->text(Loc::T("Populating the pond...", "IDS_LOADING_MESSAGE"));
+    _hasServerFailedToken = true;
+    _serverFailedToken =
+        GameClass::ServerInitialiseFailedEvent.Add([this](GameClass*) { StopTrackingTimeSinceLoad(); });
+    UpdateProgressBar();
+}
+
+void ScreenLoadingClass::OnDestroy()
+{
+    Unsubscribe();
+    if (Obj == this)
+        Obj = nullptr;
+}
+
+void ScreenLoadingClass::Unsubscribe()
+{
+    if (_unsubscribed)
+        return;
+    _unsubscribed = true;
+    QXGameInitialiser::ScreenLoadingEvent.Remove(_initialiserToken);
+    GameClass::LoadingScreenEvent.Remove(_gameToken);
+    GameController::LoadingScreenEvent.Remove(_controllerToken);
+    if (_hasLocToken)
+        Loc::OnLoadSuccess.Remove(_locToken);
+    _hasLocToken = false;
+    if (_hasServerFailedToken)
+        GameClass::ServerInitialiseFailedEvent.Remove(_serverFailedToken);
+    _hasServerFailedToken = false;
+}
+
+void ScreenLoadingClass::LoadingScreenEventHandler(LoadingPhase inPhase, float inProgress)
+{
+    float& progress = _progress[static_cast<size_t>(inPhase)];
+    if (progress >= 1.0f)
+        return;
+    progress = std::min(inProgress, 1.0f);
+    UpdateProgressBar();
+}
+
+int32_t ScreenLoadingClass::GetNumLoadedUnits() const
+{
+    int32_t units = 0;
+    for (size_t i = 0; i < _progress.size(); ++i)
+        units += _progress[i] >= 1.0f ? LOAD_TIMES_RATIOS[i]
+                                      : static_cast<int32_t>(_progress[i] * static_cast<float>(LOAD_TIMES_RATIOS[i]));
+    return units;
+}
+
+void ScreenLoadingClass::UpdateProgressBar()
+{
+    if (_progressBar)
+        _progressBar->value(static_cast<float>(GetNumLoadedUnits()) / static_cast<float>(TOTAL_LOAD_TIME_UNITS));
+}
+
+void ScreenLoadingClass::OnLocLoadedHandler()
+{
+    if (_hasLocToken)
+        Loc::OnLoadSuccess.Remove(_locToken);
+    _hasLocToken = false;
+    LoadingScreenEventHandler(LoadingPhase::DOWNLOADING_LOC, 1.0f);
+}
+
+void ScreenLoadingClass::Update()
+{
+    const int32_t units = GetNumLoadedUnits();
+    constexpr int32_t offsetStart =
+        TOTAL_LOAD_TIME_UNITS - LOAD_TIMES_RATIOS[static_cast<size_t>(LoadingPhase::PROGRESS_BAR_OFFSET)];
+    if (units >= offsetStart && units < TOTAL_LOAD_TIME_UNITS)
+    {
+        float p = Progress(LoadingPhase::PROGRESS_BAR_OFFSET);
+        if (!(_waitForInterstitialComplete && p >= 0.5f))
+        {
+            p += std::max((1.0f - p) * 0.1f, 0.05f);
+            LoadingScreenEventHandler(LoadingPhase::PROGRESS_BAR_OFFSET, std::clamp(p, 0.0f, 1.0f));
+        }
+    }
+
+    if (!_stopTrackingTimeSinceStartLoad)
+    {
+        if (GameClass::Obj && !GameClass::Obj->InternetReachable() && engine::Time::time() > 1.0f)
+            StopTrackingTimeSinceLoad();
+        else if (engine::Time::time() > SLOW_LOAD_SECONDS)
+        {
+            std::string names;
+            for (size_t i = 0; i < _progress.size(); ++i)
+                if (_progress[i] < 1.0f)
+                    names += std::string(LoadingPhaseNames[i]) + ",";
+            platform::SettingsStore& settings = platform::Services::Settings();
+            const int slowLoads = settings.GetInt(NUM_SLOW_LOADS_KEY, 0) + 1;
+            settings.SetInt(NUM_SLOW_LOADS_KEY, slowLoads);
+            if (slowLoads <= 5 && GameClass::Obj)
+                GameClass::HandleErrorAtLevel("Loading screen incomplete phases after " +
+                                                  std::to_string(static_cast<int>(SLOW_LOAD_SECONDS)) +
+                                                  " seconds: " + names + ", failed:" + std::to_string(slowLoads),
+                                              ServerInterfaceClass::TRACE_LEVEL_INFO);
+            StopTrackingTimeSinceLoad();
+        }
+    }
+
+    if (GameClass::Obj)
+        GameClass::Obj->CheckForRetryDownloadData();
+}
+
+void ScreenLoadingClass::StopTrackingTimeSinceLoad()
+{
+    if (_hasServerFailedToken)
+        GameClass::ServerInitialiseFailedEvent.Remove(_serverFailedToken);
+    _hasServerFailedToken = false;
+    _stopTrackingTimeSinceStartLoad = true;
+}
+
+void ScreenLoadingClass::YouAreAboutToDie()
+{
+    platform::SettingsStore& settings = platform::Services::Settings();
+    if (settings.HasKey(NUM_SLOW_LOADS_KEY))
+    {
+        GameClass::HandleErrorAtLevel("Loading succeeded after " +
+                                          std::to_string(settings.GetInt(NUM_SLOW_LOADS_KEY, 0)) + " slow loads.",
+                                      ServerInterfaceClass::TRACE_LEVEL_INFO);
+        settings.DeleteKey(NUM_SLOW_LOADS_KEY);
+    }
+    if (_loadingScreenSceneCanvas)
+        _loadingScreenSceneCanvas->SetActive(false);
+    if (_loadingScreenBg)
+        _loadingScreenBg->sprite.reset();
+    // Alerts shown while loading stay on screen: they move to the main scene.
+    if (_alertCanvas && GameController::Obj && GameController::Obj->AlertCanvas)
+    {
+        engine::RectTransform* target = GameController::Obj->AlertCanvas.get();
+        for (int i = _alertCanvas->childCount() - 1; i >= 0; --i)
+        {
+            auto* child = dynamic_cast<engine::RectTransform*>(_alertCanvas->GetChild(i));
+            if (!child)
+                continue;
+            child->SetParent(target, false);
+            child->localScale(engine::Vector3{1, 1, 1});
+            child->offsetMin(engine::Vector2{0, 0});
+            child->offsetMax(engine::Vector2{0, 0});
+        }
+    }
+    Unsubscribe();
+    Obj = nullptr;
+}

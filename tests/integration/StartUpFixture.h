@@ -1,0 +1,183 @@
+#pragma once
+// The game's real start-up against the stand-in server in this process on 127.0.0.1: the loading
+// scene opens, the sequencer, the game root and the main scene's root run as in the executable.
+// Game time and the real clock move together by hand, frame by frame; the loopback I/O gets a short
+// real wait each frame. Every loop is bounded in game time and in wall time.
+
+#include "app/GameStartUp.h"
+#include "engine/Engine.h"
+#include "engine/Systems.h"
+#include "engine/Time.h"
+#include "platform/CurlHttpTransport.h"
+#include "platform/Device.h"
+#include "platform/Folders.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
+#include "pond/PondClass.h"
+#include "shell/GameClass.h"
+#include "shell/GameController.h"
+#include "shell/locale/Loc.h"
+#include "shell/ui/AlertManager.h"
+#include "standin/Server.h"
+#include "state/GameDataClass.h"
+#include "state/server/ServerInterfaceClass.h"
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+class StartUpGame : public ::testing::Test
+{
+protected:
+    static constexpr double FRAME = 0.05;
+
+    StartUpGame()
+    {
+        static std::atomic<int> counter{0};
+        _folder = std::filesystem::temp_directory_path() /
+                  ("kelpo-startup-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(_folder);
+        std::filesystem::create_directories(_folder / "data");
+        platform::Folders::OverridePersistentDataPath(_folder / "data");
+        platform::Folders::OverridePackagePath(std::filesystem::path(KELPO_BINARY_DIR) / "package");
+        settings = std::make_shared<platform::SettingsStore>();
+        platform::Services::UseSettings(settings);
+        device = std::make_shared<platform::FakeDevice>();
+        device->deviceId = "startup1";
+        platform::Services::UseDevice(device);
+        http = std::make_shared<platform::CurlHttpTransport>();
+        platform::Services::UseHttp(http);
+        GameStartUp::ResetForNewRun();
+    }
+
+    ~StartUpGame() override
+    {
+        EndRun();
+        http.reset();
+        platform::Services::Reset();
+        if (server)
+            server->Stop();
+        server.reset();
+        ServerInterfaceClass::UseServerRootSetting();
+        platform::Folders::ClearOverrides();
+        std::error_code ec;
+        std::filesystem::remove_all(_folder, ec);
+    }
+
+    standin::Server& StartServer(standin::Mode inMode = standin::Mode::Rules)
+    {
+        standin::Options options;
+        options.contentFolder = std::filesystem::path(KELPO_BINARY_DIR) / "standin-content";
+        options.mode = inMode;
+        server = std::make_unique<standin::Server>(options);
+        server->Start();
+        _serverEpoch =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        server->SetNow(_serverEpoch);
+        ServerInterfaceClass::SetServerRoot("http://127.0.0.1:" + std::to_string(server->Port()) + "/");
+        return *server;
+    }
+
+    // A new run of the application: a new engine with the screen of this device; the settings, the
+    // data folder and the device stay, as between two starts of the application.
+    void Launch(int inScreenWidth = 720, int inScreenHeight = 1280)
+    {
+        EndRun();
+        engine = std::make_unique<engine::Engine>();
+        engine->clock().UseManualRealClock(true);
+        engine->systems().screen.SetSize(inScreenWidth, inScreenHeight);
+        GameStartUp::Launch();
+    }
+    void EndRun()
+    {
+        if (!engine)
+            return;
+        engine.reset();
+        GameStartUp::ResetForNewRun();
+    }
+
+    // One frame: both clocks move, the transport is pumped, then a short real wait lets loopback I/O happen.
+    void Step(double inSeconds = FRAME)
+    {
+        engine->clock().AdvanceRealTime(inSeconds);
+        http->Pump();
+        engine->Step(inSeconds);
+        if (server)
+            server->SetNow(_serverEpoch + static_cast<int64_t>(engine::Time::realtimeSinceStartupAsDouble()));
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    bool RunUntil(const std::function<bool()>& inCondition, double inMaxGameSeconds = 30)
+    {
+        const auto wallEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (double t = 0; !inCondition(); t += FRAME)
+        {
+            if (t > inMaxGameSeconds || std::chrono::steady_clock::now() > wallEnd)
+                return inCondition();
+            Step();
+        }
+        return true;
+    }
+    void RunFor(double inGameSeconds)
+    {
+        for (double t = 0; t < inGameSeconds; t += FRAME)
+            Step();
+    }
+    // Runs to the started game, pressing the first-time player's information alert when it shows.
+    bool RunToStarted(double inMaxGameSeconds = 30)
+    {
+        return RunUntil(
+                   [&]()
+                   {
+                       if (AlertClass* alert =
+                               OpenAlert(lib::locale::Loc::T("In-App Purchases", "IDS_IAP_WARNING_TITLE")))
+                           alert->ButtonClicked(0);
+                       return GameStartUp::Started() || GameStartUp::Stopped();
+                   },
+                   inMaxGameSeconds) &&
+               GameStartUp::Started();
+    }
+    // The open alert whose title or text starts with inStart.
+    static AlertClass* OpenAlert(const std::string& inStart)
+    {
+        for (AlertClass* alert : AlertManager::OpenAlerts())
+            if (alert->Message().rfind(inStart, 0) == 0 || alert->Title().value_or("").rfind(inStart, 0) == 0)
+                return alert;
+        return nullptr;
+    }
+
+    std::vector<standin::RequestRecord> RequestsFor(const std::string& inTarget, size_t inFrom = 0) const
+    {
+        std::vector<standin::RequestRecord> out;
+        for (const auto& r : server->Requests(inFrom))
+            if (r.target == inTarget || (r.content && std::filesystem::path(r.target).filename() == inTarget))
+                out.push_back(r);
+        return out;
+    }
+    GameDataClass& Data() const { return *GameClass::Obj->GameData(); }
+    std::vector<GameClass::ReportedError> Errors(bool inSilent) const
+    {
+        std::vector<GameClass::ReportedError> out;
+        if (GameClass::Obj)
+            for (const auto& e : GameClass::Obj->ReportedErrors())
+                if (e.silent == inSilent)
+                    out.push_back(e);
+        return out;
+    }
+
+    std::unique_ptr<engine::Engine> engine;
+    std::shared_ptr<platform::SettingsStore> settings;
+    std::shared_ptr<platform::FakeDevice> device;
+    std::shared_ptr<platform::CurlHttpTransport> http;
+    std::unique_ptr<standin::Server> server;
+
+private:
+    std::filesystem::path _folder;
+    int64_t _serverEpoch = 0;
+};
