@@ -15,14 +15,16 @@ bool ParseNumber(const std::string& inText, T& outValue)
 
 std::string RunOptionsUsage()
 {
-    return "usage: kelpo [--server-root URL] [--data DIR] [--package DIR] [--seconds N] [--fps N] [--ticks N]\n"
+    return "usage: kelpo [--server-root URL] [--data DIR] [--package DIR] [--seconds N] [--fps N]\n"
+           "             [--until-started] [--press-alerts] [--window WxH] [--headless] [--screenshot F] [--frames N]\n"
            "  --server-root  scheme, host and port of the game server, ending in \"/\"\n"
            "                 (default: the ServerRoot setting, else the local stand-in on loopback)\n"
            "  --data         the persistent data folder (default: $XDG_DATA_HOME/kelpo)\n"
            "  --package      the package folder (default: the build's package folder)\n"
            "  --seconds      the run ends after this many seconds (default 60)\n"
            "  --fps          frames per second (default 50)\n"
-           "  --ticks        communications ticks to run once the player is loaded (default 2)\n"
+           "  --until-started  the run ends once the game has started (the pond is running)\n"
+           "  --press-alerts the first button of every alert is pressed (a run without a player)\n"
            "  --window WxH   the window's size, the game's screen (default 540x960)\n"
            "  --headless     no window even when a display is present\n"
            "  --screenshot F writes a PNG of frame N (--frames, default 1) to F and ends the run\n"
@@ -39,6 +41,16 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& inArgs
         if (arg == "--help" || arg == "-h")
         {
             options.help = true;
+            continue;
+        }
+        if (arg == "--until-started")
+        {
+            options.untilStarted = true;
+            continue;
+        }
+        if (arg == "--press-alerts")
+        {
+            options.pressAlerts = true;
             continue;
         }
         if (arg == "--headless")
@@ -107,14 +119,6 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& inArgs
             if (!ParseNumber(value, options.frameRate) || options.frameRate < 1 || options.frameRate > 1000)
             {
                 outError = "--fps needs a whole number from 1 to 1000";
-                return std::nullopt;
-            }
-        }
-        else if (arg == "--ticks")
-        {
-            if (!ParseNumber(value, options.ticks) || options.ticks < 0 || options.ticks > 1000)
-            {
-                outError = "--ticks needs a whole number from 0 to 1000";
                 return std::nullopt;
             }
         }

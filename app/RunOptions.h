@@ -16,8 +16,10 @@ struct RunOptions
     double seconds = 60;
     // Frames per second of the fixed-rate loop.
     int frameRate = 50;
-    // Communications ticks to run after the player's state has loaded; the run ends after them.
-    int ticks = 2;
+    // The run ends once the game has started.
+    bool untilStarted = false;
+    // Nobody is there to read the alerts: their first buttons are pressed.
+    bool pressAlerts = false;
     bool help = false;
     // --seconds was given; otherwise a window stays open until it is closed.
     bool secondsGiven = false;

@@ -1,13 +1,13 @@
-// The game executable. Until the shell's start-up and scenes exist it runs headless on the engine,
-// stepping frames in real time at a fixed rate, and drives the start-up of the game state against
-// the game server (see HeadlessGame).
+// The game executable: the engine stepped in real time at a fixed rate, the window when there is a
+// display, and the game's start-up from the loading scene (see GameStartUp).
 
 #include "app/Frontend.h"
-#include "app/HeadlessGame.h"
+#include "app/GameStartUp.h"
 #include "app/RunOptions.h"
 #include "engine/Engine.h"
 #include "platform/Folders.h"
 #include "platform/Services.h"
+#include "shell/GameClass.h"
 #include "state/server/ServerInterfaceClass.h"
 
 #include <chrono>
@@ -25,6 +25,16 @@ volatile std::sig_atomic_t g_interrupted = 0;
 void OnSignal(int)
 {
     g_interrupted = 1;
+}
+
+// Why the content server has not answered yet, from the version table request's last attempt.
+std::string ConnectionCause()
+{
+    const ServerInterfaceClass* server = GameClass::Obj ? GameClass::Obj->ServerPhp() : nullptr;
+    const URLLoader* probe = server ? server->ServerUpTestLoader() : nullptr;
+    if (!probe || probe->LastAttemptError().empty())
+        return "no answer from " + ServerInterfaceClass::RootCDN_URL();
+    return ServerInterfaceClass::RootCDN_URL() + "cache/VersionLookup.json: " + probe->LastAttemptError();
 }
 }  // namespace
 
@@ -61,15 +71,10 @@ int main(int argc, char** argv)
     {
         engine::Engine engine;
         engine.targetFrameRate = options->frameRate;
-        auto* host = engine::SceneObject::Create("HeadlessGame");
-        auto* game = host->AddComponent<HeadlessGame>();
-        HeadlessGame::Config config;
-        config.ticks = options->ticks;
-        game->Begin(config);
-        // The device id that identifies the player was just made: keep it even if the run breaks off.
-        platform::Services::Settings().Save();
-        // The window, when there is a display; it draws each frame and feeds the input.
+        // The window, when there is a display; it draws each frame and feeds the input. It sets the
+        // screen that the start-up reads the device's content scale from.
         Frontend frontend(engine, *options);
+        GameStartUp::Launch();
 
         using Clock = std::chrono::steady_clock;
         const auto frame = std::chrono::duration<double>(1.0 / options->frameRate);
@@ -80,56 +85,78 @@ int main(int argc, char** argv)
                 ? Clock::time_point::max()
                 : start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options->seconds));
         auto next = start;
-        // An interrupt ends the run between two frames, so that the settings are still saved.
+        std::optional<double> startedAfter;
+        bool stopped = false;
+        bool windowClosed = false;
+        // An interrupt ends the run between two frames, so that the session is sent and the settings saved.
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);
-        while ((!game->Finished() || frontend.HasWindow()) && engine.isRunning() && Clock::now() < end &&
-               !g_interrupted)
+        const auto runFrame = [&]()
         {
+            platform::Services::Http().Pump();
             frontend.BeforeFrame();
             engine.Step(frame.count());
-            if (!frontend.AfterFrame())
-                break;
+            const bool goOn = frontend.AfterFrame();
             next += std::chrono::duration_cast<Clock::duration>(frame);
             // A frame that ran late is not made up for.
             if (next < Clock::now())
                 next = Clock::now();
             std::this_thread::sleep_until(next);
+            return goOn;
+        };
+        while (engine.isRunning() && Clock::now() < end && !g_interrupted)
+        {
+            if (!runFrame())
+                break;
+            if (options->pressAlerts)
+                GameStartUp::PressOpenAlerts();
+            if (!startedAfter && GameStartUp::Started())
+            {
+                startedAfter = std::chrono::duration<double>(Clock::now() - start).count();
+                std::cout << "kelpo: started in " << *startedAfter << " s\n" << std::flush;
+                if (options->untilStarted)
+                    break;
+            }
+            if (!frontend.HasWindow() && GameStartUp::Stopped())
+            {
+                stopped = true;
+                break;
+            }
         }
+        windowClosed = frontend.HasWindow() && !engine.isRunning();
+
+        // Quitting sends the open session, and waits a little for what is in flight to be taken.
+        GameStartUp::BeginQuit();
+        const auto flushEnd = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(GameStartUp::QUIT_FLUSH_SECONDS));
+        next = Clock::now();
+        while (GameStartUp::QuitFlushPending() && Clock::now() < flushEnd)
+            runFrame();
+        if (GameStartUp::QuitFlushPending())
+            std::cerr << "kelpo: quit before the server answered the last message\n";
 
         if (frontend.ScreenshotTaken())
             status = frontend.Status();
-        else if (frontend.HasWindow() && !engine.isRunning())
-            std::cout << "kelpo: window closed while " << HeadlessGame::PhaseName(game->CurrentPhase()) << "\n";
-        else if (g_interrupted && !game->Finished())
+        else if (stopped)
         {
-            std::cerr << "kelpo: interrupted while " << HeadlessGame::PhaseName(game->CurrentPhase()) << "\n";
-            status = 130;
-        }
-        else if (game->CurrentPhase() == HeadlessGame::Phase::Done)
-            std::cout << "kelpo: connected, loaded the player and ran " << game->TicksAcknowledged()
-                      << " acknowledged tick(s)";
-        else if (game->CurrentPhase() == HeadlessGame::Phase::Failed)
-        {
-            std::cerr << "kelpo: failed: " << game->FailureMessage() << "\n";
+            std::cerr << "kelpo: stopped: " << GameStartUp::Describe() << "\n";
             status = 1;
         }
-        else
+        else if (windowClosed)
+            std::cout << "kelpo: window closed at " << GameStartUp::Describe() << "\n";
+        else if (!startedAfter)
         {
-            std::cerr << "kelpo: stopped after " << options->seconds << " s while "
-                      << HeadlessGame::PhaseName(game->CurrentPhase());
-            if (game->CurrentPhase() == HeadlessGame::Phase::Probing)
-                std::cerr << " ("
-                          << (game->LastProbeCause().empty() ? "no answer from " + ServerInterfaceClass::RootCDN_URL()
-                                                             : "last cause: " + game->LastProbeCause())
-                          << ")";
+            std::cerr << "kelpo: " << (g_interrupted ? "interrupted" : "stopped")
+                      << " before the game started: " << GameStartUp::Describe();
+            if (GameClass::CurrentCStep() < 4)
+                std::cerr << " (" << ConnectionCause() << ")";
             std::cerr << "\n";
-            status = 1;
+            status = g_interrupted ? 130 : 1;
         }
-        if (status == 0 && !frontend.ScreenshotTaken() && !(frontend.HasWindow() && !engine.isRunning()))
-            std::cout << (game->LoudErrors() ? " after " + std::to_string(game->LoudErrors()) + " reset(s)" : "")
-                      << "\n";
-        host = nullptr;
+        else if (g_interrupted)
+            status = 130;
+        platform::Services::Settings().Save();
+        GameStartUp::ResetForNewRun();
     }
     platform::Services::Settings().Save();
     return status;

@@ -90,7 +90,7 @@ TEST(RunOptions, WindowScreenshotAndFrameOptions)
         {{}, true, 540, 960, false, "", 0},
         {{"--window", "720x1280", "--headless"}, true, 720, 1280, true, "", 0},
         {{"--screenshot", "shot.png", "--frames", "30"}, true, 540, 960, false, "shot.png", 30},
-        {{"--headless", "--ticks", "0"}, true, 540, 960, true, "", 0},
+        {{"--headless", "--until-started"}, true, 540, 960, true, "", 0},
         {{"--window", "720"}, false, 0, 0, false, "", 0},
         {{"--window", "10x10"}, false, 0, 0, false, "", 0},
         {{"--window", "540x960x2"}, false, 0, 0, false, "", 0},
@@ -122,20 +122,21 @@ TEST(RunOptions, ParsesTheCommandLine)
         bool ok;
         std::string serverRoot;
         double seconds;
-        int ticks;
+        bool untilStarted;
+        bool pressAlerts;
     };
     const Case cases[] = {
-        {{}, true, "", 60, 2},
-        {{"--server-root", "http://127.0.0.1:9000"}, true, "http://127.0.0.1:9000/", 60, 2},
-        {{"--server-root", "https://example.test/"}, true, "https://example.test/", 60, 2},
-        {{"--seconds", "2.5", "--ticks", "0"}, true, "", 2.5, 0},
-        {{"--server-root", "ftp://x/"}, false, "", 0, 0},
-        {{"--seconds", "0"}, false, "", 0, 0},
-        {{"--seconds", "3s"}, false, "", 0, 0},
-        {{"--ticks", "-1"}, false, "", 0, 0},
-        {{"--fps", "0"}, false, "", 0, 0},
-        {{"--data"}, false, "", 0, 0},
-        {{"--colour", "red"}, false, "", 0, 0},
+        {{}, true, "", 60, false, false},
+        {{"--server-root", "http://127.0.0.1:9000"}, true, "http://127.0.0.1:9000/", 60, false, false},
+        {{"--server-root", "https://example.test/"}, true, "https://example.test/", 60, false, false},
+        {{"--seconds", "2.5", "--until-started", "--press-alerts"}, true, "", 2.5, true, true},
+        {{"--server-root", "ftp://x/"}, false, "", 0, false, false},
+        {{"--seconds", "0"}, false, "", 0, false, false},
+        {{"--seconds", "3s"}, false, "", 0, false, false},
+        {{"--ticks", "1"}, false, "", 0, false, false},
+        {{"--fps", "0"}, false, "", 0, false, false},
+        {{"--data"}, false, "", 0, false, false},
+        {{"--colour", "red"}, false, "", 0, false, false},
     };
     for (const Case& c : cases)
     {
@@ -153,7 +154,8 @@ TEST(RunOptions, ParsesTheCommandLine)
         }
         EXPECT_EQ(options->serverRoot.value_or(""), c.serverRoot);
         EXPECT_EQ(options->seconds, c.seconds);
-        EXPECT_EQ(options->ticks, c.ticks);
+        EXPECT_EQ(options->untilStarted, c.untilStarted);
+        EXPECT_EQ(options->pressAlerts, c.pressAlerts);
     }
 }
 
