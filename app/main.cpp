@@ -91,12 +91,14 @@ int main(int argc, char** argv)
         // An interrupt ends the run between two frames, so that the session is sent and the settings saved.
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);
-        const auto runFrame = [&]()
+        // The frames after the quit only let the messages go: nothing is shown or taken any more.
+        const auto runFrame = [&](bool inShown)
         {
             platform::Services::Http().Pump();
-            frontend.BeforeFrame();
+            if (inShown)
+                frontend.BeforeFrame();
             engine.Step(frame.count());
-            const bool goOn = frontend.AfterFrame();
+            const bool goOn = !inShown || frontend.AfterFrame();
             next += std::chrono::duration_cast<Clock::duration>(frame);
             // A frame that ran late is not made up for.
             if (next < Clock::now())
@@ -106,7 +108,7 @@ int main(int argc, char** argv)
         };
         while (engine.isRunning() && Clock::now() < end && !g_interrupted)
         {
-            if (!runFrame())
+            if (!runFrame(true))
                 break;
             if (options->pressAlerts)
                 GameStartUp::PressOpenAlerts();
@@ -131,7 +133,7 @@ int main(int argc, char** argv)
                                                  std::chrono::duration<double>(GameStartUp::QUIT_FLUSH_SECONDS));
         next = Clock::now();
         while (GameStartUp::QuitFlushPending() && Clock::now() < flushEnd)
-            runFrame();
+            runFrame(false);
         if (GameStartUp::QuitFlushPending())
             std::cerr << "kelpo: quit before the server answered the last message\n";
 

@@ -128,6 +128,8 @@ lib::utils::BasicCallback GameClass::RefreshHandler()
 
 void GameClass::RequestGameRefresh()
 {
+    // Until the new start data has started the game, the player waits for the server.
+    _waitingForServer = true;
     SetCStepDirectly(5);
     _completedLoadGameStartData = false;
     GetGameStartData();

@@ -322,6 +322,8 @@ private:
     int32_t _loadingScreenDataLoadAlertCount = 0;
     int32_t _cacheExpiryInDays = -1;
     bool _deactivated = false;
+    // A refresh is waiting for the server's start data.
+    bool _waitingForServer = false;
     bool _startUpSubscribed = false;
     uint64_t _startDataToken = 0;
     bool _startDataSubscribed = false;

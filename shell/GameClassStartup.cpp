@@ -574,7 +574,7 @@ void GameClass::PrepareToStartGame2()
     const auto* fish = _gameData->FishList();
     const bool firstTimePlayer =
         fish && fish->size() == 1 && (*fish)[0] && (*fish)[0]->Fid() == 1 && (*fish)[0]->Xp() == 0;
-    if (firstTimePlayer)
+    if (firstTimePlayer && !_waitingForServer)
     {
         AnalyticsTrackFTUE("iap_alert", 0);
         FirebaseAnalyticsClass::LogCustomEvent("tutorial_begin", {});
@@ -605,6 +605,7 @@ void GameClass::StartGame()
     else
         PondClass::Paused(false);
     AlertManager::HideWaitingForServerAlert();
+    _waitingForServer = false;
     if (engine::Engine::Current())
         if (engine::Scene* main = engine::SceneManager::GetSceneByName(QXGameInitialiser::MAIN_SCENE_NAME))
             engine::SceneManager::SetActiveScene(main);

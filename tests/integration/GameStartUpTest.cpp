@@ -2,7 +2,9 @@
 #include "StartUpFixture.h"
 #include "screens/ScreenPondClass.h"
 #include "shell/locale/Loc.h"
+#include "state/GameShopClass.h"
 #include "state/GeneticsClass.h"
+#include "state/PondSessionClass.h"
 #include "state/content/AssetBundleManager.h"
 
 TEST_F(StartUpGame, ReachesThePondOnEachDeviceKind)
@@ -54,4 +56,167 @@ TEST_F(StartUpGame, ReachesThePondOnEachDeviceKind)
         server->Stop();
         server.reset();
     }
+}
+
+TEST_F(StartUpGame, StopsForAnOutdatedClientAndAnUnauthorisedPlayer)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(standin::Server&)> script;
+        const char* alertStart;
+        int step;
+        bool startDataAsked;
+    };
+    const Case cases[] = {
+        {"client older than the minimum", [](standin::Server& s) { s.SetMinClientVersion("1.14.3"); },
+         "Please download the newest version", 4, false},
+        {"not authorised", [](standin::Server& s) { s.SetStartData({}, "ok_unauthorized"); },
+         "You are not authorised to use this game server.", 5, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartServer();
+        c.script(*server);
+        Launch();
+        ASSERT_TRUE(RunUntil([&]() { return GameStartUp::Stopped(); })) << GameStartUp::Describe();
+        RunFor(3);
+        AlertClass* alert = OpenAlert(c.alertStart);
+        ASSERT_NE(alert, nullptr) << GameStartUp::Describe();
+        EXPECT_EQ(GameClass::CurrentCStep(), c.step);
+        EXPECT_FALSE(GameStartUp::Started());
+        EXPECT_EQ(RequestsFor("GetGameStartData").empty(), !c.startDataAsked);
+        if (!c.startDataAsked)
+        {
+            // Nothing past the version table; the update alert cannot be left.
+            EXPECT_TRUE(RequestsFor("PondData.json").empty());
+            alert->ButtonClicked(0);
+            EXPECT_NE(OpenAlert(c.alertStart), nullptr);
+            EXPECT_FALSE(device->openedLinks.empty());
+        }
+        else
+            EXPECT_TRUE(alert->Buttons().empty());
+        EXPECT_TRUE(Errors(false).empty()) << GameStartUp::Describe();
+        EndRun();
+        server->Stop();
+        server.reset();
+    }
+}
+
+TEST_F(StartUpGame, LoudErrorResetsBehindItsAlertAndItsButtonRefreshes)
+{
+    StartServer();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << GameStartUp::Describe();
+    const size_t from = server->Requests().size();
+    int starts = 0;
+    GameClass::Obj->StartGameEvent.Add([&](GameClass*) { ++starts; });
+
+    GameClass::HandleError("something broke", false);
+    Step();
+    EXPECT_TRUE(PondClass::Paused());
+    EXPECT_EQ(Data().FishList(), nullptr);
+    AlertClass* alert = OpenAlert("We've encountered an error.");
+    ASSERT_NE(alert, nullptr) << GameStartUp::Describe();
+    EXPECT_EQ(alert->AlertType(), AlertClass::Type::ALERT_ERROR);
+    // Behind the alert nothing more is sent than the report.
+    RunFor(2);
+    EXPECT_TRUE(RequestsFor("GetGameStartData", from).empty());
+    EXPECT_EQ(RequestsFor("ReportError", from).size(), 1u);
+
+    alert->ButtonClicked(0);
+    ASSERT_TRUE(RunUntil([&]() { return starts == 1; })) << GameStartUp::Describe();
+    RunFor(1);
+    EXPECT_EQ(RequestsFor("GetGameStartData", from).size(), 1u);
+    EXPECT_EQ(GameClass::CurrentCStep(), 8);
+    EXPECT_FALSE(PondClass::Paused());
+    ASSERT_NE(Data().FishList(), nullptr);
+    EXPECT_NE(PondClass::Obj->Fish(), nullptr);
+    EXPECT_EQ(GameController::Obj->Navigator().activeScreen()->ScreenName(), "Pond");
+    // The error count starts again with the refresh.
+    EXPECT_EQ(GameClass::Obj->LiveReportErrorCount(), 0);
+}
+
+TEST_F(StartUpGame, SlowStartDataAndARetryDoNotResetTheGame)
+{
+    StartServer();
+    // The start data takes longer than the 10 s after which the retry alert comes.
+    server->InjectFault("GetGameStartData", standin::Fault::Hold().Times(1));
+    Launch();
+    ASSERT_TRUE(RunUntil([&]() { return OpenAlert("Some files are taking longer") != nullptr; }, 20))
+        << GameStartUp::Describe();
+    const size_t asked = RequestsFor("GetGameStartData").size();
+    OpenAlert("Some files are taking longer")->ButtonClicked(0);
+    RunFor(3);
+    // The request in flight is only slow: it is not asked again (its reply would be out of sequence).
+    EXPECT_EQ(RequestsFor("GetGameStartData").size(), asked);
+    server->Release("GetGameStartData");
+    ASSERT_TRUE(RunToStarted(60)) << GameStartUp::Describe();
+    EXPECT_TRUE(Errors(false).empty()) << GameStartUp::Describe();
+    EXPECT_EQ(GameClass::Obj->LoadingScreenDataLoadAlertCount(), 1);
+}
+
+namespace
+{
+bool ServerApplied(const standin::Server& inServer, const std::string& inAction)
+{
+    for (const auto& applied : inServer.Sessions())
+        for (const auto& action : applied.session.actions)
+            if (action == inAction)
+                return true;
+    return false;
+}
+}  // namespace
+
+TEST_F(StartUpGame, PauseAndQuitSendTheOpenSession)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(engine::Engine&)> leave;
+    };
+    const Case cases[] = {
+        {"to the background", [](engine::Engine& e) { e.SetApplicationPaused(true); }},
+        {"window closed", [](engine::Engine& e) { e.Quit(); }},
+        {"interrupt or end of the run", [](engine::Engine&) { GameStartUp::BeginQuit(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartServer();
+        Launch();
+        ASSERT_TRUE(RunToStarted()) << GameStartUp::Describe();
+        RunFor(2);
+        const std::string action = std::string("FRAMERATE|") + std::to_string(40 + (&c - cases));
+        Data().CurrentSession()->AddAction(action);
+        c.leave(*engine);
+        ASSERT_TRUE(RunUntil([&]() { return !GameStartUp::QuitFlushPending(); }, GameStartUp::QUIT_FLUSH_SECONDS))
+            << GameStartUp::Describe();
+        EXPECT_TRUE(ServerApplied(*server, action)) << GameStartUp::Describe();
+        EXPECT_TRUE(Errors(false).empty()) << GameStartUp::Describe();
+        EndRun();
+        server->Stop();
+        server.reset();
+    }
+}
+
+TEST_F(StartUpGame, PurchaseRightBeforeQuittingReachesTheServer)
+{
+    StartServer();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << GameStartUp::Describe();
+    const int32_t pearls = Data().PremiumCurrency();
+    ASSERT_TRUE(GameShopClass::BuyItem("BS1", std::nullopt, 5, 0, PondSessionClass::DeliveryType::Guaranteed));
+    GameStartUp::BeginQuit();
+    ASSERT_TRUE(RunUntil([&]() { return !GameStartUp::QuitFlushPending(); }, GameStartUp::QUIT_FLUSH_SECONDS))
+        << GameStartUp::Describe();
+    EXPECT_TRUE(ServerApplied(*server, "BUY|BS1")) << GameStartUp::Describe();
+    EndRun();
+
+    // The next run finds the purchase kept by the server.
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << GameStartUp::Describe();
+    EXPECT_EQ(Data().PremiumCurrency(), pearls - 5);
+    EXPECT_EQ(Data().BoostSpeed(), 1);
 }
