@@ -9,13 +9,6 @@
 namespace
 {
 constexpr float kPi = 3.14159265f;
-
-// The koi's displayed position at (x, y), as every prey sees it next frame.
-void KoiAt(PlayerFishClass* inKoi, float inX, float inY)
-{
-    inKoi->SetXY(inX, inY);
-    PreyBaseClass::CachedFishPosition().Set(inX, inY);
-}
 }  // namespace
 
 TEST(FieldOfView, SeesInsideItsSectorOnly)
