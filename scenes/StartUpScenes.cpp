@@ -86,7 +86,7 @@ void BuildLoadingScreen(engine::Scene&)
     engine::SceneObject* host = engine::SceneObject::Create("ScreenLoading");
     auto* loading = host->AddComponent<ScreenLoadingClass>();
     loading->_loadingScreenSceneCanvas = canvas;
-    loading->_alertCanvas = Rect(alerts);
+    loading->_alertCanvas = alerts->GetComponent<engine::Canvas>();
     loading->_loadingScreenBg = bg;
     loading->_progressBar = slider;
     loading->_displayText = text;
@@ -121,9 +121,9 @@ void BuildMainScene(engine::Scene&)
 
     engine::SceneObject* root = engine::SceneObject::Create("GameController");
     auto* controller = root->AddComponent<GameController>();
-    controller->ScreenCanvas = Rect(screens);
-    controller->PopupCanvas = Rect(popups);
-    controller->AlertCanvas = Rect(alerts);
+    controller->ScreenCanvas = screens->GetComponent<engine::Canvas>();
+    controller->PopupCanvas = popups->GetComponent<engine::Canvas>();
+    controller->AlertCanvas = alerts->GetComponent<engine::Canvas>();
     controller->_inputSystem = events;
     controller->_screens.push_back(std::make_unique<ScreenMainMenuClass>());
     controller->_screens.push_back(std::make_unique<ScreenPondClass>());

@@ -31,7 +31,10 @@ std::string ShortFloat(float inValue)
 }
 }  // namespace
 
-GameController::GameController() = default;
+GameController::GameController()
+{
+    Obj = this;
+}
 
 GameController::~GameController()
 {
@@ -98,7 +101,7 @@ engine::Routine GameController::StartRoutineBody()
         if (mainScene)
             engine::SceneManager::MoveGameObjectToScene(rect->gameObject(), mainScene);
         if (ScreenCanvas)
-            rect->SetParent(ScreenCanvas.get(), false);
+            rect->SetParent(ScreenCanvas->transform(), false);
         rect->anchoredPosition(anchoredPosition);
         rect->anchorMin(anchorMin);
         rect->anchorMax(anchorMax);
@@ -189,6 +192,8 @@ void GameController::DisableInput(float inExpectedDuration)
 {
     _inputDisabledExpectedDuration = inExpectedDuration;
     _inputEnabled = false;
+    if (!_inputSystem)
+        _inputSystem = engine::EventSystem::current();
     if (_inputSystem)
         _inputSystem->enabled(false);
 }

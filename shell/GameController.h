@@ -18,6 +18,7 @@
 
 namespace engine
 {
+class Canvas;
 class EventSystem;
 class RectTransform;
 }  // namespace engine
@@ -41,9 +42,9 @@ public:
     static const char* Version();
 
     // Set in the scene.
-    engine::Ref<engine::RectTransform> ScreenCanvas;
-    engine::Ref<engine::RectTransform> PopupCanvas;
-    engine::Ref<engine::RectTransform> AlertCanvas;
+    engine::Ref<engine::Canvas> ScreenCanvas;
+    engine::Ref<engine::Canvas> PopupCanvas;
+    engine::Ref<engine::Canvas> AlertCanvas;
     engine::Ref<engine::EventSystem> _inputSystem;
     // The pond of the main scene.
     std::unique_ptr<PondClass> _pondObj;
@@ -62,11 +63,13 @@ public:
     void DisableInput(float inExpectedDuration);
     void EnableInput();
     bool InputEnabled() const { return _inputEnabled; }
+    float InputDisabledExpectedDuration() const { return _inputDisabledExpectedDuration; }
     ::ScreenNavigator& Navigator() { return _screenNavigator; }
     ::ScreenNavigator* screenNavigator() { return &_screenNavigator; }
     DecoratorManagerClass* DecorationManager() const { return _decorationManager.get(); }
     bool AwakeCoroutineCompleted() const { return _awakeCompleted; }
-    void GenericButtonClickHandler();
+    // The click sound of ordinary buttons.
+    static void GenericButtonClickHandler();
 
     engine::Routine WaitAndClearLoadingScreen(int inNumFramesToWait);
     void StartGameHandler();

@@ -167,10 +167,11 @@ void ScreenLoadingClass::YouAreAboutToDie()
     // Alerts shown while loading stay on screen: they move to the main scene.
     if (_alertCanvas && GameController::Obj && GameController::Obj->AlertCanvas)
     {
-        engine::RectTransform* target = GameController::Obj->AlertCanvas.get();
-        for (int i = _alertCanvas->childCount() - 1; i >= 0; --i)
+        engine::Transform* target = GameController::Obj->AlertCanvas->transform();
+        engine::Transform* source = _alertCanvas->transform();
+        for (int i = source->childCount() - 1; i >= 0; --i)
         {
-            auto* child = dynamic_cast<engine::RectTransform*>(_alertCanvas->GetChild(i));
+            auto* child = dynamic_cast<engine::RectTransform*>(source->GetChild(i));
             if (!child)
                 continue;
             child->SetParent(target, false);

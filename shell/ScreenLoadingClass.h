@@ -12,6 +12,7 @@
 
 namespace engine
 {
+class Canvas;
 class EventSystem;
 class Image;
 class RectTransform;
@@ -33,7 +34,7 @@ public:
 
     // Set by the scene.
     engine::Ref<engine::SceneObject> _loadingScreenSceneCanvas;
-    engine::Ref<engine::RectTransform> _alertCanvas;
+    engine::Ref<engine::Canvas> _alertCanvas;
     engine::Ref<engine::Image> _loadingScreenBg;
     engine::Ref<engine::Slider> _progressBar;
     engine::Ref<engine::Text> _displayText;
@@ -57,7 +58,15 @@ public:
     void OnLocLoadedHandler();
     // The loading scene is about to go: its alerts move to the main scene's alert canvas.
     void YouAreAboutToDie();
-    engine::RectTransform* LoadingScreenCanvas() const { return _alertCanvas.get(); }
+    // The canvas the alerts go on while loading.
+    engine::Canvas* LoadingScreenCanvas() const { return _alertCanvas.get(); }
+    void LoadingScreenCanvas(engine::Canvas* inCanvas) { _alertCanvas = inCanvas; }
+    ScreenLoadingClass() { Obj = this; }
+    ~ScreenLoadingClass() override
+    {
+        if (Obj == this)
+            Obj = nullptr;
+    }
 
 private:
     void Unsubscribe();

@@ -20,6 +20,7 @@
 #include "shell/ui/AlertManager.h"
 #include "standin/Server.h"
 #include "state/GameDataClass.h"
+#include "state/PondSessionClass.h"
 #include "state/server/ServerInterfaceClass.h"
 
 #include <atomic>
@@ -147,10 +148,25 @@ protected:
     static AlertClass* OpenAlert(const std::string& inStart)
     {
         for (AlertClass* alert : AlertManager::OpenAlerts())
-            if (alert->Message().rfind(inStart, 0) == 0 || alert->Title().value_or("").rfind(inStart, 0) == 0)
+            if (alert->Message().rfind(inStart, 0) == 0 || alert->Title().rfind(inStart, 0) == 0)
                 return alert;
         return nullptr;
     }
+
+    // A communications tick with one recorded action, as play makes them.
+    void Tick(const std::string& inAction)
+    {
+        if (!inAction.empty())
+            Data().CurrentSession()->AddAction(inAction);
+        GameClass::Obj->CommunicationsTickHandler();
+    }
+    // Every session sent has been acknowledged and nothing waits in the delivery queue.
+    bool Acknowledged() const
+    {
+        const auto* sent = GameClass::Obj->GameData()->SentSessionQueue();
+        return (!sent || sent->empty()) && Server()->QueuedMessagesCount() == 0;
+    }
+    ServerInterfaceClass* Server() const { return GameClass::Obj->ServerPhp(); }
 
     std::vector<standin::RequestRecord> RequestsFor(const std::string& inTarget, size_t inFrom = 0) const
     {

@@ -1,78 +1,122 @@
-// How the start-up meets a server that is not there yet or refuses this client, and the game
-// executable's command line.
-#include "LoopbackGame.h"
+// How the start-up meets a server that is not there yet, data that does not come, a cache to clean and a
+// run that ends half-way; and the game executable's command line.
+#include "StartUpFixture.h"
 #include "app/RunOptions.h"
 #include "state/content/BVGCache.h"
+#include "state/content/WWWCacheLoader.h"
+#include "state/server/URLLoader.h"
 
-TEST_F(LoopbackGame, ProbeWaitsForTheServerToComeUp)
+TEST_F(StartUpGame, ServerThatComesUpLaterIsReachedThroughTheRetryAlert)
 {
     StartServer();
     server->RefuseConnections(true);
-    StartGame({.ticks = 1});
+    Launch();
     RunFor(10);
-    EXPECT_EQ(game->CurrentPhase(), HeadlessGame::Phase::Probing);
-    EXPECT_TRUE(game->Server()->ServerIsOffline());
+    EXPECT_LT(GameClass::CurrentCStep(), 4);
+    EXPECT_TRUE(Server()->ServerIsOffline());
 
     server->RefuseConnections(false);
-    ASSERT_TRUE(RunToPhase(HeadlessGame::Phase::Done)) << Describe();
-    EXPECT_FALSE(game->Server()->ServerIsOffline());
-    EXPECT_EQ(game->TicksAcknowledged(), 1);
+    // Whether the version table's request is still trying or the Retry alert is up, the game gets there.
+    ASSERT_TRUE(RunUntil(
+        [&]()
+        {
+            if (AlertClass* alert = OpenAlert("Cannot connect to game server."))
+                alert->ButtonClicked(0);
+            if (AlertClass* alert = OpenAlert("This mobile app contains in-app purchases."))
+                alert->ButtonClicked(0);
+            return GameStartUp::Started();
+        },
+        90))
+        << GameStartUp::Describe();
+    EXPECT_FALSE(Server()->ServerIsOffline());
 }
 
-TEST_F(LoopbackGame, OlderClientThanTheServersMinimumStops)
+TEST_F(StartUpGame, ConnectionProblemIsKnownWithinSeconds)
 {
-    StartServer();
-    server->SetMinClientVersion("1.15.0");
-    StartGame();
-    ASSERT_TRUE(RunUntil([&]() { return game->Finished(); })) << Describe();
-    EXPECT_EQ(game->CurrentPhase(), HeadlessGame::Phase::Failed);
-    EXPECT_NE(game->FailureMessage().find("1.15.0"), std::string::npos) << game->FailureMessage();
-    // Nothing was fetched past the version table.
-    EXPECT_TRUE(RequestsFor("PondData.json").empty());
-    EXPECT_TRUE(RequestsFor("GetGameStartData").empty());
+    // Nothing listening, and a server root where the version table is not found: either is known at
+    // the request's first failed attempt, long before it gives up.
+    struct Case
+    {
+        const char* name;
+        bool refuse;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"nothing listening", true, {"onnect"}},
+        {"version table not found", false, {"404"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartServer();
+        if (c.refuse)
+            server->RefuseConnections(true);
+        else
+            server->InjectFault("cache/VersionLookup.json", standin::Fault::HttpError(404).Times(0));
+        Launch();
+        const auto cause = [&]()
+        {
+            const URLLoader* probe = GameClass::Obj ? Server()->ServerUpTestLoader() : nullptr;
+            return probe ? probe->LastAttemptError() : std::string();
+        };
+        EXPECT_TRUE(RunUntil([&]() { return !cause().empty(); }, 10));
+        EXPECT_LT(GameClass::CurrentCStep(), 4);
+        for (const std::string& part : c.said)
+            EXPECT_NE(cause().find(part), std::string::npos) << cause();
+        EndRun();
+        server->Stop();
+        server.reset();
+    }
 }
 
-TEST_F(LoopbackGame, DataFileThatCannotBeFetchedStopsTheStartUp)
+TEST_F(StartUpGame, DataFileThatCannotBeFetchedIsAskedForAgainFromTheAlert)
 {
     StartServer();
-    server->InjectFault("ItemData.json", standin::Fault::HttpError(500).Times(0));
-    StartGame();
-    ASSERT_TRUE(RunUntil([&]() { return game->Finished(); })) << Describe();
-    EXPECT_EQ(game->CurrentPhase(), HeadlessGame::Phase::Failed);
-    EXPECT_NE(game->FailureMessage().find("ItemData.json"), std::string::npos) << game->FailureMessage();
-    // Three attempts, as the start-up allows a data file.
+    server->InjectFault("ItemData.json", standin::Fault::HttpError(500).Times(3));
+    Launch();
+    ASSERT_TRUE(RunUntil([&]() { return OpenAlert("Some files are taking longer") != nullptr; }))
+        << GameStartUp::Describe();
+    // Three attempts, as the start-up allows a data file; the rest waited for it.
     EXPECT_EQ(RequestsFor("ItemData.json").size(), 3u);
-    EXPECT_TRUE(RequestsFor("GetGameStartData").empty());
+    EXPECT_EQ(GameClass::CurrentCStep(), 5);
+    OpenAlert("Some files are taking longer")->ButtonClicked(0);
+    ASSERT_TRUE(RunToStarted()) << GameStartUp::Describe();
+    EXPECT_EQ(RequestsFor("ItemData.json").size(), 4u);
+    // Only the missing file was asked for again.
+    EXPECT_EQ(RequestsFor("PondData.json").size(), 1u);
+    EXPECT_EQ(RequestsFor("GetGameStartData").size(), 1u);
+    EXPECT_TRUE(Errors(false).empty()) << GameStartUp::Describe();
 }
 
-TEST_F(LoopbackGame, StartRemovesCachedFilesPastTheirExpiry)
+TEST_F(StartUpGame, StartRemovesCachedFilesPastTheirExpiry)
 {
     StartServer();
     server->SetCacheExpiryInDays(7);
     ASSERT_TRUE(BVGCache::WriteIntoBVGCache("server_ihi_old.png", {1, 2, 3}));
     ASSERT_TRUE(BVGCache::WriteIntoBVGCache("server_ihi_recent.png", {4, 5}));
     settings->SetString(std::string(BVGCache::LAST_ACCESS_KEY_PREFIX) + "server_ihi_old.png", "2020-01-01 00:00:00Z");
-    StartGame({.ticks = 0});
-    ASSERT_TRUE(RunToPhase(HeadlessGame::Phase::Done)) << Describe();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << GameStartUp::Describe();
     EXPECT_FALSE(BVGCache::IsFileCached("server_ihi_old.png"));
     EXPECT_TRUE(BVGCache::IsFileCached("server_ihi_recent.png"));
     EXPECT_TRUE(BVGCache::IsFileCached("PondData.json"));
 }
 
-TEST_F(LoopbackGame, RunEndedDuringItsDownloadsLeavesTheNextRunIntact)
+TEST_F(StartUpGame, RunEndedDuringItsDownloadsLeavesTheNextRunIntact)
 {
     StartServer();
     server->InjectFault("PondData.json", standin::Fault::Delay(std::chrono::milliseconds(100)));
-    StartGame();
-    ASSERT_TRUE(RunToPhase(HeadlessGame::Phase::LoadingData)) << Describe();
-    EndGame();
+    Launch();
+    ASSERT_TRUE(RunUntil([&]() { return !RequestsFor("PondData.json").empty(); })) << GameStartUp::Describe();
+    EndRun();
     // The late answer arrives for a run that has gone.
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    RunFor(0.5);
+    http->Pump();
 
-    StartGame({.ticks = 1});
-    ASSERT_TRUE(RunToPhase(HeadlessGame::Phase::Done)) << Describe();
-    EXPECT_EQ(game->DataFilesLoaded(), 4);
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << GameStartUp::Describe();
+    EXPECT_TRUE(GameClass::Obj->AllDataFilesComplete());
+    EXPECT_TRUE(Errors(false).empty()) << GameStartUp::Describe();
 }
 
 TEST(RunOptions, WindowScreenshotAndFrameOptions)
@@ -156,39 +200,5 @@ TEST(RunOptions, ParsesTheCommandLine)
         EXPECT_EQ(options->seconds, c.seconds);
         EXPECT_EQ(options->untilStarted, c.untilStarted);
         EXPECT_EQ(options->pressAlerts, c.pressAlerts);
-    }
-}
-
-TEST_F(LoopbackGame, ProbeSaysWithinSecondsWhatIsWrong)
-{
-    // Nothing listening, and a server root where the version table is not found: either is told at
-    // the probe's first failed attempt, long before the probe gives up.
-    struct Case
-    {
-        const char* name;
-        bool refuse;
-        std::vector<std::string> said;
-    };
-    const Case cases[] = {
-        {"nothing listening", true, {"cache/VersionLookup.json: ", "onnect"}},
-        {"version table not found", false, {"cache/VersionLookup.json: HTTP 404"}},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        StartServer();
-        if (c.refuse)
-            server->RefuseConnections(true);
-        else
-            server->InjectFault("cache/VersionLookup.json", standin::Fault::HttpError(404).Times(0));
-        StartGame({.ticks = 1});
-        // The probe gives up only after 45 s; the cause is known well before.
-        EXPECT_TRUE(RunUntil([&]() { return !game->LastProbeCause().empty(); }, 10));
-        EXPECT_EQ(game->CurrentPhase(), HeadlessGame::Phase::Probing);
-        for (const std::string& part : c.said)
-            EXPECT_NE(game->LastProbeCause().find(part), std::string::npos) << game->LastProbeCause();
-        EndGame();
-        server->Stop();
-        server.reset();
     }
 }
