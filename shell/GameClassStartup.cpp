@@ -554,16 +554,13 @@ void GameClass::PrepareToStartGame1()
     _liveReportErrorCount = 0;
     if (_cacheExpiryInDays >= 0)
         BVGCache::ClearExpiredFilesInBVGCache(_cacheExpiryInDays);
-    if (DecoratorManagerClass::Obj)
-        DecoratorManagerClass::Obj->InitialisePools();
-    if (GameController::Obj)
-        GameController::Obj->StartRoutine(
-            PreyManagerClass::InitialisePreyPools(PondClass::Obj,
-                                                  [this, alive = std::weak_ptr<bool>(_alive)]()
-                                                  {
-                                                      if (!alive.expired())
-                                                          PrepareToStartGame2();
-                                                  }));
+    if (PondClass::Obj)
+        PondClass::Obj->InitialisePools(
+            [this, alive = std::weak_ptr<bool>(_alive)]()
+            {
+                if (!alive.expired())
+                    PrepareToStartGame2();
+            });
     else
         PrepareToStartGame2();
 }
@@ -619,20 +616,12 @@ void GameClass::StartGame()
 
 void GameClass::StartPond(PondClass& inPond)
 {
-    _gameData->UpdateCurrentFishIfNone();
+    inPond.StartGame();
+    // The pond runs while its screen is the one shown.
     if (GameController::Obj)
-    {
-        ScreenNavigator& navigator = GameController::Obj->Navigator();
-        navigator.ResetStackToScreen("MainMenu");
-        navigator.Push("Pond");
-    }
-    inPond.SetPondActive(true);
-    PondClass::Paused(false);
-    const auto& koi = _gameData->CurrentPondFish();
-    inPond.PutPlayerFishInPond(koi);
-    // The koi's session records what it does from now on.
-    if (koi && (!koi->Session() || koi->Session()->IsCompleted()))
-        koi->StartNewSession();
+        if (const ScreenPanelBaseClass* top = GameController::Obj->Navigator().activeScreen();
+            top && top->ScreenName() == "Pond")
+            inPond.SetPondActive(true);
 }
 
 std::shared_ptr<engine::AsyncOperation> GameClass::ClearLoadingScreen()

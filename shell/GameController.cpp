@@ -52,10 +52,7 @@ void GameController::OnDestroy()
     if (_startGameSubscribed && _game && GameClass::Obj == _game)
         _game->StartGameEvent.Remove(_startGameToken);
     _startGameSubscribed = false;
-    if (PondClass::Obj == _pondObj.get())
-        PondClass::Obj = nullptr;
     _decorationManager.reset();
-    _pondObj.reset();
     _screens.clear();
     if (Obj == this)
         Obj = nullptr;
@@ -80,9 +77,7 @@ engine::Routine GameController::StartRoutineBody()
     for (const auto& screen : _screens)
         _screenNavigator.RegisterScreen(screen.get());
     _game = GameClass::Obj;
-    if (!_pondObj)
-        _pondObj = std::make_unique<PondClass>();
-    PondClass::Initialise(_pondObj.get());
+    PondClass::Initialise(_pondObj);
 
     // The device-variant scene's interface moves under this scene's screen canvas, keeping its layout.
     engine::Scene* mainScene = gameObject()->scene();
@@ -143,7 +138,8 @@ engine::Routine GameController::StartRoutineBody()
                       std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count()) +
                       " s");
 
-    _decorationManager = std::make_unique<DecoratorManagerClass>();
+    if (!DecoratorManagerClass::Obj)
+        _decorationManager = std::make_unique<DecoratorManagerClass>();
 
     // Analytics has no start-up of its own here: it is ready at once.
     _analyticsDone->store(true);

@@ -46,8 +46,8 @@ public:
     engine::Ref<engine::Canvas> PopupCanvas;
     engine::Ref<engine::Canvas> AlertCanvas;
     engine::Ref<engine::EventSystem> _inputSystem;
-    // The pond of the main scene.
-    std::unique_ptr<PondClass> _pondObj;
+    // The pond of the main scene (it lives on an object of its own).
+    PondClass* _pondObj = nullptr;
     // The screens of the stack; they register with the navigator when the scene starts.
     std::vector<std::unique_ptr<ScreenPanelBaseClass>> _screens;
 

@@ -649,6 +649,12 @@ std::optional<PlayerState> Server::Player(const std::string& inUid) const
     return it->second;
 }
 
+void Server::EditPlayer(const std::string& inUid, const std::function<void(PlayerState&)>& inEdit)
+{
+    std::lock_guard lock(_mutex);
+    inEdit(PlayerFor(inUid));
+}
+
 // ---- faults and delivery
 
 std::optional<Fault> Server::TakeFault(const std::string& inTarget, const std::string& inAltTarget)

@@ -183,6 +183,8 @@ public:
 
     std::vector<AppliedSession> Sessions() const;
     std::optional<PlayerState> Player(const std::string& inUid) const;
+    // Changes a player's record (made as a new player's when there is none), as earlier play would have.
+    void EditPlayer(const std::string& inUid, const std::function<void(PlayerState&)>& inEdit);
 
 private:
     class Front;

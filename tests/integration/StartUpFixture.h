@@ -71,7 +71,8 @@ protected:
         std::filesystem::remove_all(_folder, ec);
     }
 
-    standin::Server& StartServer(standin::Mode inMode = standin::Mode::Rules)
+    // The stand-in in its rules mode; its player is a returning one unless asked otherwise.
+    standin::Server& StartServer(bool inReturningPlayer = true, standin::Mode inMode = standin::Mode::Rules)
     {
         standin::Options options;
         options.contentFolder = std::filesystem::path(KELPO_BINARY_DIR) / "standin-content";
@@ -83,7 +84,16 @@ protected:
                 .count();
         server->SetNow(_serverEpoch);
         ServerInterfaceClass::SetServerRoot("http://127.0.0.1:" + std::to_string(server->Port()) + "/");
+        if (inReturningPlayer)
+            ReturningPlayer();
         return *server;
+    }
+
+    // The player of this device has played before: its first koi has left the breeding introduction.
+    void ReturningPlayer(int32_t inXp = 40)
+    {
+        server->EditPlayer(device->deviceId,
+                           [inXp](standin::PlayerState& ioPlayer) { ioPlayer.fish.front().xp = inXp; });
     }
 
     // A new run of the application: a new engine with the screen of this device; the settings, the
