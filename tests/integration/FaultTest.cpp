@@ -1,5 +1,5 @@
 // The client's reactions to faults of the content server and the game server, on loopback.
-#include "LoopbackGame.h"
+#include "StartUpFixture.h"
 #include "platform/Folders.h"
 #include "state/PondSessionClass.h"
 
@@ -40,12 +40,12 @@ void ExpectEachAppliedOnce(const standin::Server& inServer)
 }
 }  // namespace
 
-TEST_F(LoopbackGame, WrongDigestIsFetchedAgainThenUsedWithAWarning)
+TEST_F(StartUpGame, WrongDigestIsFetchedAgainThenUsedWithAWarning)
 {
     StartServer();
     server->SetDigest("GemsData.json", "00-11-22-33-44-55-66-77-88-99-AA-BB-CC-DD-EE-FF-00-11-22-33");
-    StartGame({.ticks = 0});
-    ASSERT_TRUE(RunToPhase(HeadlessGame::Phase::Done)) << Describe();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
 
     // The same wrong file twice: delivered with a warning (a silent error), not cached.
     EXPECT_EQ(RequestsFor("GemsData.json").size(), 2u);
@@ -57,12 +57,12 @@ TEST_F(LoopbackGame, WrongDigestIsFetchedAgainThenUsedWithAWarning)
     EXPECT_TRUE(std::filesystem::exists(cache / "PondData.json"));
 }
 
-TEST_F(LoopbackGame, StalledDownloadIsStartedAgain)
+TEST_F(StartUpGame, StalledDownloadIsStartedAgain)
 {
     StartServer();
     server->InjectFault("ItemData.json", standin::Fault::Stall(16));
-    StartGame({.ticks = 0});
-    ASSERT_TRUE(RunToPhase(HeadlessGame::Phase::Done)) << Describe();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
 
     // The stalled attempt ran into its 2-second time-out; the next one brought the file.
     EXPECT_EQ(RequestsFor("ItemData.json").size(), 2u);
@@ -71,49 +71,53 @@ TEST_F(LoopbackGame, StalledDownloadIsStartedAgain)
     server->Release();
 }
 
-TEST_F(LoopbackGame, ServerOfflineAndBackDeliversEveryTickOnce)
+TEST_F(StartUpGame, ServerOfflineAndBackDeliversEveryTickOnce)
 {
     StartServer();
-    StartGame({.ticks = 2});
-    ASSERT_TRUE(RunToPhase(HeadlessGame::Phase::Playing)) << Describe();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    RunFor(2);
     server->RefuseConnections(true);
     const size_t from = server->Requests().size();
 
     // The first tick fails: the server counts as offline and the tick stays queued.
-    ASSERT_TRUE(RunUntil([&]() { return game->TicksSent() == 1 && game->Server()->ServerIsOffline(); }));
+    Tick("FRAMERATE|30");
+    ASSERT_TRUE(RunUntil([&]() { return Server()->ServerIsOffline(); }));
     // A second tick is queued behind it while offline.
-    Data().CurrentSession()->AddAction("FRAMERATE|31");
-    GameClass::Obj->CommunicationsTickHandler();
-    EXPECT_EQ(game->Server()->QueuedMessagesCount(), 2);
+    Tick("FRAMERATE|31");
+    EXPECT_EQ(Server()->QueuedMessagesCount(), 2);
     // The watchdog keeps arming the head again; nothing gets through.
     RunFor(20);
     EXPECT_TRUE(RequestsFor("CommunicationsTick", from).empty());
-    EXPECT_EQ(game->Server()->QueuedMessagesCount(), 2);
+    EXPECT_EQ(Server()->QueuedMessagesCount(), 2);
 
     server->RefuseConnections(false);
-    ASSERT_TRUE(RunToPhase(HeadlessGame::Phase::Done, 60)) << Describe();
+    ASSERT_TRUE(RunUntil([&]() { return Acknowledged(); }, 60)) << Describe();
 
     // Every session reached the server once, in order; none is left unacknowledged.
     const auto ticks = RequestsFor("CommunicationsTick", from);
-    ASSERT_GE(ticks.size(), 3u);
+    ASSERT_GE(ticks.size(), 2u);
     EXPECT_TRUE(HasField(ticks.front(), "offline"));
     EXPECT_TRUE(Data().SentSessionQueue()->empty());
     EXPECT_TRUE(Data().SessionQueue()->empty() || !Data().SessionQueue()->front()->IsCompleted());
     ExpectEachAppliedOnce(*server);
-    EXPECT_GE(AppliedIds(*server).size(), 3u);
+    EXPECT_GE(AppliedIds(*server).size(), 2u);
     EXPECT_TRUE(Errors(false).empty()) << Describe();
 }
 
-TEST_F(LoopbackGame, ReplyHeldPastTheWatchdogIsSentAgainAndAppliedOnce)
+TEST_F(StartUpGame, ReplyHeldPastTheWatchdogIsSentAgainAndAppliedOnce)
 {
     StartServer();
     server->InjectFault("CommunicationsTick", standin::Fault::Hold());
-    StartGame({.ticks = 1});
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    RunFor(2);
+    Tick("FRAMERATE|30");
     ASSERT_TRUE(RunUntil([&]() { return RequestsFor("CommunicationsTick").size() == 1; })) << Describe();
 
     // Past the attempt's 30 s and the 8 s watchdog the tick goes again, marked as sent offline.
     ASSERT_TRUE(RunUntil([&]() { return RequestsFor("CommunicationsTick").size() == 2; }, 45)) << Describe();
-    ASSERT_TRUE(RunToPhase(HeadlessGame::Phase::Done)) << Describe();
+    ASSERT_TRUE(RunUntil([&]() { return Acknowledged(); })) << Describe();
     const auto ticks = RequestsFor("CommunicationsTick");
     EXPECT_EQ(ticks[1].Field("seq"), ticks[0].Field("seq"));
     EXPECT_TRUE(HasField(ticks[1], "offline"));
@@ -127,7 +131,7 @@ TEST_F(LoopbackGame, ReplyHeldPastTheWatchdogIsSentAgainAndAppliedOnce)
 
 // A server-ordered reset or a reply out of sequence resets the game; the refresh fetches the game
 // start data again and play goes on.
-TEST_F(LoopbackGame, ResetAndSequenceFaultsResetTheGameAndItRefreshes)
+TEST_F(StartUpGame, ResetAndSequenceFaultsResetTheGameAndItRefreshes)
 {
     struct Case
     {
@@ -144,30 +148,41 @@ TEST_F(LoopbackGame, ResetAndSequenceFaultsResetTheGameAndItRefreshes)
         SCOPED_TRACE(c.name);
         StartServer();
         server->InjectFault("CommunicationsTick", c.fault);
-        StartGame({.ticks = 2});
-        ASSERT_TRUE(RunToPhase(HeadlessGame::Phase::Done, 60)) << Describe();
-        EXPECT_EQ(game->StartDataRequests(), 2);
-        EXPECT_EQ(game->PlayerLoads(), 2);
-        EXPECT_EQ(game->Refreshes(), 1);
+        Launch();
+        ASSERT_TRUE(RunToStarted()) << Describe();
+        RunFor(2);
+        int starts = 0;
+        GameClass::Obj->StartGameEvent.Add([&](GameClass*) { ++starts; });
+        Tick("FRAMERATE|30");
+        // The reset waits behind its alert; its button refreshes the game.
+        const char* text = c.loud ? "We've encountered an error." : "New data is available";
+        ASSERT_TRUE(RunUntil([&]() { return OpenAlert(text) != nullptr; })) << Describe();
+        EXPECT_EQ(Data().FishList(), nullptr);
+        OpenAlert(text)->ButtonClicked(0);
+        ASSERT_TRUE(RunUntil([&]() { return starts == 1; })) << Describe();
+        Tick("FRAMERATE|31");
+        ASSERT_TRUE(RunUntil([&]() { return Acknowledged(); })) << Describe();
+        EXPECT_EQ(RequestsFor("GetGameStartData").size(), 2u);
         if (c.loud)
             EXPECT_TRUE(ContainsText(Errors(false), "ResponseSequence(")) << Describe();
         else
             EXPECT_TRUE(Errors(false).empty()) << Describe();
         ExpectEachAppliedOnce(*server);
-        EndGame();
+        EndRun();
         server->Stop();
         server.reset();
     }
 }
 
-TEST_F(LoopbackGame, BrokenStartDataIsALoudError)
+TEST_F(StartUpGame, BrokenStartDataIsALoudError)
 {
     StartServer();
     // Without pearls the player's state cannot be loaded.
     server->SetStartData({{"dp", "0"}, {"fishSlots", "2"}});
-    StartGame({.ticks = 0, .maxRefreshes = 1});
-    ASSERT_TRUE(RunUntil([&]() { return game->Finished(); }, 30)) << Describe();
-    EXPECT_EQ(game->CurrentPhase(), HeadlessGame::Phase::Failed);
+    Launch();
+    ASSERT_TRUE(RunUntil([&]() { return OpenAlert("We've encountered an error.") != nullptr; })) << Describe();
     EXPECT_TRUE(ContainsText(Errors(false), "GameDataClass.Load()")) << Describe();
-    EXPECT_EQ(game->PlayerLoads(), 0);
+    EXPECT_EQ(Data().FishList(), nullptr);
+    EXPECT_LT(GameClass::CurrentCStep(), 6);
+    EXPECT_FALSE(GameStartUp::Started());
 }

@@ -1,10 +1,8 @@
 #pragma once
-// The headless game against the stand-in server in this process on 127.0.0.1, over the real libcurl
-// transport. Game time and the game's real clock move together by hand, frame by frame, so that
-// watchdogs and time-outs of many seconds pass in a few frames; the loopback I/O gets a short real
-// wait each frame. Every loop is bounded both in game time and in wall time.
+// The stand-in server in this process on 127.0.0.1, reached over the real libcurl transport. Game time and the game's
+// real clock move together by hand, frame by frame, so that watchdogs and time-outs of many seconds pass in a few
+// frames; the loopback I/O gets a short real wait each frame. Every loop is bounded both in game time and in wall time.
 
-#include "app/HeadlessGame.h"
 #include "engine/Engine.h"
 #include "engine/Time.h"
 #include "platform/CurlHttpTransport.h"
@@ -55,7 +53,6 @@ protected:
 
     ~LoopbackGame() override
     {
-        EndGame();
         http.reset();
         platform::Services::Reset();
         if (server)
@@ -82,28 +79,6 @@ protected:
         server->SetNow(_serverEpoch);
         ServerInterfaceClass::SetServerRoot("http://127.0.0.1:" + std::to_string(server->Port()) + "/");
         return *server;
-    }
-
-    // A new run of the game: a new game root with a new server client; settings, data folder and
-    // device stay, as they do between two starts of the application.
-    HeadlessGame& StartGame(HeadlessGame::Config inConfig = {})
-    {
-        EndGame();
-        _host = engine::SceneObject::Create("HeadlessGame");
-        game = _host->AddComponent<HeadlessGame>();
-        game->Begin(inConfig);
-        return *game;
-    }
-    void EndGame()
-    {
-        if (!_host)
-            return;
-        engine::Destroy(_host);
-        _host = nullptr;
-        game = nullptr;
-        Step();
-        WWWCacheLoader::ClearCacheTable();
-        AssetBundles::AssetBundleManager::Reset();
     }
 
     // One frame: both clocks move, then a short real wait lets loopback I/O happen.
@@ -135,12 +110,6 @@ protected:
         for (double t = 0; t < inGameSeconds; t += FRAME)
             Step();
     }
-    bool RunToPhase(HeadlessGame::Phase inPhase, double inMaxGameSeconds = 30)
-    {
-        return RunUntil([&]() { return game->CurrentPhase() == inPhase || game->Finished(); }, inMaxGameSeconds) &&
-               game->CurrentPhase() == inPhase;
-    }
-
     // Requests the stand-in logged for a target (a command or a content path), from an index on.
     std::vector<standin::RequestRecord> RequestsFor(const std::string& inTarget, size_t inFrom = 0) const
     {
@@ -150,34 +119,13 @@ protected:
                 out.push_back(r);
         return out;
     }
-    GameDataClass& Data() const { return *GameClass::Obj->GameData(); }
-    std::vector<GameClass::ReportedError> Errors(bool inSilent) const
-    {
-        std::vector<GameClass::ReportedError> out;
-        for (const auto& e : GameClass::Obj->ReportedErrors())
-            if (e.silent == inSilent)
-                out.push_back(e);
-        return out;
-    }
-    std::string Describe() const
-    {
-        std::string text =
-            std::string("phase: ") + HeadlessGame::PhaseName(game->CurrentPhase()) + " " + game->FailureMessage();
-        if (GameClass::Obj)
-            for (const auto& e : GameClass::Obj->ReportedErrors())
-                text += std::string("\n  ") + (e.silent ? "silent: " : "loud: ") + e.message;
-        return text;
-    }
-
     engine::Engine engine;
     std::shared_ptr<platform::SettingsStore> settings;
     std::shared_ptr<platform::FakeDevice> device;
     std::shared_ptr<platform::CurlHttpTransport> http;
     std::unique_ptr<standin::Server> server;
-    HeadlessGame* game = nullptr;
 
 private:
     std::filesystem::path _folder;
-    engine::SceneObject* _host = nullptr;
     int64_t _serverEpoch = 0;
 };

@@ -110,8 +110,9 @@ protected:
     {
         if (!engine)
             return;
-        engine.reset();
+        // The game root goes while its engine is still there, as at the end of the executable.
         GameStartUp::ResetForNewRun();
+        engine.reset();
     }
 
     // One frame: both clocks move, the transport is pumped, then a short real wait lets loopback I/O happen.
@@ -177,6 +178,7 @@ protected:
         return (!sent || sent->empty()) && Server()->QueuedMessagesCount() == 0;
     }
     ServerInterfaceClass* Server() const { return GameClass::Obj->ServerPhp(); }
+    static std::string Describe() { return GameStartUp::Describe(); }
 
     std::vector<standin::RequestRecord> RequestsFor(const std::string& inTarget, size_t inFrom = 0) const
     {

@@ -1,11 +1,11 @@
 // Numbers of the version table that do not fit their type are as malformed as missing ones: the
 // client never wraps them into another, valid looking value.
-#include "LoopbackGame.h"
+#include "StartUpFixture.h"
 #include "state/content/BVGCache.h"
 
 #include <httplib.h>
 
-TEST_F(LoopbackGame, ExpiryPastItsTypeRemovesNothing)
+TEST_F(StartUpGame, ExpiryPastItsTypeRemovesNothing)
 {
     StartServer();
     server->SetCacheExpiryInDays(7);
@@ -21,7 +21,7 @@ TEST_F(LoopbackGame, ExpiryPastItsTypeRemovesNothing)
     server->InjectFault("cache/VersionLookup.json", standin::Fault::RawBody(huge));
     ASSERT_TRUE(BVGCache::WriteIntoBVGCache("server_ihi_old.png", {1, 2, 3}));
     settings->SetString(std::string(BVGCache::LAST_ACCESS_KEY_PREFIX) + "server_ihi_old.png", "2020-01-01 00:00:00Z");
-    StartGame({.ticks = 0});
-    ASSERT_TRUE(RunToPhase(HeadlessGame::Phase::Done)) << Describe();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
     EXPECT_TRUE(BVGCache::IsFileCached("server_ihi_old.png"));
 }

@@ -1,11 +1,13 @@
 // The whole path of the game state against the stand-in server on loopback: the probe, the version
 // table, the data files checked by digest and cached, the game start data re-basing the delivery
 // queue, ticks acknowledged, and the server's decisions reaching the model.
-#include "LoopbackGame.h"
+#include "StartUpFixture.h"
+#include "foundation/Settings.h"
 #include "platform/Folders.h"
 #include "pond/PondClass.h"
 #include "pond/TreasureManagerClass.h"
 #include "state/EggDataClass.h"
+#include "state/GameShopClass.h"
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
 
@@ -14,6 +16,8 @@
 
 namespace
 {
+const std::string kDataFiles[] = {"PondData.json", "GemsData.json", "ItemData.json", "GameServicesData.json"};
+
 std::optional<std::string> FileBytes(const std::filesystem::path& inPath)
 {
     return platform::Files::ReadText(inPath);
@@ -29,18 +33,25 @@ bool HasAction(const standin::Server& inServer, const std::string& inPrefix)
 }
 }  // namespace
 
-TEST_F(LoopbackGame, StartsTicksAndPlaysOnFromTheCache)
+TEST_F(StartUpGame, StartsTicksAndPlaysOnFromTheCache)
 {
-    StartServer(standin::Mode::Rules);
+    StartServer();
     server->SetSeqReset(500);
-    StartGame();
-    ASSERT_TRUE(RunToPhase(HeadlessGame::Phase::Done)) << Describe();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    RunFor(2);
+    // Two ticks of play: the frame rate, then the sound switch and a boost bought (which ticks at once).
+    Tick("FRAMERATE|50");
+    ASSERT_TRUE(RunUntil([&]() { return Acknowledged(); })) << Describe();
+    Data().SetFlag(!(Data().PreferenceFlags() & Settings::FLAG_SOUND), Settings::FLAG_SOUND);
+    ASSERT_TRUE(GameShopClass::BuyItem("BS1", std::nullopt, 5, 0, PondSessionClass::DeliveryType::Normal));
+    ASSERT_TRUE(RunUntil([&]() { return Acknowledged(); })) << Describe();
 
     // One probe of the version table, every data file downloaded once and kept under its digest.
     EXPECT_EQ(RequestsFor("cache/VersionLookup.json").size(), 1u);
     const auto entries = server->ContentEntries();
     const auto cache = platform::Folders::PersistentDataPath() / "bvg_cache";
-    for (const std::string& name : HeadlessGame::DataFileNames())
+    for (const std::string& name : kDataFiles)
     {
         SCOPED_TRACE(name);
         EXPECT_EQ(RequestsFor(name).size(), 1u);
@@ -58,11 +69,10 @@ TEST_F(LoopbackGame, StartsTicksAndPlaysOnFromTheCache)
     ASSERT_EQ(ticks.size(), 2u);
     EXPECT_EQ(ticks[0].Field("seq"), "501");
     EXPECT_EQ(ticks[1].Field("seq"), "502");
-    EXPECT_EQ(ticks[0].Field("var1"), "loopback1");
-    EXPECT_EQ(game->Server()->OutgoingMessageQueue().SequenceId(), 503u);
+    EXPECT_EQ(ticks[0].Field("var1"), "startup1");
+    EXPECT_EQ(Server()->OutgoingMessageQueue().SequenceId(), 503u);
 
     // Both ticks were acknowledged: the sent queue is empty and the server applied each session once.
-    EXPECT_EQ(game->TicksAcknowledged(), 2);
     ASSERT_NE(Data().SentSessionQueue(), nullptr);
     EXPECT_TRUE(Data().SentSessionQueue()->empty());
     std::set<std::string> ids;
@@ -77,23 +87,25 @@ TEST_F(LoopbackGame, StartsTicksAndPlaysOnFromTheCache)
     // The next run finds every data file in its cache: only the version table is fetched again.
     const size_t from = server->Requests().size();
     const int32_t pearls = Data().PremiumCurrency();
-    StartGame({.ticks = 0});
-    ASSERT_TRUE(RunToPhase(HeadlessGame::Phase::Done)) << Describe();
+    EndRun();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
     EXPECT_EQ(RequestsFor("cache/VersionLookup.json", from).size(), 1u);
-    for (const std::string& name : HeadlessGame::DataFileNames())
+    for (const std::string& name : kDataFiles)
         EXPECT_TRUE(RequestsFor(name, from).empty()) << name;
     // The server kept the player: the pearls spent on the boost stay spent, the boost is owned.
     EXPECT_EQ(Data().PremiumCurrency(), pearls);
     EXPECT_EQ(pearls, 95);
     EXPECT_EQ(Data().BoostSpeed(), 1);
-    EXPECT_EQ(game->DataFilesLoaded(), 4);
+    EXPECT_TRUE(GameClass::Obj->AllDataFilesComplete());
 }
 
-TEST_F(LoopbackGame, ScriptedPartnerEggAndTreasureReachTheModel)
+TEST_F(StartUpGame, ScriptedPartnerEggAndTreasureReachTheModel)
 {
-    StartServer();
-    StartGame({.ticks = 3});
-    ASSERT_TRUE(RunToPhase(HeadlessGame::Phase::Playing)) << Describe();
+    StartServer(true, standin::Mode::Scripted);
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    RunFor(2);
     ASSERT_TRUE(Data().FishList() && !Data().FishList()->empty());
     const auto& koi = Data().FishList()->front();
     const std::string fid = std::to_string(koi->Fid());
@@ -104,7 +116,8 @@ TEST_F(LoopbackGame, ScriptedPartnerEggAndTreasureReachTheModel)
     server->QueueTickKeys({{"partner", koiText + "|" + fid},
                            {"MATE", "1|" + std::to_string(std::time(nullptr)) + "|77|" + koiText + "|" + koiText},
                            {"treasure", fid + "|12345|2"}});
-    ASSERT_TRUE(RunToPhase(HeadlessGame::Phase::Done)) << Describe();
+    Tick("FRAMERATE|50");
+    ASSERT_TRUE(RunUntil([&]() { return Acknowledged(); })) << Describe();
 
     // The partner swims into the pond for the koi, the treasure waits for a flower, and the egg
     // joined the egg list (no mating sequence runs to show it being laid).
