@@ -31,7 +31,7 @@ void GameStartUp::Launch()
 
 bool GameStartUp::Started()
 {
-    return GameClass::CurrentCStep() == 9 && GameController::Obj && GameController::Obj->LoadingScreenCleared();
+    return GameController::Obj && GameController::Obj->GameStarted() && GameController::Obj->LoadingScreenCleared();
 }
 
 bool GameStartUp::Stopped()

@@ -13,7 +13,8 @@ public:
 
     // Registers the scenes and templates with the current engine and opens the loading scene.
     static void Launch();
-    // The game has started: the first start set step 9 and the loading scene is gone.
+    // The game has started: the first start set step 9 and the loading scene is gone (a refresh after
+    // an error leaves the counter at 8, the game still started).
     static bool Started();
     // The stop alerts that end a start-up: the version too old, or not authorised.
     static bool Stopped();

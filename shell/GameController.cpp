@@ -210,6 +210,7 @@ void GameController::GenericButtonClickHandler()
 void GameController::StartGameHandler()
 {
     GameClass::CurrentCStep(9);
+    _gameStarted = true;
     if (_startGameSubscribed && _game)
         _game->StartGameEvent.Remove(_startGameToken);
     _startGameSubscribed = false;

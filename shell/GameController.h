@@ -74,6 +74,8 @@ public:
     engine::Routine WaitAndClearLoadingScreen(int inNumFramesToWait);
     void StartGameHandler();
     bool LoadingScreenCleared() const { return _loadingScreenCleared; }
+    // The first start of the game happened (step 9); a refresh later does not undo it.
+    bool GameStarted() const { return _gameStarted; }
 
     // The pause and quit flush: the open session goes to the server at once.
     void HandleApplicationPause(bool inPaused);
@@ -95,6 +97,7 @@ private:
     bool _inputEnabled = true;
     bool _awakeCompleted = false;
     bool _loadingScreenCleared = false;
+    bool _gameStarted = false;
     bool _quitHandled = false;
     uint64_t _startGameToken = 0;
     bool _startGameSubscribed = false;
