@@ -7,6 +7,7 @@
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
+#include "engine/ui/Canvas.h"
 #include "foundation/Event.h"
 #include "shell/LoadingPhase.h"
 #include "shell/ui/ScreenNavigator.h"

@@ -5,6 +5,7 @@
 
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
+#include "engine/ui/Canvas.h"
 #include "shell/LoadingPhase.h"
 
 #include <array>

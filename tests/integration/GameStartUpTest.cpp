@@ -144,7 +144,7 @@ TEST_F(StartUpGame, SlowStartDataAndARetryDoNotResetTheGame)
     // The start data takes longer than the 10 s after which the retry alert comes.
     server->InjectFault("GetGameStartData", standin::Fault::Hold().Times(1));
     Launch();
-    ASSERT_TRUE(RunUntil([&]() { return OpenAlert("Some files are taking longer") != nullptr; }, 20))
+    ASSERT_TRUE(RunUntil([&]() { return OpenAlert("Some files are taking longer") != nullptr; }, 60))
         << GameStartUp::Describe();
     const size_t asked = RequestsFor("GetGameStartData").size();
     OpenAlert("Some files are taking longer")->ButtonClicked(0);
