@@ -128,8 +128,9 @@ lib::utils::BasicCallback GameClass::RefreshHandler()
 
 void GameClass::RequestGameRefresh()
 {
-    // Until the new start data has started the game, the player waits for the server.
-    _waitingForServer = true;
+    // No time-out: the alert stays until the new start data has started the game.
+    AlertManager::ShowWaitingForServerAlert(
+        lib::locale::Loc::T("Getting the latest data...", "IDS_WFS_GET_GAME_START_DATA"), nullptr, 10.0f);
     SetCStepDirectly(5);
     _completedLoadGameStartData = false;
     GetGameStartData();
@@ -146,12 +147,14 @@ void GameClass::RestoreAccount(const std::string& inUid)
     }
     _serverPhp->RestoreGameOverExistingID(inUid);
     // A reply or the time-out, whichever comes first, refreshes the game.
-    CoroutineUtility::DelayCall(RESTORE_TIMEOUT_SECONDS,
-                                [this, alive = std::weak_ptr<bool>(_alive)]()
-                                {
-                                    if (!alive.expired())
-                                        ResetOrRestoreAccountHandler();
-                                });
+    AlertManager::ShowWaitingForServerAlert(
+        lib::locale::Loc::T("Restoring Game...", "IDS_WFS_RESTORING_GAME"),
+        [this, alive = std::weak_ptr<bool>(_alive)]()
+        {
+            if (!alive.expired())
+                ResetOrRestoreAccountHandler();
+        },
+        RESTORE_TIMEOUT_SECONDS);
 }
 
 void GameClass::ResetOrRestoreAccountHandler()

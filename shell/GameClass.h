@@ -3,9 +3,11 @@
 // player's state, holds the four data files as JSON trees and the server time of the last game
 // start data, and is the one error handler of every subsystem.
 
+#include "engine/Object.h"
 #include "foundation/Delegates.h"
 #include "foundation/Event.h"
 #include "shell/LoadingPhase.h"
+#include "shell/ui/AlertManager.h"
 #include "state/RecordText.h"
 #include "state/content/WWWCacheLoader.h"
 
@@ -218,7 +220,7 @@ public:
     bool CompletedLoadGameStartData() const { return _completedLoadGameStartData; }
     bool AllDataFilesComplete() const;
     // The data-load alert on screen, if any.
-    AlertClass* LoadingScreenDataLoadAlert() const { return _loadingScreenDataLoadAlert; }
+    AlertClass* LoadingScreenDataLoadAlert() const { return _loadingScreenDataLoadAlert.get(); }
     int32_t LoadingScreenDataLoadAlertCount() const { return _loadingScreenDataLoadAlertCount; }
 
     // ---- background and return
@@ -318,12 +320,10 @@ private:
     bool _gameControllerAwakeCoroutineCompleted = false;
     bool _mainSceneLoadedWithClientAndServerABs = false;
     float _lastDataDownloadRequestTime = -1.0f;
-    AlertClass* _loadingScreenDataLoadAlert = nullptr;
+    engine::Ref<AlertClass> _loadingScreenDataLoadAlert;
     int32_t _loadingScreenDataLoadAlertCount = 0;
     int32_t _cacheExpiryInDays = -1;
     bool _deactivated = false;
-    // A refresh is waiting for the server's start data.
-    bool _waitingForServer = false;
     bool _startUpSubscribed = false;
     uint64_t _startDataToken = 0;
     bool _startDataSubscribed = false;

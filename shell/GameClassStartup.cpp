@@ -435,7 +435,7 @@ void GameClass::AskForRetry(lib::utils::BasicCallback inRetryFunction)
         {
             if (alive.expired())
                 return;
-            _loadingScreenDataLoadAlert = nullptr;
+            _loadingScreenDataLoadAlert.reset();
             if (retry)
                 retry();
         },
@@ -511,7 +511,7 @@ void GameClass::CheckForDataAndAssetsLoadComplete()
     if (_loadingScreenDataLoadAlert)
     {
         _loadingScreenDataLoadAlert->Close();
-        _loadingScreenDataLoadAlert = nullptr;
+        _loadingScreenDataLoadAlert.reset();
     }
     if (SnowParticleEmitter::AllowPondParticles)
         SnowParticleEmitter::Init();
@@ -571,7 +571,7 @@ void GameClass::PrepareToStartGame2()
     const auto* fish = _gameData->FishList();
     const bool firstTimePlayer =
         fish && fish->size() == 1 && (*fish)[0] && (*fish)[0]->Fid() == 1 && (*fish)[0]->Xp() == 0;
-    if (firstTimePlayer && !_waitingForServer)
+    if (firstTimePlayer && !AlertManager::IsWaitingForServer())
     {
         AnalyticsTrackFTUE("iap_alert", 0);
         FirebaseAnalyticsClass::LogCustomEvent("tutorial_begin", {});
@@ -602,7 +602,6 @@ void GameClass::StartGame()
     else
         PondClass::Paused(false);
     AlertManager::HideWaitingForServerAlert();
-    _waitingForServer = false;
     if (engine::Engine::Current())
         if (engine::Scene* main = engine::SceneManager::GetSceneByName(QXGameInitialiser::MAIN_SCENE_NAME))
             engine::SceneManager::SetActiveScene(main);

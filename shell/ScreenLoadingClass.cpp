@@ -8,6 +8,7 @@
 #include "shell/GameController.h"
 #include "shell/QXGameInitialiser.h"
 #include "shell/locale/Loc.h"
+#include "shell/ui/AlertManager.h"
 #include "state/server/ServerInterfaceClass.h"
 
 #include <algorithm>
@@ -40,6 +41,9 @@ void ScreenLoadingClass::Start()
 {
     if (_displayText)
         _displayText->text(Loc::T("Populating the pond...", "IDS_LOADING_MESSAGE"));
+    _hasAlertShownToken = true;
+    _alertShownToken = AlertManager::OnAlertWithButtonShown.Add([this](void*, const lib::utils::EmptyEventArgs&)
+                                                                { StopTrackingTimeSinceLoad(); });
     _hasServerFailedToken = true;
     _serverFailedToken =
         GameClass::ServerInitialiseFailedEvent.Add([this](GameClass*) { StopTrackingTimeSinceLoad(); });
@@ -67,6 +71,9 @@ void ScreenLoadingClass::Unsubscribe()
     if (_hasServerFailedToken)
         GameClass::ServerInitialiseFailedEvent.Remove(_serverFailedToken);
     _hasServerFailedToken = false;
+    if (_hasAlertShownToken)
+        AlertManager::OnAlertWithButtonShown.Remove(_alertShownToken);
+    _hasAlertShownToken = false;
 }
 
 void ScreenLoadingClass::LoadingScreenEventHandler(LoadingPhase inPhase, float inProgress)
@@ -144,6 +151,9 @@ void ScreenLoadingClass::Update()
 
 void ScreenLoadingClass::StopTrackingTimeSinceLoad()
 {
+    if (_hasAlertShownToken)
+        AlertManager::OnAlertWithButtonShown.Remove(_alertShownToken);
+    _hasAlertShownToken = false;
     if (_hasServerFailedToken)
         GameClass::ServerInitialiseFailedEvent.Remove(_serverFailedToken);
     _hasServerFailedToken = false;

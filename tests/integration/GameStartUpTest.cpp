@@ -126,7 +126,10 @@ TEST_F(StartUpGame, LoudErrorResetsBehindItsAlertAndItsButtonRefreshes)
     EXPECT_EQ(RequestsFor("ReportError", from).size(), 1u);
 
     alert->ButtonClicked(0);
+    // The player waits for the new start data; the game starts again behind the waiting alert.
+    EXPECT_TRUE(AlertManager::IsWaitingForServer());
     ASSERT_TRUE(RunUntil([&]() { return starts == 1; })) << GameStartUp::Describe();
+    EXPECT_FALSE(AlertManager::IsWaitingForServer());
     RunFor(1);
     EXPECT_EQ(RequestsFor("GetGameStartData", from).size(), 1u);
     EXPECT_EQ(GameClass::CurrentCStep(), 8);
