@@ -180,6 +180,8 @@ protected:
         for (int i = 0; i < 100 && http->PendingScripts() > 0; ++i)
             Frame(0.05);
         ASSERT_EQ(http->PendingScripts(), 0u);
+        // The answer arrives a little after the request.
+        Frames(10, 0.05);
     }
 
     std::vector<std::string> Errors(bool inSilent) const
