@@ -24,7 +24,7 @@
 #include "shell/GameController.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/ui/AlertManager.h"
-#include "shell/ui/PrefabInstantiator.h"
+#include "shell/ui/TemplateInstantiator.h"
 #include "shell/ui/TextRiser.h"
 #include "state/GameDataClass.h"
 #include "state/GeneticsClass.h"
@@ -44,18 +44,6 @@ class MainMenuScreen : public ScreenPanelBaseClass
 {
 public:
     std::string ScreenName() const override { return "MainMenu"; }
-};
-
-class ScenePrefabs : public PrefabInstantiator
-{
-public:
-    ScenePrefabs() { Obj = this; }
-    ~ScenePrefabs() override
-    {
-        if (Obj == this)
-            Obj = nullptr;
-    }
-    engine::SceneObject* MakeInfoPanel() override { return nullptr; }
 };
 
 // A koi of the game start data: level 1, one experience point short of level 2, no attribute
@@ -114,6 +102,7 @@ protected:
             {"first": {"type": "gem", "id": [4], "count": 1}, "result": {"type": "portal", "id": 100}}]})"));
         scenes::RegisterPondFloorTemplates();
         scenes::RegisterPreyTemplates();
+        engine::SceneObject::Create("Templates")->AddComponent<TemplateInstantiator>();
         navigator = std::make_unique<GameController>();
         navigator->Navigator().RegisterScreen(&mainMenu);
         navigator->Navigator().RegisterScreen(&pondScreen);
@@ -195,7 +184,6 @@ protected:
 
     engine::Harness harness;
     std::shared_ptr<platform::FakeHttpTransport> http;
-    pond_controller::ScenePrefabs prefabs;
     pond_controller::MainMenuScreen mainMenu;
     ScreenPondClass pondScreen;
     std::unique_ptr<GameController> navigator;
