@@ -110,12 +110,15 @@ public:
     void Fid0NeverHadPartner(bool inValue) { _fid0NeverHadPartner = inValue; }
 
     // ---- from the communications tick's reply
+    void GemDataReinitialised();
+
+    // ==== partner koi, mating and hatching (bodies in PondClassMating.cpp)
     // A partner koi from its koi text for the koi inTriggerFid; false when it cannot come now.
     bool TryAddPartnerFish(const std::string& inPartnerFishData, int32_t inTriggerFid);
     void DoNotAddPartnerFishBecauseEggSlotsAreFull();
     // Whether the running mating takes the egg.
     bool SpawnEggs(const std::shared_ptr<EggDataClass>& inEggData);
-    void GemDataReinitialised();
+    // ==== end of partner koi, mating and hatching
 
 private:
     // Reports a per-frame fault loudly, only the first time in the pond's lifetime.
