@@ -116,7 +116,7 @@ void PondClass::ViewSize(float inWidth, float inHeight)
 
 PlayerFishClass* PondClass::PutPlayerFishInPond(const std::shared_ptr<GeneticsClass>& inGenetics)
 {
-    if (PlayerFishClass* old = _fish1.get())
+    if (FishControlClass* old = _fish1.get())
         engine::Destroy(old->gameObject());
     _fish1.reset();
     if (!inGenetics)
@@ -157,11 +157,16 @@ void PondClass::ClickTap(ClickTapClass* inMarker)
 
 const lib::utils::Vec2& PondClass::PondCameraTarget()
 {
-    // The mating wheel and the breeding intro come with their own targets.
-    if (PlayerFishClass* fish = _fish1.get())
-        return fish->Position();
-    _cameraTargetScratch.Set(0.0f, 0.0f);
-    return _cameraTargetScratch;
+    // The breeding intro looks at the pond's centre, a mating at the wheel's.
+    FishControlClass* fish = _fish1.get();
+    if (!fish || dynamic_cast<PartnerFishClass*>(fish))
+    {
+        _cameraTargetScratch.Set(0.0f, 0.0f);
+        return _cameraTargetScratch;
+    }
+    if (_matingWheel)
+        return _matingWheel->Position();
+    return fish->Position();
 }
 
 void PondClass::FrameUpdate_UpdateTheCamera(float inElapsedSeconds)

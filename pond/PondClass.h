@@ -6,16 +6,19 @@
 #include "engine/Object.h"
 #include "engine/Transform.h"
 #include "foundation/Vec2.h"
+#include "pond/BabyFishClass.h"
 #include "pond/EggClass.h"
 #include "pond/MatingWheelClass.h"
 #include "pond/PartnerFishClass.h"
 #include "pond/PlayerFishClass.h"
 #include "pond/PondLayers.h"
+#include "pond/YieldEggAnimationClass.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine
 {
@@ -72,18 +75,19 @@ public:
     void ViewSize(float inWidth, float inHeight);
 
     // ---- the player koi, the partner, the mating wheel and the egg view; each may be none
-    PlayerFishClass* Fish() const { return _fish1.get(); }
+    // The player's koi; none during the first game's breeding intro.
+    PlayerFishClass* Fish() const { return dynamic_cast<PlayerFishClass*>(_fish1.get()); }
+    // The player's koi, or the first parent during the breeding intro.
+    FishControlClass* Fish1() const { return _fish1.get(); }
     // A new koi object from the koi template, under the player-fish layer, at the centre facing up;
     // the koi it replaces is destroyed. None removes the koi.
     PlayerFishClass* PutPlayerFishInPond(const std::shared_ptr<GeneticsClass>& inGenetics);
     PartnerFishClass* FishPartner() const { return _fishPartner.get(); }
-    void RemovePartnerFish() { _fishPartner.reset(); }
     MatingWheelClass* MatingWheel() const { return _matingWheel.get(); }
     void MatingWheel(std::unique_ptr<MatingWheelClass> inWheel) { _matingWheel = std::move(inWheel); }
     // A wheel exists and its mating has not stopped.
     bool IsMating() const { return _matingWheel && !_matingWheel->MatingStopped(); }
     EggClass* Egg() const { return _egg.get(); }
-    void Egg(std::unique_ptr<EggClass> inEgg) { _egg = std::move(inEgg); }
 
     // ---- camera, tap marker and damage frame
     PondViewportClass* PondCamera() const { return _pondCamera.get(); }
@@ -118,6 +122,55 @@ public:
     void DoNotAddPartnerFishBecauseEggSlotsAreFull();
     // Whether the running mating takes the egg.
     bool SpawnEggs(const std::shared_ptr<EggDataClass>& inEggData);
+    // The first game: two first parents of the player's only koi meet in the pond to breed it.
+    void PutIntroParentsInPond(const GeneticsClass& inFirstKoi);
+    void MateWithMe(PartnerFishClass* inPartnerFish);
+    void StopMating();
+    void StopWooingOrMating();
+    // Sends the partner away; the server hears of it unless it mated.
+    void RemovePartnerFish();
+    void DestroyMatingWheelAndPositionPond();
+    // A different egg view destroys the one shown.
+    void Egg(EggClass* inEgg);
+    const std::shared_ptr<EggDataClass>& EggToHatch() const { return _eggToHatch; }
+    void EggToHatch(std::shared_ptr<EggDataClass> inEggData) { _eggToHatch = std::move(inEggData); }
+    void PlayHatchEggSequence(const std::shared_ptr<EggDataClass>& inEggData);
+    void CompleteEggToFishSequence();
+    void HatchAnimationStart(const std::shared_ptr<GeneticsClass>& inHatchedFishGenetics);
+    void StartEggToFishAnimation();
+    // The intro egg becomes the player's koi; any other egg a baby koi.
+    void HatchInstantly(std::shared_ptr<GeneticsClass> inHatchedFishGenetics);
+    void FadeToDestroyEgg();
+    void EggToFishAnimationMidPoint();
+    void EggToFishAnimationCompleteCallback();
+    // Made once per run by the game start.
+    static void MakeEggToFishAnimation();
+    static YieldEggAnimationClass* EggToFishAnimation() { return _eggToFishAnimation.get(); }
+    // Frame step: the egg view and the baby koi.
+    void FrameUpdate_UpdateTheEggAndBabyFish(float inElapsedSeconds, int32_t inTick);
+    // Pond tick: baby koi beyond 1.2 views from the camera leave.
+    void RemoveBabyFishOutOfView();
+    // A resumed pond: baby koi no longer in the player's koi list leave.
+    void RemoveBabyFishNotInFishList();
+    // A rebuilt pond: every baby koi and the mating wheel go.
+    void ClearBabyFishAndMatingWheel();
+    static constexpr int32_t BABY_FISH_Z_ORDER_COUNT = 20;
+    const std::vector<engine::Ref<BabyFishClass>>& BabyFish() const { return _babyFish; }
+    BabyFishClass* BabyFishInZOrderSlot(int32_t inSlot) const;
+
+private:
+    void RemoveBabyFishAt(std::size_t inIndex);
+    void DropMatingWheel();
+
+    engine::Ref<EggClass> _egg;
+    std::shared_ptr<EggDataClass> _eggToHatch;
+    std::vector<engine::Ref<BabyFishClass>> _babyFish;
+    std::array<engine::Ref<BabyFishClass>, BABY_FISH_Z_ORDER_COUNT> _babyFishZOrderArray{};
+    // A wheel dropped during its own frame lives on until the next one is made.
+    std::unique_ptr<MatingWheelClass> _droppedMatingWheel;
+    static inline engine::Ref<YieldEggAnimationClass> _eggToFishAnimation;
+
+public:
     // ==== end of partner koi, mating and hatching
 
 private:
@@ -135,10 +188,9 @@ private:
     int32_t _pondSizeIndex = -1;
     std::array<engine::Ref<engine::Transform>, 12> _holders{};
     engine::Ref<EasyBehaviour> _environment;
-    engine::Ref<PlayerFishClass> _fish1;
-    std::unique_ptr<PartnerFishClass> _fishPartner;
+    engine::Ref<FishControlClass> _fish1;
+    engine::Ref<PartnerFishClass> _fishPartner;
     std::unique_ptr<MatingWheelClass> _matingWheel;
-    std::unique_ptr<EggClass> _egg;
     std::unique_ptr<PondViewportClass> _pondCamera;
     engine::Ref<engine::Camera> _mainSceneCamera;
     engine::Ref<ClickTapClass> _pondClickTap;

@@ -1,36 +1,88 @@
 // The pond's partner koi, the mating and the hatching of eggs in the pond.
 
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
+#include "foundation/Common.h"
+#include "pond/BabyFishClass.h"
+#include "pond/EggClass.h"
 #include "pond/FishAnimationClass.h"
+#include "pond/MatingWheelClass.h"
+#include "pond/PartnerFishClass.h"
 #include "pond/PondClass.h"
+#include "pond/PondViewportClass.h"
+#include "pond/YieldEggAnimationClass.h"
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
+#include "scenes/KoiTemplate.h"
 #include "screens/ScreenPondClass.h"
 #include "shell/GameClass.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/locale/Loc.h"
 #include "shell/ui/TextRiser.h"
+#include "state/EggDataClass.h"
 #include "state/GameDataClass.h"
 #include "state/GeneticsClass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+using lib::utils::Common;
+
+namespace
+{
+constexpr float kPi = std::numbers::pi_v<float>;
+
+GameDataClass* Data()
+{
+    return GameClass::Obj ? GameClass::Obj->GameData() : nullptr;
+}
+
+void RemoveEggsListFullPanel()
+{
+    if (ScreenPondClass::Obj)
+        ScreenPondClass::Obj->InfoPanelController().RemoveUniqueInfoPanel<InfoPanelEggsListFullClass>();
+}
+
+template <class T>
+T* MakeKoiWith(engine::Transform* inHolder)
+{
+    engine::SceneObject* koi = scenes::MakeKoi(inHolder);
+    return koi->AddComponent<T>();
+}
+}  // namespace
 
 bool PondClass::TryAddPartnerFish(const std::string& inPartnerFishData, int32_t inTriggerFid)
 {
     if (_fishPartner)
         return false;
     auto genetics = std::make_shared<GeneticsClass>();
-    genetics->InitialiseFromString(inPartnerFishData);
+    try
+    {
+        genetics->InitialiseFromString(inPartnerFishData);
+    }
+    catch (const std::runtime_error& e)
+    {
+        // A broken record costs the player this partner only.
+        GameClass::HandleError(std::string("PondClass::TryAddPartnerFish: ") + e.what(), true);
+        return false;
+    }
     if (!FishAnimationClass::DoesAssetBundleContainPattern(genetics->SkinPatternIndex()))
         return false;
-    if (inTriggerFid == 0 && _fid0NeverHadPartner && GameClass::Obj && GameClass::Obj->GameData())
+    if (inTriggerFid == 0 && _fid0NeverHadPartner && GameClass::Obj && Data())
         GameClass::Obj->AnalyticsTrackFTUE(
-            "fid0_firstMateAppears",
-            static_cast<float>(GameClass::Obj->ServerTimeNow() - GameClass::Obj->GameData()->UserCreatedTime()));
+            "fid0_firstMateAppears", static_cast<float>(GameClass::Obj->ServerTimeNow() - Data()->UserCreatedTime()));
     _fid0NeverHadPartner = false;
-    _fishPartner = std::make_unique<PartnerFishClass>(std::move(genetics), inTriggerFid);
+    PartnerFishClass* partner = MakeKoiWith<PartnerFishClass>(GetHolder(eHolder::OtherFish));
+    partner->Initialise(std::move(genetics), 0.0f, inTriggerFid);
+    partner->ChangeState(PartnerFishClass::eAPPROACH, _fish1.get());
+    _fishPartner = partner;
     return true;
 }
 
 void PondClass::DoNotAddPartnerFishBecauseEggSlotsAreFull()
 {
-    GameDataClass* data = GameClass::Obj ? GameClass::Obj->GameData() : nullptr;
+    GameDataClass* data = Data();
     if (data && data->DragonPoints() > 9 && _eggSlotsFullMessageDisplayed)
         return;
     if (ScreenPondClass::Obj)
@@ -43,5 +95,305 @@ void PondClass::DoNotAddPartnerFishBecauseEggSlotsAreFull()
 
 bool PondClass::SpawnEggs(const std::shared_ptr<EggDataClass>& inEggData)
 {
-    return _matingWheel && _matingWheel->SpawnEggs(inEggData);
+    return IsMating() && _matingWheel->SpawnEggs(inEggData);
+}
+
+void PondClass::PutIntroParentsInPond(const GeneticsClass& inFirstKoi)
+{
+    if (FishControlClass* old = _fish1.get())
+        engine::Destroy(old->gameObject());
+    auto* parent = MakeKoiWith<PartnerFishClass>(GetHolder(eHolder::OtherFish));
+    parent->Initialise(GeneticsClass::MakeFirstParent(PartnerFishClass::FIRST_PARENT_1, inFirstKoi.ColourSpotIndex()),
+                       kPi, PartnerFishClass::FIRST_PARENT_1);
+    _fish1 = parent;
+    if (!_fishPartner)
+    {
+        auto* partner = MakeKoiWith<PartnerFishClass>(GetHolder(eHolder::OtherFish));
+        partner->Initialise(
+            GeneticsClass::MakeFirstParent(PartnerFishClass::FIRST_PARENT_2, inFirstKoi.ColourBaseIndex()), 0.0f,
+            PartnerFishClass::FIRST_PARENT_2);
+        _fishPartner = partner;
+    }
+    _fid0NeverHadPartner = true;
+    _fid0NeverSpurnedOrMated = true;
+}
+
+void PondClass::MateWithMe(PartnerFishClass* inPartnerFish)
+{
+    if (_matingWheel)
+        return;
+    float x = 0.0f;
+    float y = 0.0f;
+    if (PlayerFishClass* fish = Fish())
+    {
+        AudioClass::MusicPlay(AudioClass::MATING_START);
+        AudioClass::Play("Ondu_Music_Mate");
+        if (inPartnerFish)
+        {
+            x = (fish->x() + inPartnerFish->x()) / 2.0f;
+            y = (fish->y() + inPartnerFish->y()) / 2.0f;
+        }
+    }
+    _droppedMatingWheel.reset();
+    _matingWheel = std::make_unique<MatingWheelClass>(this, x, y, _fish1.get(), inPartnerFish);
+}
+
+void PondClass::DropMatingWheel()
+{
+    MatingWheelClass::Dispose();
+    // The wheel may be the caller: it is freed when the next one is made.
+    _droppedMatingWheel = std::move(_matingWheel);
+}
+
+void PondClass::StopMating()
+{
+    EggClass* egg = _egg.get();
+    if (!egg || egg->Id() >= 0)
+        AudioClass::MusicPlay(AudioClass::MATING_END);
+    // The new-egg popup, once shown, would drop the wheel when it has faded in; until it exists the
+    // wheel goes now, so that the camera follows the koi again.
+    if (egg && egg->Mode() == EggClass::EggMode::INCUBATING)
+    {
+        DestroyMatingWheelAndPositionPond();
+        return;
+    }
+    DropMatingWheel();
+}
+
+void PondClass::DestroyMatingWheelAndPositionPond()
+{
+    if (!_matingWheel)
+        return;
+    DropMatingWheel();
+    if (_pondCamera)
+        _pondCamera->SnapTo(PondCameraTarget());
+}
+
+void PondClass::StopWooingOrMating()
+{
+    if (PartnerFishClass* partner = _fishPartner.get())
+        partner->StopWooingOrMating();
+}
+
+void PondClass::RemovePartnerFish()
+{
+    PartnerFishClass* partner = _fishPartner.get();
+    if (!partner)
+        return;
+    if (!partner->MatingTriggered() && GameClass::Obj)
+        GameClass::Obj->SpurnPartnerFor(partner->TriggerFid());
+    partner->Spurned(true);
+    RemoveEggsListFullPanel();
+    AudioClass::MusicPlay(AudioClass::WOOING_END);
+    engine::Destroy(partner->gameObject());
+    _fishPartner = nullptr;
+}
+
+void PondClass::Egg(EggClass* inEgg)
+{
+    if (inEgg == _egg.get())
+        return;
+    if (EggClass* old = _egg.get())
+        engine::Destroy(old->gameObject());
+    _egg = inEgg;
+}
+
+void PondClass::PlayHatchEggSequence(const std::shared_ptr<EggDataClass>& inEggData)
+{
+    EggClass* egg = EggClass::MakeForScene();
+    if (!egg)
+        return;
+    egg->scaleXY(EggClass::IN_POND_EGG_SCALE);
+    egg->Initialise(inEggData, EggClass::EggMode::HATCH_TO_FISH);
+    egg->LaunchNewEgg(this, nullptr, nullptr);
+}
+
+void PondClass::CompleteEggToFishSequence()
+{
+    EggClass* egg = _egg.get();
+    if (!egg)
+        return;
+    if (egg->Mode() == EggClass::EggMode::GAME_INTRO_SEQUENCE)
+    {
+        const GameDataClass* data = Data();
+        HatchAnimationStart(data ? data->CurrentPondFish() : nullptr);
+    }
+    else if (egg->Mode() == EggClass::EggMode::HATCH_TO_FISH)
+        StartEggToFishAnimation();
+}
+
+void PondClass::HatchAnimationStart(const std::shared_ptr<GeneticsClass>& inHatchedFishGenetics)
+{
+    if (EggClass* egg = _egg.get())
+        egg->Hatch(inHatchedFishGenetics);
+    StartEggToFishAnimation();
+}
+
+void PondClass::MakeEggToFishAnimation()
+{
+    if (_eggToFishAnimation)
+        return;
+    _eggToFishAnimation = YieldEggAnimationClass::Make(
+        [](YieldEggAnimationClass*)
+        {
+            if (PondClass::Obj)
+                PondClass::Obj->EggToFishAnimationMidPoint();
+        },
+        [](YieldEggAnimationClass*)
+        {
+            if (PondClass::Obj)
+                PondClass::Obj->EggToFishAnimationCompleteCallback();
+        });
+}
+
+void PondClass::StartEggToFishAnimation()
+{
+    EggClass* egg = _egg.get();
+    Common::OutputAppendText("PondClass::StartEggToFishAnimation", Common::LOG_GAME_BREEDING);
+    AudioClass::MusicPlay(AudioClass::HATCH_START);
+    if (egg && egg->Id() >= 0)
+        AudioClass::Play("Ondu_SFX_Hatch");
+    YieldEggAnimationClass* animation = _eggToFishAnimation.get();
+    if (!animation)
+    {
+        // Without the animation the hatch still happens.
+        EggToFishAnimationMidPoint();
+        EggToFishAnimationCompleteCallback();
+        return;
+    }
+    if (EasyBehaviour* environment = _environment.get())
+        animation->transform()->SetParent(environment->transform(), false);
+    if (egg)
+        animation->Easy()->SetXY(egg->x(), egg->y());
+    animation->Play();
+}
+
+void PondClass::EggToFishAnimationMidPoint()
+{
+    EggClass* egg = _egg.get();
+    if (!egg || !egg->Genetics())
+        GameClass::HandleError("EggToFishAnimationMidPoint - the _egg has null Genetics", false);
+    HatchInstantly(egg ? egg->Genetics() : nullptr);
+}
+
+void PondClass::EggToFishAnimationCompleteCallback()
+{
+    if (YieldEggAnimationClass* animation = _eggToFishAnimation.get())
+        animation->transform()->SetParent(nullptr, false);
+    AudioClass::MusicPlay(AudioClass::HATCH_END);
+}
+
+void PondClass::HatchInstantly(std::shared_ptr<GeneticsClass> inHatchedFishGenetics)
+{
+    Common::OutputAppendText("PondClass::HatchInstantly", Common::LOG_GAME_BREEDING);
+    EggClass* egg = _egg.get();
+    if (!inHatchedFishGenetics && egg)
+        inHatchedFishGenetics = egg->Genetics();
+    if (!inHatchedFishGenetics)
+        return;
+    if (egg && egg->Id() < 0)
+    {
+        // The first game's egg: its parents leave and the player's first koi swims in.
+        if (PartnerFishClass* partner = _fishPartner.get())
+            engine::Destroy(partner->gameObject());
+        _fishPartner = nullptr;
+        PutPlayerFishInPond(inHatchedFishGenetics);
+    }
+    else
+    {
+        const float x = egg ? egg->x() : 0.0f;
+        const float y = egg ? egg->y() : 0.0f;
+        auto* baby = MakeKoiWith<BabyFishClass>(GetHolder(eHolder::OtherFish));
+        baby->Initialise(inHatchedFishGenetics, x, y, kPi / 2.0f);
+        _babyFish.emplace_back(baby);
+        for (std::size_t i = 0; i < _babyFishZOrderArray.size(); ++i)
+            if (!_babyFishZOrderArray[i])
+            {
+                _babyFishZOrderArray[i] = baby;
+                baby->z(-static_cast<float>(i));
+                break;
+            }
+        if (egg && egg->EggCollectionEventType() != 0)
+            baby->SetShowCollectionEvent(egg->EggCollectionEventType());
+    }
+    Egg(nullptr);
+}
+
+void PondClass::FadeToDestroyEgg()
+{
+    if (EggClass* egg = _egg.get())
+        egg->FadeToDestroy();
+    _egg = nullptr;
+}
+
+void PondClass::FrameUpdate_UpdateTheEggAndBabyFish(float inElapsedSeconds, int32_t inTick)
+{
+    if (EggClass* egg = _egg.get(); egg && egg->isActiveAndEnabled())
+        egg->FrameUpdate();
+    for (const engine::Ref<BabyFishClass>& entry : _babyFish)
+    {
+        BabyFishClass* baby = entry.get();
+        if (!baby)
+        {
+            ReportFrameError("PondClass::FrameUpdate_Call Error baby == null");
+            break;
+        }
+        baby->RemoteFrameUpdate(inElapsedSeconds, inTick, nullptr, false, -1.0f);
+    }
+}
+
+BabyFishClass* PondClass::BabyFishInZOrderSlot(int32_t inSlot) const
+{
+    if (inSlot < 0 || inSlot >= BABY_FISH_Z_ORDER_COUNT)
+        return nullptr;
+    return _babyFishZOrderArray[static_cast<std::size_t>(inSlot)].get();
+}
+
+void PondClass::RemoveBabyFishAt(std::size_t inIndex)
+{
+    BabyFishClass* baby = _babyFish[inIndex].get();
+    for (engine::Ref<BabyFishClass>& slot : _babyFishZOrderArray)
+        if (slot.get() == baby)
+            slot = nullptr;
+    if (baby)
+        engine::Destroy(baby->gameObject());
+    _babyFish.erase(_babyFish.begin() + static_cast<std::ptrdiff_t>(inIndex));
+}
+
+void PondClass::RemoveBabyFishOutOfView()
+{
+    if (!_pondCamera)
+        return;
+    const lib::utils::Vec2& centre = _pondCamera->Center();
+    for (std::size_t i = _babyFish.size(); i-- > 0;)
+    {
+        const BabyFishClass* baby = _babyFish[i].get();
+        if (!baby || std::fabs(baby->x() - centre.x) > 1.2f * _w || std::fabs(baby->y() - centre.y) > 1.2f * _h)
+            RemoveBabyFishAt(i);
+    }
+}
+
+void PondClass::RemoveBabyFishNotInFishList()
+{
+    GameDataClass* data = Data();
+    const GameDataClass::FishList_t* list = data ? data->FishList() : nullptr;
+    for (std::size_t i = _babyFish.size(); i-- > 0;)
+    {
+        const BabyFishClass* baby = _babyFish[i].get();
+        const bool owned = baby && list && std::find(list->begin(), list->end(), baby->GeneticsRecord()) != list->end();
+        if (!owned)
+            RemoveBabyFishAt(i);
+    }
+}
+
+void PondClass::ClearBabyFishAndMatingWheel()
+{
+    for (engine::Ref<BabyFishClass>& slot : _babyFishZOrderArray)
+        slot = nullptr;
+    for (const engine::Ref<BabyFishClass>& baby : _babyFish)
+        if (baby)
+            engine::Destroy(baby->gameObject());
+    _babyFish.clear();
+    if (_matingWheel)
+        DropMatingWheel();
 }
