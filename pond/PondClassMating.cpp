@@ -54,7 +54,7 @@ T* MakeKoiWith(engine::Transform* inHolder)
 
 bool PondClass::TryAddPartnerFish(const std::string& inPartnerFishData, int32_t inTriggerFid)
 {
-    if (_fishPartner)
+    if (IsAscending() || _fishPartner)
         return false;
     auto genetics = std::make_shared<GeneticsClass>();
     try
@@ -69,9 +69,8 @@ bool PondClass::TryAddPartnerFish(const std::string& inPartnerFishData, int32_t 
     }
     if (!FishAnimationClass::DoesAssetBundleContainPattern(genetics->SkinPatternIndex()))
         return false;
-    if (inTriggerFid == 0 && _fid0NeverHadPartner && GameClass::Obj && Data())
-        GameClass::Obj->AnalyticsTrackFTUE(
-            "fid0_firstMateAppears", static_cast<float>(GameClass::Obj->ServerTimeNow() - Data()->UserCreatedTime()));
+    if (inTriggerFid == 0 && _fid0NeverHadPartner)
+        LogFTUE("fid0_firstMateAppears");
     _fid0NeverHadPartner = false;
     PartnerFishClass* partner = MakeKoiWith<PartnerFishClass>(GetHolder(eHolder::OtherFish));
     partner->Initialise(std::move(genetics), 0.0f, inTriggerFid);
@@ -98,19 +97,20 @@ bool PondClass::SpawnEggs(const std::shared_ptr<EggDataClass>& inEggData)
     return IsMating() && _matingWheel->SpawnEggs(inEggData);
 }
 
-void PondClass::PutIntroParentsInPond(const GeneticsClass& inFirstKoi)
+void PondClass::MakeIntroParents(const std::shared_ptr<GeneticsClass>& inGenetics)
 {
-    if (FishControlClass* old = _fish1.get())
-        engine::Destroy(old->gameObject());
+    if (!inGenetics)
+        return;
+    DestroyFish1();
     auto* parent = MakeKoiWith<PartnerFishClass>(GetHolder(eHolder::OtherFish));
-    parent->Initialise(GeneticsClass::MakeFirstParent(PartnerFishClass::FIRST_PARENT_1, inFirstKoi.ColourSpotIndex()),
+    parent->Initialise(GeneticsClass::MakeFirstParent(PartnerFishClass::FIRST_PARENT_1, inGenetics->ColourSpotIndex()),
                        kPi, PartnerFishClass::FIRST_PARENT_1);
-    _fish1 = parent;
+    PutKoiInPond(parent, DEBUG_ASSIGN_FISH_MATE);
     if (!_fishPartner)
     {
         auto* partner = MakeKoiWith<PartnerFishClass>(GetHolder(eHolder::OtherFish));
         partner->Initialise(
-            GeneticsClass::MakeFirstParent(PartnerFishClass::FIRST_PARENT_2, inFirstKoi.ColourBaseIndex()), 0.0f,
+            GeneticsClass::MakeFirstParent(PartnerFishClass::FIRST_PARENT_2, inGenetics->ColourBaseIndex()), 0.0f,
             PartnerFishClass::FIRST_PARENT_2);
         _fishPartner = partner;
     }
@@ -184,7 +184,8 @@ void PondClass::RemovePartnerFish()
         GameClass::Obj->SpurnPartnerFor(partner->TriggerFid());
     partner->Spurned(true);
     RemoveEggsListFullPanel();
-    AudioClass::MusicPlay(AudioClass::WOOING_END);
+    if (!IsAscending())
+        AudioClass::MusicPlay(AudioClass::WOOING_END);
     engine::Destroy(partner->gameObject());
     _fishPartner = nullptr;
 }
@@ -253,6 +254,7 @@ void PondClass::StartEggToFishAnimation()
     AudioClass::MusicPlay(AudioClass::HATCH_START);
     if (egg && egg->Id() >= 0)
         AudioClass::Play("Ondu_SFX_Hatch");
+    MakeEggToFishAnimation();
     YieldEggAnimationClass* animation = _eggToFishAnimation.get();
     if (!animation)
     {
@@ -297,7 +299,12 @@ void PondClass::HatchInstantly(std::shared_ptr<GeneticsClass> inHatchedFishGenet
         if (PartnerFishClass* partner = _fishPartner.get())
             engine::Destroy(partner->gameObject());
         _fishPartner = nullptr;
+        if (FishControlClass* parent = _fish1.get())
+            engine::Destroy(parent->gameObject());
+        _fish1.reset();
+        _debugFish1Sequence += DEBUG_ASSIGN_FISH_NULL_HATCH_INSTANTLY;
         PutPlayerFishInPond(inHatchedFishGenetics);
+        OnPondActivated();
     }
     else
     {
@@ -326,7 +333,7 @@ void PondClass::FadeToDestroyEgg()
     _egg = nullptr;
 }
 
-void PondClass::FrameUpdate_UpdateTheEggAndBabyFish(float inElapsedSeconds, int32_t inTick)
+void PondClass::FrameUpdate_UpdateTheEggAndBabies(float inElapsedSeconds, int32_t inTick)
 {
     if (EggClass* egg = _egg.get(); egg && egg->isActiveAndEnabled())
         egg->FrameUpdate();
@@ -360,20 +367,25 @@ void PondClass::RemoveBabyFishAt(std::size_t inIndex)
     _babyFish.erase(_babyFish.begin() + static_cast<std::ptrdiff_t>(inIndex));
 }
 
-void PondClass::RemoveBabyFishOutOfView()
+void PondClass::UpdateAllNonPlayerFishTick()
 {
     if (!_pondCamera)
         return;
     const lib::utils::Vec2& centre = _pondCamera->Center();
+    auto outOfView = [&](const FishControlClass& inFish)
+    { return std::fabs(inFish.x() - centre.x) > 1.2f * _w || std::fabs(inFish.y() - centre.y) > 1.2f * _h; };
+    if (PartnerFishClass* partner = _fishPartner.get();
+        partner && partner->State() != PartnerFishClass::eAPPROACH && !_matingWheel && outOfView(*partner))
+        RemovePartnerFish();
     for (std::size_t i = _babyFish.size(); i-- > 0;)
     {
         const BabyFishClass* baby = _babyFish[i].get();
-        if (!baby || std::fabs(baby->x() - centre.x) > 1.2f * _w || std::fabs(baby->y() - centre.y) > 1.2f * _h)
+        if (!baby || outOfView(*baby))
             RemoveBabyFishAt(i);
     }
 }
 
-void PondClass::RemoveBabyFishNotInFishList()
+void PondClass::RemoveBabiesNoLongerOwned()
 {
     GameDataClass* data = Data();
     const GameDataClass::FishList_t* list = data ? data->FishList() : nullptr;
@@ -386,7 +398,7 @@ void PondClass::RemoveBabyFishNotInFishList()
     }
 }
 
-void PondClass::ClearBabyFishAndMatingWheel()
+void PondClass::ClearBabiesAndMatingWheel()
 {
     for (engine::Ref<BabyFishClass>& slot : _babyFishZOrderArray)
         slot = nullptr;
@@ -396,4 +408,65 @@ void PondClass::ClearBabyFishAndMatingWheel()
     _babyFish.clear();
     if (_matingWheel)
         DropMatingWheel();
+}
+
+void PondClass::FrameUpdate_UpdateTheMatingWheel(float inElapsedSeconds, int32_t inTick)
+{
+    if (_matingWheel)
+        _matingWheel->FrameUpdate(inElapsedSeconds, inTick);
+}
+
+const lib::utils::Vec2& PondClass::MatingWheelCentre()
+{
+    if (_matingWheel)
+        return _matingWheel->Position();
+    _cameraTargetScratch.Set(0.0f, 0.0f);
+    return _cameraTargetScratch;
+}
+
+void PondClass::FrameUpdate_UpdateTheIntroParents(float inElapsedSeconds, int32_t inTick)
+{
+    auto* parent = dynamic_cast<PartnerFishClass*>(_fish1.get());
+    if (!parent)
+        return;
+    // The parents meet in the middle until the egg is laid.
+    _temp.Set(0.0f, 0.0f);
+    const lib::utils::Vec2* centre = _egg ? nullptr : &_temp;
+    parent->RemoteFrameUpdate(inElapsedSeconds, inTick, centre, false, -1.0f);
+    PartnerFishClass* partner = _fishPartner.get();
+    if (!partner)
+    {
+        if (!_egg)
+            ReportFrameError("PondClass::FrameUpdate_Call Error _fishPartner == null");
+        return;
+    }
+    partner->RemoteFrameUpdate(inElapsedSeconds, inTick, centre, false, -1.0f);
+}
+
+void PondClass::FrameUpdate_UpdateThePartner(float inElapsedSeconds, int32_t inTick)
+{
+    PartnerFishClass* partner = _fishPartner.get();
+    PlayerFishClass* fish = Fish();
+    if (!partner || !fish)
+        return;
+    if (partner->State() == PartnerFishClass::eAPPROACH)
+    {
+        const float dx = fish->x() - partner->x();
+        const float dy = fish->y() - partner->y();
+        if (dx * dx + dy * dy < 50.0f * 50.0f)
+            partner->ChangeState(PartnerFishClass::eFLEE);
+    }
+    const float speed = fish->Genetics() ? (fish->Speed() + fish->Genetics()->SpeedStat()) * 0.5f * 0.93f : -1.0f;
+    partner->RemoteFrameUpdate(inElapsedSeconds, inTick, nullptr, false, speed);
+}
+
+void PondClass::ShowNewEgg(const std::shared_ptr<EggDataClass>& inEggData)
+{
+    // The new-egg popup over it is not part of this build; the egg waits in the pond.
+    EggClass* egg = EggClass::MakeForScene();
+    if (!egg)
+        return;
+    egg->scaleXY(EggClass::IN_POND_EGG_SCALE);
+    egg->Initialise(inEggData, EggClass::EggMode::INCUBATING);
+    egg->LaunchNewEgg(this, nullptr, nullptr);
 }

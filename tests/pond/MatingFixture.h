@@ -1,7 +1,7 @@
 #pragma once
 // A pond for partner koi, matings, eggs and baby koi on the headless engine's manual clock: the game
 // root made at a clock above 500 ms, the koi layers, the camera, the egg templates, and a frame that
-// runs the pond's fish, egg and camera steps in the pond's order.
+// runs the pond's fish, egg and camera steps in the pond's order (the rest of the pond stays out).
 
 #include "engine/Camera.h"
 #include "engine/Harness.h"
@@ -120,24 +120,8 @@ protected:
         lastTick = tick;
         if (dt == 0.0f)
             return;
-        PartnerFishClass* partner = pond->FishPartner();
-        if (pond->IsMating())
-            pond->MatingWheel()->FrameUpdate(dt, tick);
-        else if (auto* parent = dynamic_cast<PartnerFishClass*>(pond->Fish1()))
-        {
-            // The first parents meet in the middle until the egg is laid.
-            const lib::utils::Vec2* centre = pond->Egg() ? nullptr : &origin;
-            parent->RemoteFrameUpdate(dt, tick, centre, false, -1.0f);
-            if (partner)
-                partner->RemoteFrameUpdate(dt, tick, centre, false, -1.0f);
-        }
-        else if (PlayerFishClass* fish = pond->Fish())
-        {
-            fish->FrameUpdate(dt, tick, false, nullptr, nullptr);
-            if (partner)
-                partner->RemoteFrameUpdate(dt, tick, nullptr, false, partnerSpeed);
-        }
-        pond->FrameUpdate_UpdateTheEggAndBabyFish(dt, tick);
+        pond->FrameUpdate_UpdateTheFish(dt, tick);
+        pond->FrameUpdate_UpdateTheEggAndBabies(dt, tick);
         pond->FrameUpdate_UpdateTheCamera(dt);
     }
     void FramesFor(double inSeconds)
@@ -172,7 +156,4 @@ protected:
     std::unique_ptr<GameClass> game;
     std::unique_ptr<PondClass> pond;
     int32_t lastTick = 0;
-    // The speed the pond gives a partner outside a mating; 0 holds it still.
-    float partnerSpeed = 0.0f;
-    lib::utils::Vec2 origin;
 };

@@ -77,7 +77,7 @@ TEST_F(MatingPondTest, WooingFillsFasterTheCloserTheKoiStays)
         EXPECT_EQ(session->deliveryType(), PondSessionClass::DeliveryType::Guaranteed);
         EXPECT_EQ(game->CommunicationsTicksRequested(), ticksBefore + 1);
         EXPECT_TRUE(Played("Ondu_Music_Mate"));
-        pond->ClearBabyFishAndMatingWheel();
+        pond->ClearBabiesAndMatingWheel();
         pond->RemovePartnerFish();
     }
 }
@@ -285,7 +285,7 @@ TEST_F(MatingPondTest, BabyKoiTakeTheFirstFreeDrawingSlotAndAnnounceTheirCollect
 
     // The first leaves with its koi no longer in the list; the next hatchling takes its slot.
     game->GameData()->AddFishToSlots(hatched[1]);
-    pond->RemoveBabyFishNotInFishList();
+    pond->RemoveBabiesNoLongerOwned();
     ASSERT_EQ(pond->BabyFish().size(), 1u);
     EXPECT_EQ(pond->BabyFishInZOrderSlot(0), nullptr);
     pond->PlayHatchEggSequence(EggData(9));
@@ -304,7 +304,7 @@ TEST_F(MatingPondTest, BabyKoiTakeTheFirstFreeDrawingSlotAndAnnounceTheirCollect
 
     // Far from the camera they leave at the pond tick.
     pond->BabyFishInZOrderSlot(0)->SetXY(1.2f * 570.0f + 300.0f, 0.0f);
-    pond->RemoveBabyFishOutOfView();
+    pond->UpdateAllNonPlayerFishTick();
     EXPECT_EQ(pond->BabyFish().size(), 1u);
     EXPECT_EQ(pond->BabyFishInZOrderSlot(0), nullptr);
 }
@@ -313,7 +313,7 @@ TEST_F(MatingPondTest, TheFirstGamesParentsMeetInTheMiddleAndTheirEggHatchesTheP
 {
     auto first = OwnKoi(1, 0);
     game->GameData()->CurrentPondFish(first);
-    pond->PutIntroParentsInPond(*first);
+    pond->MakeIntroParents(first);
     EXPECT_EQ(pond->Fish(), nullptr);
     auto* parent = dynamic_cast<PartnerFishClass*>(pond->Fish1());
     ASSERT_NE(parent, nullptr);
