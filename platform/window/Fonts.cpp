@@ -163,12 +163,14 @@ std::pair<int, int> Fonts::Measure(std::string_view text, int size)
 
 int Fonts::LineHeight(int size)
 {
-    size = ClampSize(size);
-    int height = 0;
-    for (int f = 0; f < faceCount(); ++f)
-        if (TTF_Font* font = FontOf(f, size))
-            height = std::max(height, TTF_FontLineSkip(font));
-    return height > 0 ? height : size;
+    TTF_Font* font = faceCount() > 0 ? FontOf(0, ClampSize(size)) : nullptr;
+    const int skip = font ? TTF_FontLineSkip(font) : 0;
+    return skip > 0 ? skip : ClampSize(size);
+}
+
+int Fonts::Baseline(int size)
+{
+    return Ascent(0, size);
 }
 
 int Fonts::Ascent(int face, int size)
@@ -226,13 +228,18 @@ std::vector<Fonts::Line> Fonts::Layout(std::string_view text, int size, int maxW
     return lines;
 }
 
-const std::vector<Fonts::Line>& Fonts::CachedLayout(const std::string& text, int size, int maxWidth)
+const std::vector<Fonts::Run>& Fonts::CachedRuns(std::string_view text, int size)
 {
-    auto it = _layouts.find(std::make_tuple(std::string_view(text), size, maxWidth));
-    if (it == _layouts.end())
-        it = _layouts.emplace(std::make_tuple(text, size, maxWidth), Laid{Layout(text, size, maxWidth), 0}).first;
+    size = ClampSize(size);
+    auto it = _runs.find(std::make_tuple(text, size));
+    if (it == _runs.end())
+    {
+        Split split;
+        SplitRuns(text, size, split.runs);
+        it = _runs.emplace(std::make_tuple(std::string(text), size), std::move(split)).first;
+    }
     it->second.frame = _frame;
-    return it->second.lines;
+    return it->second.runs;
 }
 
 SDL_Texture* Fonts::RunTexture(SDL_Renderer* renderer, const Run& run, int size, int& outW, int& outH)
@@ -282,7 +289,7 @@ void Fonts::EndFrame()
         else
             ++it;
     }
-    std::erase_if(_layouts, [this](const auto& entry) { return entry.second.frame + 1 < _frame; });
+    std::erase_if(_runs, [this](const auto& entry) { return entry.second.frame + 1 < _frame; });
     ++_frame;
 }
 
@@ -295,6 +302,27 @@ void Fonts::ReleaseTextures(SDL_Renderer* renderer)
             SDL_DestroyTexture(r.texture);
     _rendered.clear();
     _renderer = nullptr;
+}
+
+float FontsMetrics::Width(std::string_view utf8, int fontSize, engine::FontStyle) const
+{
+    return static_cast<float>(_fonts->faceCount() > 0 ? _fonts->Measure(utf8, fontSize).first : 0);
+}
+
+float FontsMetrics::LineHeight(int fontSize) const
+{
+    return static_cast<float>(_fonts->LineHeight(fontSize));
+}
+
+UseFontsMetrics::UseFontsMetrics(Fonts& fonts) : _metrics(std::make_shared<FontsMetrics>(fonts))
+{
+    engine::SetFontMetrics(_metrics);
+}
+
+UseFontsMetrics::~UseFontsMetrics()
+{
+    if (&engine::CurrentFontMetrics() == _metrics.get())
+        engine::SetFontMetrics(nullptr);
 }
 
 }  // namespace window
