@@ -45,12 +45,6 @@ char32_t NextCodepoint(std::string_view text, std::size_t& i)
     return c;
 }
 
-// Marks that sit on the character before them stay in its run, whatever face has them.
-bool IsCombining(char32_t c)
-{
-    return (c >= 0x0300 && c <= 0x036F) || c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) ||
-           (c >= 0x0E47 && c <= 0x0E4E) || (c >= 0xFE00 && c <= 0xFE0F);
-}
 }  // namespace
 
 std::vector<std::string> Fonts::DefaultFaces()
@@ -111,7 +105,7 @@ TTF_Font* Fonts::FontOf(int face, int size)
 
 int Fonts::FaceFor(char32_t c, int previous)
 {
-    if (previous >= 0 && IsCombining(c))
+    if (previous >= 0 && engine::IsCombiningMark(c))
         return previous;
     // The glyph look-up does not depend on the size: ask the face at the smallest size.
     for (int f = 0; f < faceCount(); ++f)
@@ -177,55 +171,6 @@ int Fonts::Ascent(int face, int size)
 {
     TTF_Font* font = face >= 0 && face < faceCount() ? FontOf(face, ClampSize(size)) : nullptr;
     return font ? TTF_FontAscent(font) : 0;
-}
-
-std::vector<Fonts::Line> Fonts::Layout(std::string_view text, int size, int maxWidth)
-{
-    size = ClampSize(size);
-    std::vector<Line> lines;
-    std::size_t lineStart = 0;
-    while (lineStart <= text.size())
-    {
-        std::size_t lineEnd = text.find('\n', lineStart);
-        if (lineEnd == std::string_view::npos)
-            lineEnd = text.size();
-        std::string_view paragraph = text.substr(lineStart, lineEnd - lineStart);
-        // Greedy fill: the longest prefix that fits, ending at a space when there is one.
-        while (true)
-        {
-            std::size_t take = paragraph.size();
-            if (maxWidth > 0 && Measure(paragraph, size).first > maxWidth)
-            {
-                std::size_t fit = 0, lastSpace = std::string_view::npos;
-                for (std::size_t i = 0; i < paragraph.size();)
-                {
-                    const std::size_t at = i;
-                    const char32_t c = NextCodepoint(paragraph, i);
-                    if (Measure(paragraph.substr(0, i), size).first > maxWidth)
-                        break;
-                    fit = i;
-                    if (c == ' ')
-                        lastSpace = at;
-                }
-                take = lastSpace != std::string_view::npos && lastSpace > 0 ? lastSpace : std::max<std::size_t>(fit, 1);
-                // Never split inside a character.
-                while (take < paragraph.size() && (static_cast<unsigned char>(paragraph[take]) & 0xC0) == 0x80)
-                    ++take;
-            }
-            Line line;
-            SplitRuns(paragraph.substr(0, take), size, line.runs);
-            for (const Run& r : line.runs)
-                line.width += r.width;
-            lines.push_back(std::move(line));
-            paragraph.remove_prefix(take);
-            while (!paragraph.empty() && paragraph.front() == ' ')
-                paragraph.remove_prefix(1);
-            if (paragraph.empty())
-                break;
-        }
-        lineStart = lineEnd + 1;
-    }
-    return lines;
 }
 
 const std::vector<Fonts::Run>& Fonts::CachedRuns(std::string_view text, int size)

@@ -40,15 +40,6 @@ public:
         std::string text;
         int width = 0;
     };
-    // One laid-out line: its runs left to right and its width.
-    struct Line
-    {
-        std::vector<Run> runs;
-        int width = 0;
-    };
-    // Splits the UTF-8 text into lines no wider than maxWidth (0: no limit), at spaces where it can and
-    // between characters where a word is wider than the line; "\n" starts a new line.
-    std::vector<Line> Layout(std::string_view text, int size, int maxWidth);
     // The runs of one line of text at that size, kept while they are asked for every frame.
     const std::vector<Run>& CachedRuns(std::string_view text, int size);
     // Width and height of the text in one line at that size.

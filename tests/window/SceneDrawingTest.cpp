@@ -239,10 +239,9 @@ TEST_F(SceneDrawing, TextOfEveryScriptTakesAFaceThatHasItsGlyphs)
     {
         SCOPED_TRACE(c.text);
         std::vector<int> faces;
-        for (const auto& line : fonts.Layout(c.text, 20, 0))
-            for (const auto& run : line.runs)
-                if (run.text != " ")
-                    faces.push_back(run.face);
+        for (const auto& run : fonts.CachedRuns(c.text, 20))
+            if (run.text != " ")
+                faces.push_back(run.face);
         // Spaces between scripts may join either neighbour's run.
         std::vector<int> distinct;
         for (int f : faces)
@@ -267,18 +266,31 @@ TEST_F(SceneDrawing, TextOfEveryScriptTakesAFaceThatHasItsGlyphs)
     EXPECT_GT(Brightest(*frame, 10, 140, 190, 180), 200) << "Korean glyphs";
 }
 
-TEST_F(SceneDrawing, LongTextsWrapInsideTheirRectangle)
+TEST_F(SceneDrawing, LongTextsWrapWhereTheDrawnGlyphsDo)
 {
-    const auto lines = fonts.Layout("a koi swims through the pond at dawn", 20, 120);
-    ASSERT_GT(lines.size(), 1u);
-    for (const auto& line : lines)
+    // The toolkit measures with the window's fonts: a laid-out line is as wide as the fonts make it.
+    TextLayout layout;
+    const std::string sentence = "a koi swims through the pond at dawn";
+    Text::Layout(sentence, false, 20, FontStyle::Normal, 1, 120, layout);
+    ASSERT_GT(layout.lines.size(), 1u);
+    for (const TextLine& line : layout.lines)
+    {
         EXPECT_LE(line.width, 120);
+        const TextPiece& first = layout.pieces[line.firstPiece];
+        const TextPiece& last = layout.pieces[line.firstPiece + line.pieceCount - 1];
+        const auto drawn = fonts.Measure(std::string_view(sentence).substr(first.begin, last.end - first.begin), 20);
+        EXPECT_NEAR(line.width, drawn.first, 2) << "kerning across words aside";
+        EXPECT_EQ(line.height, fonts.LineHeight(20));
+    }
     // A word wider than the line is broken between characters; no character is split.
-    for (const auto& line : fonts.Layout("鯉鯉鯉鯉鯉鯉鯉鯉鯉鯉", 20, 50))
+    const std::string kanji = "鯉鯉鯉鯉鯉鯉鯉鯉鯉鯉";
+    Text::Layout(kanji, false, 20, FontStyle::Normal, 1, 50, layout);
+    ASSERT_GT(layout.lines.size(), 1u);
+    for (const TextLine& line : layout.lines)
     {
         EXPECT_LE(line.width, 50);
-        ASSERT_FALSE(line.runs.empty());
-        EXPECT_EQ(line.runs[0].text.size() % 3, 0u);
+        for (std::uint32_t p = line.firstPiece; p < line.firstPiece + line.pieceCount; ++p)
+            EXPECT_EQ((layout.pieces[p].end - layout.pieces[p].begin) % 3, 0u);
     }
 }
 
@@ -479,23 +491,8 @@ TEST_F(SceneDrawing, SlicedImagesKeepTheirBordersAndTiledOnesRepeat)
     ExpectRgb(At(*frame, 124, 150), {0, 0, 0}, "the last tile is cut at the rectangle");
 }
 
-TEST_F(SceneDrawing, TextsWrapAndAlignWithTheDrawnFontsMetrics)
+TEST_F(SceneDrawing, TextsAlignAndTakeTheirRichTextColours)
 {
-    // The toolkit measures with the window's fonts: a laid-out line is as wide as the fonts make it.
-    TextLayout layout;
-    const std::string sentence = "a koi swims through the pond at dawn";
-    Text::Layout(sentence, false, 20, FontStyle::Normal, 1, 120, layout);
-    ASSERT_GT(layout.lines.size(), 1u);
-    for (const TextLine& line : layout.lines)
-    {
-        EXPECT_LE(line.width, 120);
-        const TextPiece& first = layout.pieces[line.firstPiece];
-        const TextPiece& last = layout.pieces[line.firstPiece + line.pieceCount - 1];
-        const auto drawn = fonts.Measure(std::string_view(sentence).substr(first.begin, last.end - first.begin), 20);
-        EXPECT_NEAR(line.width, drawn.first, 2) << "kerning across words aside";
-        EXPECT_EQ(line.height, fonts.LineHeight(20));
-    }
-
     // Right-aligned on a black panel: glyphs on the right, none on the left.
     auto* panel = UiChild("Panel", canvas->transform(), {0, 0}, {180, 40});
     panel->gameObject()->AddComponent<Image>()->color = Color::black();
