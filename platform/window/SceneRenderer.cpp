@@ -153,8 +153,10 @@ void SceneRenderer::DrawFrame(engine::Engine& engine, int width, int height)
     for (engine::Camera* camera : engine.systems().cameras.items())
         if (camera && camera->isActiveAndEnabled())
             _cameras.push_back(camera);
-    std::stable_sort(_cameras.begin(), _cameras.end(),
-                     [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
+    // Sorted in place (a stable sort would allocate every frame): by depth, then in the order found.
+    for (std::size_t i = 1; i < _cameras.size(); ++i)
+        for (std::size_t k = i; k > 0 && _cameras[k]->depth < _cameras[k - 1]->depth; --k)
+            std::swap(_cameras[k], _cameras[k - 1]);
     engine::Color background = view.background;
     if (!_cameras.empty())
         background = {_cameras[0]->backgroundColor.r, _cameras[0]->backgroundColor.g, _cameras[0]->backgroundColor.b,
@@ -169,9 +171,10 @@ void SceneRenderer::DrawFrame(engine::Engine& engine, int width, int height)
             for (engine::SceneObject* root : scene.GetRootGameObjects())
                 Collect(root);
         });
-    std::stable_sort(_world.begin(), _world.end(),
-                     [](const WorldItem& a, const WorldItem& b)
-                     { return std::tie(a.layer, a.order, a.sequence) < std::tie(b.layer, b.order, b.sequence); });
+    // The sequence makes every key distinct, so a plain sort keeps hierarchy order without allocating.
+    std::sort(_world.begin(), _world.end(),
+              [](const WorldItem& a, const WorldItem& b)
+              { return std::tie(a.layer, a.order, a.sequence) < std::tie(b.layer, b.order, b.sequence); });
     const auto drawWorld = [&](engine::Vector2 centre, float half)
     {
         _worldCentre = centre;
@@ -190,9 +193,9 @@ void SceneRenderer::DrawFrame(engine::Engine& engine, int width, int height)
         drawWorld({p.x, p.y}, camera->orthographicSize);
     }
 
-    std::stable_sort(_canvases.begin(), _canvases.end(),
-                     [](const CanvasItem& a, const CanvasItem& b)
-                     { return std::tie(a.order, a.sequence) < std::tie(b.order, b.sequence); });
+    std::sort(_canvases.begin(), _canvases.end(),
+              [](const CanvasItem& a, const CanvasItem& b)
+              { return std::tie(a.order, a.sequence) < std::tie(b.order, b.sequence); });
     for (const CanvasItem& canvas : _canvases)
     {
         SetClip(std::nullopt);
