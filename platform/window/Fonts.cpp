@@ -88,17 +88,25 @@ Fonts::~Fonts()
         TTF_Quit();
 }
 
-TTF_Font* Fonts::FontOf(int face, int size)
+TTF_Font* Fonts::FontOf(int face, int size, engine::FontStyle style)
 {
     auto& sizes = _faces[static_cast<std::size_t>(face)].sizes;
-    auto it = sizes.find(size);
+    auto it = sizes.find({size, style});
     if (it == sizes.end())
     {
         TTF_Font* font = TTF_OpenFont(_faces[static_cast<std::size_t>(face)].file.c_str(), size);
         if (!font)
             engine::Log::Warning("fonts: cannot open " + _faces[static_cast<std::size_t>(face)].file + ": " +
                                  TTF_GetError());
-        it = sizes.emplace(size, font).first;
+        else if (style != engine::FontStyle::Normal)
+        {
+            // The faces have no bold or italic files of their own in every script: the library slants and
+            // thickens the regular one.
+            const bool bold = style == engine::FontStyle::Bold || style == engine::FontStyle::BoldAndItalic;
+            const bool italic = style == engine::FontStyle::Italic || style == engine::FontStyle::BoldAndItalic;
+            TTF_SetFontStyle(font, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
+        }
+        it = sizes.emplace(std::make_pair(size, style), font).first;
     }
     return it->second;
 }
@@ -117,7 +125,7 @@ int Fonts::FaceFor(char32_t c, int previous)
     return previous >= 0 ? previous : 0;
 }
 
-void Fonts::SplitRuns(std::string_view text, int size, std::vector<Run>& out)
+void Fonts::SplitRuns(std::string_view text, int size, engine::FontStyle style, std::vector<Run>& out)
 {
     int current = -1;
     std::size_t start = 0;
@@ -128,27 +136,27 @@ void Fonts::SplitRuns(std::string_view text, int size, std::vector<Run>& out)
         if (face != current)
         {
             if (current >= 0)
-                out.push_back(Run{current, std::string(text.substr(start, at - start)), 0});
+                out.push_back(Run{current, std::string(text.substr(start, at - start)), 0, style});
             current = face;
             start = at;
         }
     }
     if (current >= 0)
-        out.push_back(Run{current, std::string(text.substr(start)), 0});
+        out.push_back(Run{current, std::string(text.substr(start)), 0, style});
     for (Run& run : out)
     {
-        TTF_Font* font = FontOf(run.face, size);
+        TTF_Font* font = FontOf(run.face, size, style);
         int w = 0, h = 0;
         if (font && TTF_SizeUTF8(font, run.text.c_str(), &w, &h) == 0)
             run.width = w;
     }
 }
 
-std::pair<int, int> Fonts::Measure(std::string_view text, int size)
+std::pair<int, int> Fonts::Measure(std::string_view text, int size, engine::FontStyle style)
 {
     size = ClampSize(size);
     std::vector<Run> runs;
-    SplitRuns(text, size, runs);
+    SplitRuns(text, size, style, runs);
     int width = 0;
     for (const Run& r : runs)
         width += r.width;
@@ -173,15 +181,15 @@ int Fonts::Ascent(int face, int size)
     return font ? TTF_FontAscent(font) : 0;
 }
 
-const std::vector<Fonts::Run>& Fonts::CachedRuns(std::string_view text, int size)
+const std::vector<Fonts::Run>& Fonts::CachedRuns(std::string_view text, int size, engine::FontStyle style)
 {
     size = ClampSize(size);
-    auto it = _runs.find(std::make_tuple(text, size));
+    auto it = _runs.find(std::make_tuple(text, size, style));
     if (it == _runs.end())
     {
         Split split;
-        SplitRuns(text, size, split.runs);
-        it = _runs.emplace(std::make_tuple(std::string(text), size), std::move(split)).first;
+        SplitRuns(text, size, style, split.runs);
+        it = _runs.emplace(std::make_tuple(std::string(text), size, style), std::move(split)).first;
     }
     it->second.frame = _frame;
     return it->second.runs;
@@ -195,12 +203,12 @@ SDL_Texture* Fonts::RunTexture(SDL_Renderer* renderer, const Run& run, int size,
         ReleaseTextures();
         _renderer = renderer;
     }
-    auto it = _rendered.find(std::make_tuple(run.face, size, std::string_view(run.text)));
+    auto it = _rendered.find(std::make_tuple(run.face, size, run.style, std::string_view(run.text)));
     if (it == _rendered.end())
     {
-        auto key = std::make_tuple(run.face, size, run.text);
+        auto key = std::make_tuple(run.face, size, run.style, run.text);
         Rendered made;
-        TTF_Font* font = FontOf(run.face, size);
+        TTF_Font* font = FontOf(run.face, size, run.style);
         SDL_Surface* surface = font && !run.text.empty()
                                    ? TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255})
                                    : nullptr;
@@ -249,9 +257,9 @@ void Fonts::ReleaseTextures(SDL_Renderer* renderer)
     _renderer = nullptr;
 }
 
-float FontsMetrics::Width(std::string_view utf8, int fontSize, engine::FontStyle) const
+float FontsMetrics::Width(std::string_view utf8, int fontSize, engine::FontStyle style) const
 {
-    return static_cast<float>(_fonts->faceCount() > 0 ? _fonts->Measure(utf8, fontSize).first : 0);
+    return static_cast<float>(_fonts->faceCount() > 0 ? _fonts->Measure(utf8, fontSize, style).first : 0);
 }
 
 float FontsMetrics::LineHeight(int fontSize) const

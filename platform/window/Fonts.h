@@ -33,17 +33,19 @@ public:
 
     int faceCount() const { return static_cast<int>(_faces.size()); }
 
-    // One run of text in one face.
+    // One run of text in one face and style (bold, italic: the toolkit's styles).
     struct Run
     {
         int face = 0;
         std::string text;
         int width = 0;
+        engine::FontStyle style = engine::FontStyle::Normal;
     };
     // The runs of one line of text at that size, kept while they are asked for every frame.
-    const std::vector<Run>& CachedRuns(std::string_view text, int size);
+    const std::vector<Run>& CachedRuns(std::string_view text, int size,
+                                       engine::FontStyle style = engine::FontStyle::Normal);
     // Width and height of the text in one line at that size.
-    std::pair<int, int> Measure(std::string_view text, int size);
+    std::pair<int, int> Measure(std::string_view text, int size, engine::FontStyle style = engine::FontStyle::Normal);
     // The distance between lines and from a line's top to its baseline: the first face's, which the
     // interface's rectangles are sized for (the others' glyphs sit on the same baseline).
     int LineHeight(int size);
@@ -58,14 +60,14 @@ public:
     void ReleaseTextures(SDL_Renderer* renderer = nullptr);
 
 private:
-    TTF_Font* FontOf(int face, int size);
+    TTF_Font* FontOf(int face, int size, engine::FontStyle style = engine::FontStyle::Normal);
     int FaceFor(char32_t codepoint, int previous);
-    void SplitRuns(std::string_view text, int size, std::vector<Run>& out);
+    void SplitRuns(std::string_view text, int size, engine::FontStyle style, std::vector<Run>& out);
 
     struct Face
     {
         std::string file;
-        std::map<int, TTF_Font*> sizes;
+        std::map<std::pair<int, engine::FontStyle>, TTF_Font*> sizes;
     };
     std::vector<Face> _faces;
     struct Rendered
@@ -74,20 +76,19 @@ private:
         int width = 0, height = 0;
         std::uint64_t frame = 0;
     };
-    std::map<std::tuple<int, int, std::string>, Rendered, std::less<>> _rendered;
+    std::map<std::tuple<int, int, engine::FontStyle, std::string>, Rendered, std::less<>> _rendered;
     struct Split
     {
         std::vector<Run> runs;
         std::uint64_t frame = 0;
     };
-    std::map<std::tuple<std::string, int>, Split, std::less<>> _runs;
+    std::map<std::tuple<std::string, int, engine::FontStyle>, Split, std::less<>> _runs;
     SDL_Renderer* _renderer = nullptr;
     std::uint64_t _frame = 1;
     bool _ttfStarted = false;
 };
 
-// The UI toolkit's text metrics from these fonts, so that texts wrap where their drawn glyphs do. Bold and
-// italic are measured as the regular face.
+// The UI toolkit's text metrics from these fonts, so that texts wrap where their drawn glyphs do.
 class FontsMetrics final : public engine::FontMetrics
 {
 public:

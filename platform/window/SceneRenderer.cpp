@@ -897,8 +897,8 @@ void SceneRenderer::DrawText(engine::Text& text, float alpha, const UiMapping& m
                 continue;
             const int size = PixelSize(run.fontSize, scale);
             float x = topLeft.x + (line.x + piece.x) * scale;
-            for (const Fonts::Run& glyphs :
-                 _fonts.CachedRuns(std::string_view(source).substr(piece.begin, piece.end - piece.begin), size))
+            for (const Fonts::Run& glyphs : _fonts.CachedRuns(
+                     std::string_view(source).substr(piece.begin, piece.end - piece.begin), size, run.style))
             {
                 int w = 0, h = 0;
                 if (SDL_Texture* texture = _fonts.RunTexture(_renderer, glyphs, size, w, h))

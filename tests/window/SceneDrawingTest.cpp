@@ -491,7 +491,7 @@ TEST_F(SceneDrawing, SlicedImagesKeepTheirBordersAndTiledOnesRepeat)
     ExpectRgb(At(*frame, 124, 150), {0, 0, 0}, "the last tile is cut at the rectangle");
 }
 
-TEST_F(SceneDrawing, TextsAlignAndTakeTheirRichTextColours)
+TEST_F(SceneDrawing, TextsAlignAndTakeTheirRichTextColoursAndStyles)
 {
     // Right-aligned on a black panel: glyphs on the right, none on the left.
     auto* panel = UiChild("Panel", canvas->transform(), {0, 0}, {180, 40});
@@ -514,4 +514,27 @@ TEST_F(SceneDrawing, TextsAlignAndTakeTheirRichTextColours)
         }
     EXPECT_GT(red, 10);
     EXPECT_EQ(white, 0);
+
+    // Bold is drawn thicker than the regular face.
+    Destroy(panel->gameObject());
+    const auto line = [&](const char* source, float y)
+    {
+        auto* rt = UiChild("Line", canvas->transform(), {0, y}, {180, 40});
+        rt->gameObject()->AddComponent<Image>()->color = Color::black();
+        auto* t = rt->gameObject()->AddComponent<Text>();
+        t->text(source);
+        t->fontSize(20);
+    };
+    line("Koi pond", 50);
+    line("<b>Koi pond</b>", -50);
+    const auto styled = Draw();
+    const auto lit = [&](int y0)
+    {
+        int n = 0;
+        for (int y = y0; y < y0 + 40; ++y)
+            for (int x = 10; x < 190; ++x)
+                n += At(*styled, x, y)[0] > 128;
+        return n;
+    };
+    EXPECT_GT(lit(130), lit(30) * 11 / 10) << "more lit pixels in bold";
 }
