@@ -703,24 +703,31 @@ void SceneRenderer::DrawSlicedImage(engine::Image& image, const engine::Sprite& 
     // A tiled image repeats the middle at the sprite's own size (the edges along their length).
     const bool tiled = image.type == engine::Image::Type::Tiled;
     const float tileW = (sprite.rect.width - bl - br) / perUnit, tileH = (sprite.rect.height - bb - bt) / perUnit;
-    constexpr int kMaxTiles = 4096;
-    const int across = tileW > 0 ? static_cast<int>(std::ceil((xs[2] - xs[1]) / tileW)) : 1;
-    const int down = tileH > 0 ? static_cast<int>(std::ceil((ys[2] - ys[1]) / tileH)) : 1;
-    const bool repeat = tiled && tileW > 0 && tileH > 0 && static_cast<long long>(across) * down <= kMaxTiles;
+    // Counted in whole tiles (a float stepped by a small tile can stop moving far from the origin); more
+    // than this many stretch instead.
+    constexpr double kMaxTiles = 4096;
+    const double across = tileW > 0 ? std::ceil((double(xs[2]) - xs[1]) / tileW - 1e-4) : 1;
+    const double down = tileH > 0 ? std::ceil((double(ys[2]) - ys[1]) / tileH - 1e-4) : 1;
+    const bool repeat = tiled && tileW > 0 && tileH > 0 && across >= 0 && down >= 0 && across * down <= kMaxTiles;
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
         {
             if (i == 1 && j == 1 && !image.fillCenter)
                 continue;
-            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j])
+            if (!(xs[i + 1] > xs[i]) || !(ys[j + 1] > ys[j]))
                 continue;
             const float stepX = repeat && i == 1 ? tileW : xs[i + 1] - xs[i];
             const float stepY = repeat && j == 1 ? tileH : ys[j + 1] - ys[j];
-            for (float y = ys[j]; y < ys[j + 1] - 1e-4f; y += stepY)
-                for (float x = xs[i]; x < xs[i + 1] - 1e-4f; x += stepX)
+            const int countX = repeat && i == 1 ? std::max(1, static_cast<int>(across)) : 1;
+            const int countY = repeat && j == 1 ? std::max(1, static_cast<int>(down)) : 1;
+            for (int ty = 0; ty < countY; ++ty)
+                for (int tx = 0; tx < countX; ++tx)
                 {
                     // The last tile of a row or column is cut, with its picture.
+                    const float x = xs[i] + tx * stepX, y = ys[j] + ty * stepY;
                     const float w = std::min(stepX, xs[i + 1] - x), h = std::min(stepY, ys[j + 1] - y);
+                    if (w <= 0 || h <= 0)
+                        continue;
                     const engine::Rect cellUv{us[i], vs[j], (us[i + 1] - us[i]) * w / stepX,
                                               (vs[j + 1] - vs[j]) * h / stepY};
                     SDL_FPoint corners[4];

@@ -474,6 +474,8 @@ TEST_F(SceneDrawing, SlicedImagesKeepTheirBordersAndTiledOnesRepeat)
     auto halves = SpriteOf(Solid(10, 10, {255, 0, 0, 255}, {0, 0, 255, 255}));
     halves->pixelsPerUnit = 100;
     place("Tiled", {0, -50}, {44, 10}, halves, Image::Type::Tiled);
+    // Far off the canvas, where a float stepped by one tile would stop moving: it still ends.
+    place("Far", {1e9f, 0}, {44, 10}, halves, Image::Type::Tiled);
 
     const auto frame = Draw();
     ExpectRgb(At(*frame, 72, 50), {0, 0, 255}, "left border kept at 4 units");
