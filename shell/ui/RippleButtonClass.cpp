@@ -42,7 +42,13 @@ void RippleButtonClass::SetUp()
     if (!GetComponent<InfoPanelControllerClass>())
     {
         button->onClick.RemoveListenerByKey(&kGenericClickKey);
-        button->onClick.AddListener([] { GameController::GenericButtonClickHandler(); }, &kGenericClickKey);
+        button->onClick.AddListener(
+            []
+            {
+                if (GameController::Obj)
+                    GameController::Obj->GenericButtonClickHandler();
+            },
+            &kGenericClickKey);
     }
 
     engine::SceneObject* ripple = TemplateInstantiator::Obj ? TemplateInstantiator::Obj->MakeUiImage() : nullptr;

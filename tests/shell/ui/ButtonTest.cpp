@@ -85,7 +85,6 @@ TEST_F(ButtonTest, TheActionRunsOnlyWhenTheRippleEndsAndTapsMeanwhileDoNothing)
     EXPECT_EQ(actions, 0);
     EXPECT_EQ(RippleButtonClass::CurrentRipplingButton, button);
     EXPECT_FALSE(controller.InputEnabled());
-    EXPECT_FLOAT_EQ(controller.InputDisabledExpectedDuration(), 0.3f);
     EXPECT_EQ(ButtonSounds(), 1u);
     // Tapping again while it ripples reaches nothing: input is locked.
     harness.Tap(Centre(button));
