@@ -3,6 +3,7 @@
 
 #include "shell/ui/PopupBaseClass.h"
 
+#include <algorithm>
 #include <vector>
 
 class PopupManagerClass
@@ -20,6 +21,13 @@ public:
                 return typed;
         }
         return nullptr;
+    }
+
+    // Popups showing or fading in.
+    static int NumActivePopups()
+    {
+        return static_cast<int>(std::count_if(_popups.begin(), _popups.end(),
+                                              [](const PopupBaseClass* inPopup) { return inPopup->Showing(); }));
     }
 
 private:
