@@ -1,7 +1,10 @@
 // The text riser and the reward tiles and panels on built objects and the manual clock.
 #include "UiFixture.h"
+#include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "engine/archive/ArchiveWriter.h"
+#include "pond/PondClass.h"
+#include "shell/ui/AnimationAddOn.h"
 #include "shell/ui/RewardsObjectClass.h"
 #include "shell/ui/TextRiser.h"
 #include "state/content/AssetBundleManager.h"
@@ -189,6 +192,86 @@ TEST_F(RiserTest, ARewardPanelShowsOnlyTheRewardsAboveNought)
     EXPECT_EQ(rewards->_rewardPearl->color, (engine::Color{0.2f, 0.3f, 0.4f, 0.3f}));
     EXPECT_FLOAT_EQ(textOf(rewards->_rewardPearl.get())->color.a, 0.3f);
     EXPECT_FLOAT_EQ(textOf(rewards->_rewardDragon.get())->color.a, 0.3f);
+}
+
+}  // namespace
+
+namespace
+{
+
+class ClipTest : public ::testing::Test, public ui_fixture::UiWorld
+{
+protected:
+    ClipTest()
+    {
+        holder = engine::SceneObject::Create("Sparkle");
+        animation = holder->AddComponent<engine::Animation>();
+        animation->playAutomatically = false;
+        for (const char* name : {"Idle", "Glint"})
+        {
+            auto clip = std::make_shared<engine::AnimationClip>(name, 3.0f, engine::WrapMode::Loop);
+            clip->Curve("", engine::AnimatedProperty::PositionX).Key(0, 0).Key(3, 30);
+            animation->AddClip(clip, name);
+        }
+        addOn = holder->AddComponent<AnimationAddOn>();
+    }
+    static void Pause() { PondClass::PondPauseEvent.Invoke(nullptr); }
+    static void Unpause() { PondClass::PondUnpauseEvent.Invoke(nullptr); }
+
+    engine::SceneObject* holder = nullptr;
+    engine::Animation* animation = nullptr;
+    AnimationAddOn* addOn = nullptr;
+};
+
+TEST_F(ClipTest, AClipFrozenByThePondsPauseResumesWhereItWas)
+{
+    animation->Play("Glint");
+    harness.Steps(60);
+    EXPECT_NEAR(animation->GetState("Glint")->time(), 1.2f, 1e-4f);
+    Pause();
+    EXPECT_EQ(addOn->LastPlayedClipName(), "Glint");
+    EXPECT_FALSE(animation->isPlaying());
+    harness.Steps(50);
+    EXPECT_FALSE(animation->isPlaying());
+    Unpause();
+    EXPECT_TRUE(animation->IsPlaying("Glint"));
+    EXPECT_NEAR(animation->GetState("Glint")->time(), 1.2f, 1e-4f);
+    EXPECT_EQ(addOn->LastPlayedClipName(), "");
+    harness.Step();
+    EXPECT_NEAR(animation->GetState("Glint")->time(), 1.22f, 1e-4f);
+    // A second unpause has nothing to resume.
+    animation->Stop();
+    Unpause();
+    EXPECT_FALSE(animation->isPlaying());
+}
+
+TEST_F(ClipTest, NothingFreezesWhileInactiveAndAResetForgetsTheFrozenClip)
+{
+    animation->Play("Idle");
+    harness.Steps(10);
+    holder->SetActive(false);
+    Pause();
+    EXPECT_EQ(addOn->LastPlayedClipName(), "");
+    holder->SetActive(true);
+    animation->Play("Idle");
+    harness.Steps(10);
+    Pause();
+    EXPECT_EQ(addOn->LastPlayedClipName(), "Idle");
+    PondClass::PondResetEvent.Invoke(nullptr);
+    EXPECT_EQ(addOn->LastPlayedClipName(), "");
+    EXPECT_EQ(addOn->PausedTime(), 0.0f);
+    Unpause();
+    EXPECT_FALSE(animation->isPlaying());
+}
+
+TEST_F(ClipTest, ADestroyedAddOnHearsNoMore)
+{
+    const size_t before = PondClass::PondPauseEvent.Count();
+    engine::Destroy(holder);
+    harness.Step();
+    EXPECT_EQ(PondClass::PondPauseEvent.Count(), before - 1);
+    Pause();
+    Unpause();
 }
 
 }  // namespace
