@@ -126,7 +126,7 @@ void BuildLoadingScreen(engine::Scene&)
     engine::SceneObject* host = engine::SceneObject::Create("ScreenLoading");
     auto* loading = host->AddComponent<ScreenLoadingClass>();
     loading->_loadingScreenSceneCanvas = canvas;
-    loading->_alertCanvas = alerts->GetComponent<engine::Canvas>();
+    loading->_alertCanvas = Rect(alerts);
     loading->_loadingScreenBg = bg;
     loading->_progressBar = slider;
     loading->_displayText = text;
@@ -161,9 +161,9 @@ void BuildMainScene(engine::Scene&)
 
     engine::SceneObject* root = engine::SceneObject::Create("GameController");
     auto* controller = root->AddComponent<GameController>();
-    controller->ScreenCanvas = screens->GetComponent<engine::Canvas>();
-    controller->PopupCanvas = popups->GetComponent<engine::Canvas>();
-    controller->AlertCanvas = alerts->GetComponent<engine::Canvas>();
+    controller->ScreenCanvas = Rect(screens);
+    controller->PopupCanvas = Rect(popups);
+    controller->AlertCanvas = Rect(alerts);
     controller->_inputSystem = events;
     controller->_pondObj = MakePond(camera);
     controller->_screens.push_back(std::make_unique<ScreenMainMenuClass>());

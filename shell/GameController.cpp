@@ -96,7 +96,7 @@ engine::Routine GameController::StartRoutineBody()
         if (mainScene)
             engine::SceneManager::MoveGameObjectToScene(rect->gameObject(), mainScene);
         if (ScreenCanvas)
-            rect->SetParent(ScreenCanvas->transform(), false);
+            rect->SetParent(ScreenCanvas.get(), false);
         rect->anchoredPosition(anchoredPosition);
         rect->anchorMin(anchorMin);
         rect->anchorMax(anchorMax);

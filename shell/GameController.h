@@ -7,7 +7,7 @@
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
-#include "engine/ui/Canvas.h"
+#include "engine/Transform.h"
 #include "foundation/Event.h"
 #include "shell/LoadingPhase.h"
 #include "shell/ui/ScreenNavigator.h"
@@ -19,7 +19,6 @@
 
 namespace engine
 {
-class Canvas;
 class EventSystem;
 class RectTransform;
 }  // namespace engine
@@ -43,9 +42,9 @@ public:
     static const char* Version();
 
     // Set in the scene.
-    engine::Ref<engine::Canvas> ScreenCanvas;
-    engine::Ref<engine::Canvas> PopupCanvas;
-    engine::Ref<engine::Canvas> AlertCanvas;
+    engine::Ref<engine::RectTransform> ScreenCanvas;
+    engine::Ref<engine::RectTransform> PopupCanvas;
+    engine::Ref<engine::RectTransform> AlertCanvas;
     engine::Ref<engine::EventSystem> _inputSystem;
     // The pond of the main scene (it lives on an object of its own).
     PondClass* _pondObj = nullptr;

@@ -177,8 +177,8 @@ void ScreenLoadingClass::YouAreAboutToDie()
     // Alerts shown while loading stay on screen: they move to the main scene.
     if (_alertCanvas && GameController::Obj && GameController::Obj->AlertCanvas)
     {
-        engine::Transform* target = GameController::Obj->AlertCanvas->transform();
-        engine::Transform* source = _alertCanvas->transform();
+        engine::Transform* target = GameController::Obj->AlertCanvas.get();
+        engine::Transform* source = _alertCanvas.get();
         for (int i = source->childCount() - 1; i >= 0; --i)
         {
             auto* child = dynamic_cast<engine::RectTransform*>(source->GetChild(i));

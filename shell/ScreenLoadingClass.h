@@ -5,7 +5,7 @@
 
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
-#include "engine/ui/Canvas.h"
+#include "engine/Transform.h"
 #include "shell/LoadingPhase.h"
 
 #include <array>
@@ -13,7 +13,6 @@
 
 namespace engine
 {
-class Canvas;
 class EventSystem;
 class Image;
 class RectTransform;
@@ -35,7 +34,7 @@ public:
 
     // Set by the scene.
     engine::Ref<engine::SceneObject> _loadingScreenSceneCanvas;
-    engine::Ref<engine::Canvas> _alertCanvas;
+    engine::Ref<engine::RectTransform> _alertCanvas;
     engine::Ref<engine::Image> _loadingScreenBg;
     engine::Ref<engine::Slider> _progressBar;
     engine::Ref<engine::Text> _displayText;
@@ -60,8 +59,7 @@ public:
     // The loading scene is about to go: its alerts move to the main scene's alert canvas.
     void YouAreAboutToDie();
     // The canvas the alerts go on while loading.
-    engine::Canvas* LoadingScreenCanvas() const { return _alertCanvas.get(); }
-    void LoadingScreenCanvas(engine::Canvas* inCanvas) { _alertCanvas = inCanvas; }
+    engine::RectTransform* LoadingScreenCanvas() const { return _alertCanvas.get(); }
     ScreenLoadingClass() { Obj = this; }
     ~ScreenLoadingClass() override
     {
