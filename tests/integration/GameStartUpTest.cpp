@@ -223,3 +223,20 @@ TEST_F(StartUpGame, PurchaseRightBeforeQuittingReachesTheServer)
     EXPECT_EQ(Data().PremiumCurrency(), pearls - 5);
     EXPECT_EQ(Data().BoostSpeed(), 1);
 }
+
+TEST_F(StartUpGame, FirstTimePlayerStartsOnceThePurchaseInformationIsRead)
+{
+    StartServer(false);
+    Launch();
+    const std::string title = lib::locale::Loc::T("In-App Purchases", "IDS_IAP_WARNING_TITLE");
+    ASSERT_TRUE(RunUntil([&]() { return OpenAlert(title) != nullptr; })) << GameStartUp::Describe();
+    RunFor(1);
+    EXPECT_EQ(GameClass::CurrentCStep(), 8);
+    EXPECT_FALSE(GameStartUp::Started());
+    OpenAlert(title)->ButtonClicked(0);
+    ASSERT_TRUE(RunUntil([&]() { return GameStartUp::Started(); })) << GameStartUp::Describe();
+    RunFor(2);
+    EXPECT_EQ(GameClass::CurrentCStep(), 9);
+    EXPECT_EQ(GameController::Obj->Navigator().activeScreen()->ScreenName(), "Pond");
+    EXPECT_TRUE(Errors(false).empty()) << GameStartUp::Describe();
+}
