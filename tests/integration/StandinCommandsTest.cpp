@@ -1,7 +1,7 @@
 // Every command of the server client goes from the client through libcurl to the stand-in in its rules
 // mode, with its effect checked on both sides. The stand-in checks every form as a strict server does,
 // so a field the client sends out of order, or a sequence number that does not match, fails here.
-#include "LoopbackGame.h"
+#include "StartUpFixture.h"
 #include "foundation/Base64.h"
 #include "standin/StandinFixture.h"
 
@@ -12,12 +12,12 @@ namespace
 const char* const kDevice = "dev1";
 const char* const kFriend = "friend1";
 
-class StandinCommands : public LoopbackGame
+class StandinCommands : public StartUpGame
 {
 protected:
     StandinCommands()
     {
-        StartServer(standin::Mode::Rules);
+        StartServer(false, standin::Mode::Rules);
         ServerInterfaceClass::GameRootLinks links = ServerInterfaceClass::DefaultGameRootLinks();
         links.IsPondCreated = []() { return true; };
         links.InternetReachable = []() { return true; };

@@ -1,6 +1,7 @@
 #pragma once
-// The game's real start-up against the stand-in server in this process on 127.0.0.1: the loading
-// scene opens, the sequencer, the game root and the main scene's root run as in the executable.
+// The stand-in server in this process on 127.0.0.1, reached over the real libcurl transport, and the
+// game's real start-up against it: the loading scene opens, the sequencer, the game root and the main
+// scene's root run as in the executable.
 // Game time and the real clock move together by hand, frame by frame; the loopback I/O gets a short
 // real wait each frame. Every loop is bounded in game time and in wall time.
 
@@ -55,6 +56,8 @@ protected:
         http = std::make_shared<platform::CurlHttpTransport>();
         platform::Services::UseHttp(http);
         GameStartUp::ResetForNewRun();
+        // Frames can be stepped before any launch (a fixture that talks to the server itself).
+        MakeEngine(720, 1280);
     }
 
     ~StartUpGame() override
@@ -101,10 +104,14 @@ protected:
     void Launch(int inScreenWidth = 720, int inScreenHeight = 1280)
     {
         EndRun();
+        MakeEngine(inScreenWidth, inScreenHeight);
+        GameStartUp::Launch();
+    }
+    void MakeEngine(int inScreenWidth, int inScreenHeight)
+    {
         engine = std::make_unique<engine::Engine>();
         engine->clock().UseManualRealClock(true);
         engine->systems().screen.SetSize(inScreenWidth, inScreenHeight);
-        GameStartUp::Launch();
     }
     void EndRun()
     {
