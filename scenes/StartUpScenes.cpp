@@ -56,16 +56,22 @@ PondClass* MakePond(engine::Camera* inCamera)
     return pond;
 }
 
-// A rectangle that fills its parent.
-engine::SceneObject* Stretched(const char* inName, engine::Transform* inParent)
+// A rectangle between two anchor points of its parent, without offsets.
+engine::SceneObject* Anchored(const char* inName, engine::Transform* inParent, Vector2 inMin, Vector2 inMax)
 {
     engine::SceneObject* object = engine::SceneObject::CreateUI(inName, inParent);
     auto* rect = static_cast<engine::RectTransform*>(object->transform());
-    rect->anchorMin(Vector2{0, 0});
-    rect->anchorMax(Vector2{1, 1});
+    rect->anchorMin(inMin);
+    rect->anchorMax(inMax);
     rect->offsetMin(Vector2{0, 0});
     rect->offsetMax(Vector2{0, 0});
     return object;
+}
+
+// A rectangle that fills its parent.
+engine::SceneObject* Stretched(const char* inName, engine::Transform* inParent)
+{
+    return Anchored(inName, inParent, Vector2{0, 0}, Vector2{1, 1});
 }
 
 engine::SceneObject* RootCanvas(const char* inName, int inSortingOrder)
@@ -94,11 +100,8 @@ void BuildLoadingScreen(engine::Scene&)
     bg->color = engine::Color{0.05f, 0.22f, 0.30f, 1};
 
     // The bar: a dark track with a light fill, low on the screen.
-    engine::SceneObject* bar = engine::SceneObject::CreateUI("ProgressBar", canvas->transform());
-    Rect(bar)->anchorMin(Vector2{0.15f, 0.18f});
-    Rect(bar)->anchorMax(Vector2{0.85f, 0.21f});
-    Rect(bar)->offsetMin(Vector2{0, 0});
-    Rect(bar)->offsetMax(Vector2{0, 0});
+    engine::SceneObject* bar =
+        Anchored("ProgressBar", canvas->transform(), Vector2{0.15f, 0.18f}, Vector2{0.85f, 0.21f});
     auto* track = bar->AddComponent<engine::Image>();
     track->color = engine::Color{0.02f, 0.10f, 0.14f, 1};
     engine::SceneObject* fillArea = Stretched("Fill Area", bar->transform());
@@ -109,11 +112,8 @@ void BuildLoadingScreen(engine::Scene&)
     slider->fillRect = Rect(fill);
     slider->interactable(false);
 
-    engine::SceneObject* label = engine::SceneObject::CreateUI("DisplayText", canvas->transform());
-    Rect(label)->anchorMin(Vector2{0.05f, 0.22f});
-    Rect(label)->anchorMax(Vector2{0.95f, 0.30f});
-    Rect(label)->offsetMin(Vector2{0, 0});
-    Rect(label)->offsetMax(Vector2{0, 0});
+    engine::SceneObject* label =
+        Anchored("DisplayText", canvas->transform(), Vector2{0.05f, 0.22f}, Vector2{0.95f, 0.30f});
     auto* text = label->AddComponent<engine::Text>();
     text->fontSize(28);
     text->alignment(engine::TextAnchor::MiddleCenter);

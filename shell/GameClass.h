@@ -311,6 +311,7 @@ private:
     // The pond's share of the start: the stack MainMenu under Pond and the current koi in the pond.
     void StartPond(PondClass& inPond);
     void LoadDataFile(const std::string& inName);
+    void ClearDataFile(const std::string& inName);
     void ShowDataLoadAlert(lib::utils::BasicCallback inRetryFunction);
     bool _completedPondData = false;
     bool _completedGemsData = false;

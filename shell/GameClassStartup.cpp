@@ -335,29 +335,23 @@ void GameClass::LoadDataFile(const std::string& inName)
 
 void GameClass::TryGetAllGameData()
 {
-    if (!_completedPondData)
+    struct DataFile
     {
-        Common::OutputAppendText("cSTEP 5a", Common::LOG_GAME_START);
-        _pondData.reset();
-        LoadDataFile(POND_DATA_FILE);
-    }
-    if (!_completedGemsData)
+        bool complete;
+        const char* step;
+        const char* name;
+    };
+    const DataFile files[] = {{_completedPondData, "cSTEP 5a", POND_DATA_FILE},
+                              {_completedGemsData, "cSTEP 5b", GEMS_DATA_FILE},
+                              {_completedItemData, "cSTEP 5d", ITEM_DATA_FILE},
+                              {_completedGameServicesData, "cSTEP 5e", GAME_SERVICES_DATA_FILE}};
+    for (const DataFile& file : files)
     {
-        Common::OutputAppendText("cSTEP 5b", Common::LOG_GAME_START);
-        _gemsData.reset();
-        LoadDataFile(GEMS_DATA_FILE);
-    }
-    if (!_completedItemData)
-    {
-        Common::OutputAppendText("cSTEP 5d", Common::LOG_GAME_START);
-        _itemData.reset();
-        LoadDataFile(ITEM_DATA_FILE);
-    }
-    if (!_completedGameServicesData)
-    {
-        Common::OutputAppendText("cSTEP 5e", Common::LOG_GAME_START);
-        _gameServicesData.reset();
-        LoadDataFile(GAME_SERVICES_DATA_FILE);
+        if (file.complete)
+            continue;
+        Common::OutputAppendText(file.step, Common::LOG_GAME_START);
+        ClearDataFile(file.name);
+        LoadDataFile(file.name);
     }
     // A request still queued or in flight is only slow: asking again would make its reply arrive out of
     // sequence and reset the game.
@@ -368,6 +362,18 @@ void GameClass::TryGetAllGameData()
         GetGameStartData();
     }
     _lastDataDownloadRequestTime = engine::Time::time();
+}
+
+void GameClass::ClearDataFile(const std::string& inName)
+{
+    if (inName == POND_DATA_FILE)
+        _pondData.reset();
+    else if (inName == GEMS_DATA_FILE)
+        _gemsData.reset();
+    else if (inName == ITEM_DATA_FILE)
+        _itemData.reset();
+    else
+        _gameServicesData.reset();
 }
 
 void GameClass::DataFileLoadCompleteHandler(const std::string& inFilename,

@@ -68,12 +68,7 @@ void ScreenLoadingClass::Unsubscribe()
     if (_hasLocToken)
         Loc::OnLoadSuccess.Remove(_locToken);
     _hasLocToken = false;
-    if (_hasServerFailedToken)
-        GameClass::ServerInitialiseFailedEvent.Remove(_serverFailedToken);
-    _hasServerFailedToken = false;
-    if (_hasAlertShownToken)
-        AlertManager::OnAlertWithButtonShown.Remove(_alertShownToken);
-    _hasAlertShownToken = false;
+    UnsubscribeTracking();
 }
 
 void ScreenLoadingClass::LoadingScreenEventHandler(LoadingPhase inPhase, float inProgress)
@@ -151,13 +146,18 @@ void ScreenLoadingClass::Update()
 
 void ScreenLoadingClass::StopTrackingTimeSinceLoad()
 {
+    UnsubscribeTracking();
+    _stopTrackingTimeSinceStartLoad = true;
+}
+
+void ScreenLoadingClass::UnsubscribeTracking()
+{
     if (_hasAlertShownToken)
         AlertManager::OnAlertWithButtonShown.Remove(_alertShownToken);
     _hasAlertShownToken = false;
     if (_hasServerFailedToken)
         GameClass::ServerInitialiseFailedEvent.Remove(_serverFailedToken);
     _hasServerFailedToken = false;
-    _stopTrackingTimeSinceStartLoad = true;
 }
 
 void ScreenLoadingClass::YouAreAboutToDie()

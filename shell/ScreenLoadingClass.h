@@ -69,6 +69,7 @@ public:
 
 private:
     void Unsubscribe();
+    void UnsubscribeTracking();
 
     std::array<float, NUM_LOADING_PHASES> _progress{};
     bool _waitForInterstitialComplete = false;
