@@ -1,5 +1,7 @@
 // The real start-up, from the loading scene to the pond, against the stand-in server.
 #include "StartUpFixture.h"
+#include "engine/Input.h"
+#include "pond/PlayerFishClass.h"
 #include "screens/ScreenPondClass.h"
 #include "shell/locale/Loc.h"
 #include "state/GameShopClass.h"
@@ -238,5 +240,23 @@ TEST_F(StartUpGame, FirstTimePlayerStartsOnceThePurchaseInformationIsRead)
     RunFor(2);
     EXPECT_EQ(GameClass::CurrentCStep(), 9);
     EXPECT_EQ(GameController::Obj->Navigator().activeScreen()->ScreenName(), "Pond");
+    EXPECT_TRUE(Errors(false).empty()) << GameStartUp::Describe();
+}
+
+TEST_F(StartUpGame, KoiSwimsToWhereThePlayerTouches)
+{
+    StartServer();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << GameStartUp::Describe();
+    RunFor(1);
+    PlayerFishClass* koi = PondClass::Obj->Fish();
+    ASSERT_NE(koi, nullptr);
+    const float startX = koi->x();
+    // A touch held on the right of the screen, as the window's mouse button gives it.
+    engine->systems().input.FingerDown(0, engine::Vector2{680, 640});
+    RunFor(2);
+    engine->systems().input.FingerUp(0);
+    RunFor(0.5);
+    EXPECT_GT(koi->x(), startX + 20) << GameStartUp::Describe();
     EXPECT_TRUE(Errors(false).empty()) << GameStartUp::Describe();
 }
