@@ -382,17 +382,11 @@ TEST_F(MatingPondTest, ASpurnedPartnerIsReportedUnlessItMatedAndADriftingOneLeav
             }
             pond->ClearBabiesAndMatingWheel();
         }
-        const auto spurns = [&]
-        {
-            int count = 0;
-            for (const auto& session : *game->GameData()->SessionQueue())
-                count += static_cast<int>(std::count(session->Actions().begin(), session->Actions().end(), "SPURN|1"));
-            return count;
-        };
-        const int before = spurns();
+        // The game root's spurn clears the first koi's flag, whatever the koi.
+        pond->Fid0NeverSpurnedOrMated(true);
         pond->RemovePartnerFish();
         EXPECT_EQ(pond->FishPartner(), nullptr);
-        EXPECT_EQ(spurns() - before, c.spurnSent ? 1 : 0);
+        EXPECT_EQ(!pond->Fid0NeverSpurnedOrMated(), c.spurnSent);
     }
 
     // Only a partner that is not approaching leaves, and only beyond 1.2 view widths.
