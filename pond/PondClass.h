@@ -87,8 +87,8 @@ public:
     // Once, when the main scene starts: the pond is paused from the game root's start time on, and
     // it becomes the floor's and the koi's view of the pond.
     static void Initialise(PondClass* inPond);
-    // Start-up step 8: the decoration pools at once, the prey pools a few a frame on the pond's
-    // object; inOnComplete when both are full.
+    // Start-up step 8: the decoration pools at once, the prey pools a few a frame; inOnComplete when
+    // both are full.
     void InitialisePools(lib::utils::BasicCallback inOnComplete);
     // Every game start and every restart after a reset; the first one sizes the view and loads.
     void StartGame();
@@ -106,6 +106,8 @@ public:
     bool PondResumePlay() const { return _pondResumePlay; }
     const std::string& DebugFish1Sequence() const { return _debugFish1Sequence; }
 
+    // The pond's object goes (before its children): the prey return to their pools while they exist.
+    void OnDestroy();
     // The object the pond lives on; its activity is the pond's. Without one the pond keeps its own flag.
     void PondObject(engine::Behaviour* inHost);
     engine::Behaviour* PondObject() const;
