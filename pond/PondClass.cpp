@@ -126,8 +126,11 @@ public:
         const DecorationClass* plant = At(DecoratorManagerClass::Obj->HidingPlants(), inIndex);
         return plant ? Plant{plant->x(), plant->y(), plant->width()} : Plant{};
     }
-    // No sticky prey live in the pond yet.
-    void DetachStickyPreyFrom(const FishControlClass*) override {}
+    void DetachStickyPreyFrom(const FishControlClass* inFish) override
+    {
+        if (PreyManagerClass* prey = PondClass::Obj ? PondClass::Obj->PreyManager() : nullptr)
+            prey->DetachStickyPreyFrom(inFish);
+    }
 
 private:
     static const DecorationClass* At(const DecoratorManagerClass::Decorations& inList, int32_t inIndex)
