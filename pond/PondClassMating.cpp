@@ -34,8 +34,10 @@ const lib::utils::Vec2& PondClass::MatingWheelCentre()
     return _cameraTargetScratch;
 }
 
-void PondClass::MakeIntroParents(const std::shared_ptr<GeneticsClass>&)
+void PondClass::MakeIntroParents(const std::shared_ptr<GeneticsClass>& inGenetics)
 {
+    // Until the intro parents can swim, the first koi swims itself.
+    PutPlayerFishInPond(inGenetics);
 }
 
 void PondClass::RemoveBabiesNoLongerOwned()

@@ -262,3 +262,44 @@ TEST_F(PondControllerTest, ATouchSteersOnlyFromTheWaterAndTheMarkerOnlyShowsWhen
         navigator->Navigator().Push("Pond");
     }
 }
+
+// The first game's prey-tap hint counts the frames of a finger held off prey: 20 or fewer never rise;
+// past 35 s of pond time the first riser, past 60 s and 30 frames the second, which ends the hint.
+TEST_F(PondControllerTest, ThePreyTapHintRisesForAFingerHeldOffPrey)
+{
+    struct Row
+    {
+        double waitSeconds;  // pond time before the finger goes down
+        int framesSeen;      // with the finger down, the last one that of its lift
+        std::vector<std::string> risen;
+        bool stillRunning;
+    };
+    const std::string first = "Tap once on a prey to chase them";
+    const std::string second = "Try tapping once on a prey to chase them";
+    const Row rows[] = {
+        {0.0, 21, {}, true},
+        {36.0, 20, {}, true},
+        {36.0, 21, {first}, true},
+        {61.0, 31, {first, second}, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.waitSeconds) + " s, " + std::to_string(row.framesSeen) + " frames");
+        TextRiser::ClearDisplayed();
+        StartWith({KoiJson(1, 0)});
+        ASSERT_TRUE(pond->PreyNeverEverClicked());
+        Frames(static_cast<int>(row.waitSeconds * 10), 0.1);
+        const engine::Vector3 water = pond->MainCamera()->WorldToScreenPoint({0.0f, 250.0f, 0.0f});
+        harness.Touch({water.x, water.y});
+        Frames(row.framesSeen - 1);
+        ASSERT_EQ(pond->PreyTouched(), nullptr);
+        harness.Release();
+        Frames(3);
+        std::vector<std::string> risen;
+        for (const std::string& text : TextRiser::Displayed())
+            if (text == first || text == second)
+                risen.push_back(text);
+        EXPECT_EQ(risen, row.risen);
+        EXPECT_EQ(pond->PreyNeverEverClicked(), row.stillRunning);
+    }
+}
