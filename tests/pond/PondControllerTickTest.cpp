@@ -7,8 +7,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Widgets.h"
+#include "popups/infopanels/InfoPanelAccountLoginClass.h"
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
 #include "popups/infopanels/InfoPanelLevelUpClass.h"
+#include "services/FacebookClass.h"
 #include "state/GemProgressDataClass.h"
 
 #include <algorithm>
@@ -301,5 +303,40 @@ TEST_F(PondControllerTest, ThePreyTapHintRisesForAFingerHeldOffPrey)
                 risen.push_back(text);
         EXPECT_EQ(risen, row.risen);
         EXPECT_EQ(pond->PreyNeverEverClicked(), row.stillRunning);
+    }
+}
+
+// Once the social sign-ins have settled, a player whose account is more than a day old and linked to
+// nothing is invited to sign in.
+TEST_F(PondControllerTest, TheSignInPanelComesForAnOldAccountLinkedToNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> keys;
+        bool panel;
+    };
+    // The server's time is 1000000.
+    const Case cases[] = {
+        {"two days old", {{"created", "827200"}}, true},
+        {"half a day old", {{"created", "956800"}}, false},
+        {"linked to the social network", {{"created", "827200"}, {"FacebookUid", "fb7"}}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        pondScreen.InfoPanelController().RemoveUniqueInfoPanel<InfoPanelAccountLoginClass>();
+        PondClass::Initialise(pond);
+        StartWith({KoiJson(1), KoiJson(2)}, 0, c.keys);
+        EXPECT_EQ(pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelAccountLoginClass>(), nullptr);
+        FacebookClass::Obj()->FacebookDisconnected.Invoke(nullptr);
+        auto* panel = pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelAccountLoginClass>();
+        EXPECT_EQ(panel != nullptr, c.panel);
+        // It asks once.
+        FacebookClass::Obj()->FacebookConnectedHandler.Invoke(nullptr);
+        if (panel)
+        {
+            EXPECT_EQ(panel->Refreshes(), 0);
+        }
     }
 }
