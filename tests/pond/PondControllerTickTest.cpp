@@ -340,3 +340,22 @@ TEST_F(PondControllerTest, TheSignInPanelComesForAnOldAccountLinkedToNothing)
         }
     }
 }
+
+// Halfway through a level an adult koi's progress goes to the server at once.
+TEST_F(PondControllerTest, AnAdultKoiHalfwayThroughALevelTicksAtOnce)
+{
+    for (const int level : {3, 4, 6})
+    {
+        SCOPED_TRACE(level);
+        const int low = GeneticsClass::MinXpFromLevel(level) + 1;
+        const int high = GeneticsClass::MinXpFromLevel(level + 1) + 1;
+        StartWith({KoiJson(1, low), KoiJson(2)});
+        Frames(2);
+        auto koi = game->GameData()->CurrentPondFish();
+        ASSERT_EQ(koi->Level(), level);
+        const int before = game->CommunicationsTicksRequested();
+        koi->GainXp((high - low) / 2 + 1);
+        ASSERT_EQ(koi->Level(), level);
+        EXPECT_EQ(game->CommunicationsTicksRequested() - before, level > 3 ? 1 : 0);
+    }
+}
