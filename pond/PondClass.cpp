@@ -129,8 +129,8 @@ public:
     }
     void DetachStickyPreyFrom(const FishControlClass* inFish) override
     {
-        if (PreyManagerClass* prey = PondClass::Obj ? PondClass::Obj->PreyManager() : nullptr)
-            prey->DetachStickyPreyFrom(inFish);
+        if (PreyManagerClass::Obj)
+            PreyManagerClass::Obj->DetachStickyPreyFrom(inFish);
     }
 
 private:
