@@ -1,13 +1,17 @@
 // The pond's whole frame on the heaviest pond that the game can have: the koi swimming under taps
-// among 50 prey, the full floor (decorations of the 3 x 3 block, symbols, bubbles, rim, floor and
-// caustics), the tap marker, the damage frame and the camera, through the pond controller's own
-// frame with an engine frame each. Reports the time per frame as a share of a 60 Hz frame (16.7 ms) and
-// the heap allocations per steady-state frame (which must be zero). The koi chases but cannot eat: a bite
-// is an event that logs, records the food in the session and plays a clip, not the steady frame.
+// among 50 prey with six baby koi behind it, the full floor (decorations of the 3 x 3 block, symbols, bubbles, rim,
+// floor and caustics), the tap marker, the damage frame and the camera, through the pond controller's own frame with an
+// engine frame each. Reports the time per frame as a share of a 60 Hz frame (16.7 ms) and the heap allocations per
+// steady-state frame (which must be zero). The koi chases but cannot eat: a bite is an event that logs, records the
+// food in the session and plays a clip, not the steady frame.
 #include "AllocationCounter.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Systems.h"
+#include "engine/archive/ArchiveWriter.h"
+#include "foundation/CoroutineUtility.h"
+#include "pond/MatingWheelClass.h"
+#include "pond/PartnerFishClass.h"
 #include "pond/PlayerFishClass.h"
 #include "pond/PondClass.h"
 #include "pond/PreyManagerClass.h"
@@ -19,6 +23,7 @@
 #include "shell/ui/TemplateInstantiator.h"
 #include "state/GameDataClass.h"
 #include "state/GeneticsClass.h"
+#include "state/content/AssetBundleManager.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
@@ -42,6 +47,16 @@ struct HeaviestPond
 
     HeaviestPond()
     {
+        // The skins archive holds the partner's skin.
+        using AssetBundles::AssetBundleManager;
+        AssetBundleManager::Reset();
+        CoroutineUtility::StartCoroutineImmediate(AssetBundleManager::Initialise("2x", nullptr));
+        engine::archive::ArchiveWriter skins("server_qxskins.2x");
+        skins.Add("skin04", engine::archive::TextData{"skin"});
+        AssetBundleManager::OnServerAssetBundleLoaded("server_qxskins.2x", skins.Bytes(),
+                                                      WWWCacheLoader::FileLoadOutcome::SUCCESS, "");
+        for (int i = 0; i < 20 && !AssetBundleManager::IsAssetBundleLoaded("server_qxskins.2x"); ++i)
+            engine.Step(0.02);
         game = std::make_unique<GameClass>();
         game->SetPondData(JSONNode::parse(R"({"prey": [
             {"id": 1, "name": "Tadpole", "xp": 2, "energy": 5, "targeting_fish": -0.5, "distance_detect": 100,
@@ -80,6 +95,27 @@ struct HeaviestPond
         pond->SetPondActive(true);
         pond->PondSizeIndex(1);
         pond->PreyManager()->UpdateAvailablePrey(2);
+        // Six baby koi follow the koi.
+        for (int i = 0; i < 6; ++i)
+            pond->HatchInstantly(Koi(4, 1 + i % 3));
+    }
+
+    static std::shared_ptr<GeneticsClass> Koi(int inPattern, int inBase)
+    {
+        auto koi = std::make_shared<GeneticsClass>();
+        koi->InitialiseFromSkin(inPattern, inBase, 1, 0);
+        return koi;
+    }
+
+    // A partner swims in beside the koi and they mate: the wheel turns.
+    bool StartMating()
+    {
+        if (!pond->TryAddPartnerFish(Koi(4, 0)->ToFullString(), 0))
+            return false;
+        PartnerFishClass* partner = pond->FishPartner();
+        partner->SetXY(pond->Fish()->x() - 40.0f, pond->Fish()->y());
+        pond->MateWithMe(partner);
+        return pond->IsMating();
     }
 
     // The prey pools live for the run: they go with this engine.
@@ -88,7 +124,9 @@ struct HeaviestPond
         game->ScreenPond(nullptr);
         engine::Destroy(pond->PondObject()->gameObject());
         PreyManagerClass::DestroyPools();
+        MatingWheelClass::Dispose();
         engine.Step(0.02);
+        AssetBundles::AssetBundleManager::Reset();
     }
 
     void Frame()
@@ -138,9 +176,39 @@ void PondFrame(benchmark::State& state)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["share_of_16_7ms"] = frames ? seconds / double(frames) / 0.0167 : 0.0;
     state.counters["prey"] = static_cast<double>(pond.PreyInPond());
+    state.counters["babies"] = static_cast<double>(pond.pond->BabyFish().size());
     state.counters["errors"] = static_cast<double>(pond.game->ReportedErrors().size());
 }
 BENCHMARK(PondFrame)->Unit(benchmark::kMicrosecond);
+
+// The same pond while the koi and a partner circle on the mating wheel: 4 s of the wheel's turning,
+// before it lays its egg (the wheel's sequence is a one-off, not a steady state).
+void PondFrameOnTheMatingWheel(benchmark::State& state)
+{
+    HeaviestPond pond;
+    for (int i = 0; i < 20000; ++i)
+        pond.Frame();
+    if (!pond.StartMating())
+    {
+        state.SkipWithError("no mating");
+        return;
+    }
+    for (int i = 0; i < 10; ++i)
+        pond.Frame();
+    const auto start = std::chrono::steady_clock::now();
+    long long frames = 0;
+    bench::TimeFramesWithoutAllocation(state,
+                                       [&]
+                                       {
+                                           pond.Frame();
+                                           ++frames;
+                                       });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["share_of_16_7ms"] = frames ? seconds / double(frames) / 0.0167 : 0.0;
+    state.counters["mating"] = pond.pond->IsMating() ? 1.0 : 0.0;
+    state.counters["errors"] = static_cast<double>(pond.game->ReportedErrors().size());
+}
+BENCHMARK(PondFrameOnTheMatingWheel)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
 
