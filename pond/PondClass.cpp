@@ -89,25 +89,6 @@ void PondClass::Environment(EasyBehaviour* inEnvironment)
     _environment = inEnvironment;
 }
 
-void PondClass::PondSizeIndex(int32_t inIndex)
-{
-    if (inIndex == _pondSizeIndex)
-        return;
-    if (inIndex < 0 || inIndex >= static_cast<int32_t>(WORLD_RADII.size()))
-    {
-        GameClass::HandleError("Out of bounds. Setting PondSizeIndex to out of range value: " + std::to_string(inIndex),
-                               true);
-        inIndex = std::clamp(inIndex, 0, static_cast<int32_t>(WORLD_RADII.size()) - 1);
-    }
-    _pondSizeIndex = inIndex;
-}
-
-int32_t PondClass::WorldMoveLimit() const
-{
-    // Before the first size is set the pond has its smallest size.
-    return WORLD_RADII[static_cast<std::size_t>(std::max(_pondSizeIndex, 0))];
-}
-
 void PondClass::ViewSize(float inWidth, float inHeight)
 {
     _w = inWidth;

@@ -5,6 +5,7 @@
 
 #include "engine/Object.h"
 #include "engine/Transform.h"
+#include "foundation/Tween.h"
 #include "foundation/Vec2.h"
 #include "pond/EggClass.h"
 #include "pond/MatingWheelClass.h"
@@ -22,7 +23,10 @@ namespace engine
 class Camera;
 }
 class ClickTapClass;
+class CutsceneBaseClass;
 class DamageFrameClass;
+class PondBoundaryClass;
+class PortalOpenAnimationClass;
 class EasyBehaviour;
 class EggDataClass;
 class GeneticsClass;
@@ -62,10 +66,6 @@ public:
     void SetHolder(eHolder inKey, engine::Transform* inHolder);
     EasyBehaviour* Environment() const { return _environment.get(); }
     void Environment(EasyBehaviour* inEnvironment);
-    int32_t PondSizeIndex() const { return _pondSizeIndex; }
-    // Clamped into the eight sizes.
-    void PondSizeIndex(int32_t inIndex);
-    int32_t WorldMoveLimit() const;
     // The view size: the device's internal width and height.
     float Width() const { return _w; }
     float Height() const { return _h; }
@@ -116,6 +116,66 @@ public:
     // Whether the running mating takes the egg.
     bool SpawnEggs(const std::shared_ptr<EggDataClass>& inEggData);
     void GemDataReinitialised();
+
+    // ---- pond size, portal, expansion and ascension (PondClassExpansion.cpp)
+    // 0 until the first size is set.
+    int32_t PondSizeIndex() const { return _pondSizeIndex < 0 ? 0 : _pondSizeIndex; }
+    // Clamped into the eight sizes after a silent report; the boundary is laid out for the new size.
+    void PondSizeIndex(int32_t inIndex);
+    // The swim radius; during an expansion it grows with the boundary.
+    int32_t WorldMoveLimit() const;
+    bool IsExpanding() const { return _pondExpandingTween != nullptr; }
+    PondBoundaryClass* PondBoundary() const { return _pondBoundary.get(); }
+    void PondBoundary(PondBoundaryClass* inBoundary);
+    // The portal-open animation, made once.
+    static PortalOpenAnimationClass* PortalOpenAnimation();
+    static void PortalOpenAnimation(PortalOpenAnimationClass* inAnimation);
+    // The portal was crafted: its gems circle the koi, which is steered to the pond symbol.
+    void GemPortalCreated();
+    void FrameUpdate_CheckPortalProximity();
+    // True once the koi is within 140 units of the symbol and has released its gems to it.
+    bool GemPortalActivateCheck();
+    // The gems have reached the portal.
+    void GemPortalActivateComplete();
+    void StartPortalOpenAnimation();
+    void SendOpenPortalCommsTick();
+    void PondBoundaryScaleCompleteHandler();
+    void PortalOpenAnimationCompleteCallback();
+    // Leaving the pond completes a running expansion at once, without the riser.
+    void CompleteExpansionOnDeactivation();
+    bool GemPortalProximityCheckStarted() const { return _gemPortalProximityCheckStarted; }
+    void GemPortalProximityCheckStarted(bool inValue) { _gemPortalProximityCheckStarted = inValue; }
+    int32_t GoingToPortalReminderTime() const { return _goingToPortalReminderTime; }
+    void GoingToPortalReminderTime(int32_t inTime) { _goingToPortalReminderTime = inTime; }
+    Tween* PondExpandingTween() const { return _pondExpandingTween.get(); }
+    Tween* PortalOpenTween() const { return _portalOpenTween.get(); }
+
+    CutsceneBaseClass* ActiveCutscene() const { return _activeCutscene.get(); }
+    bool IsAscending() const;
+    void StartAscension();
+    void AscensionCutsceneCompleted();
+    void GetAscensionShareBarDataLoader();
+    // The share popup's continue, or leaving the pond during the cutscene: on to the rewards popup.
+    void AscensionCutsceneClose();
+    bool ShouldResumeAscension() const { return _shouldResumeAscension; }
+    void ShouldResumeAscension(bool inValue) { _shouldResumeAscension = inValue; }
+
+    // Leaving the pond during the cutscene: straight past the share popup, the rewards hidden at once.
+    void CloseAscensionOnDeactivation();
+
+private:
+    engine::Ref<PondBoundaryClass> _pondBoundary;
+    std::unique_ptr<Tween> _pondExpandingTween;
+    std::unique_ptr<Tween> _portalOpenTween;
+    // Tweens that ended inside their own completion wait here until the next one.
+    std::unique_ptr<Tween> _retiredTween;
+    bool _gemPortalProximityCheckStarted = false;
+    int32_t _goingToPortalReminderTime = 0;
+    bool _shouldResumeAscension = false;
+    engine::Ref<CutsceneBaseClass> _activeCutscene;
+    std::shared_ptr<GeneticsClass> _ascendingKoi;
+    static inline engine::Ref<PortalOpenAnimationClass> _portalOpenAnimation;
+    // ---- end of pond size, portal, expansion and ascension
 
 private:
     // Reports a per-frame fault loudly, only the first time in the pond's lifetime.

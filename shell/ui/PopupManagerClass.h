@@ -22,6 +22,16 @@ public:
         return nullptr;
     }
 
+    // The popups showing now.
+    static int NumActivePopups()
+    {
+        int n = 0;
+        for (const PopupBaseClass* popup : _popups)
+            if (popup->Showing())
+                ++n;
+        return n;
+    }
+
 private:
     static inline std::vector<PopupBaseClass*> _popups;
 };

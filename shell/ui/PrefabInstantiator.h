@@ -24,6 +24,12 @@ public:
     virtual engine::SceneObject* MakeDecorationRock() { return FromTemplate("DecorationRock"); }
     virtual engine::SceneObject* MakeDecorationPondSymbol() { return FromTemplate("DecorationPondSymbol"); }
 
+    // What a treasure shows above its flower, and the ascension's cutscene.
+    virtual engine::SceneObject* MakeSpeedEnergy() { return FromTemplate("SpeedEnergy"); }
+    virtual engine::SceneObject* MakeAgilityEnergy() { return FromTemplate("AgilityEnergy"); }
+    virtual engine::SceneObject* MakePearlSparkle() { return FromTemplate("PearlSparkle"); }
+    virtual engine::SceneObject* MakeAscensionCutscene() { return FromTemplate("AscensionCutscene"); }
+
 protected:
     // A copy of the registered template of that name; none when it is not registered.
     static engine::SceneObject* FromTemplate(std::string_view inName)
