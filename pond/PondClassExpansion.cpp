@@ -20,7 +20,7 @@
 #include "shell/audio/AudioClass.h"
 #include "shell/locale/Loc.h"
 #include "shell/ui/PopupManagerClass.h"
-#include "shell/ui/PrefabInstantiator.h"
+#include "shell/ui/TemplateInstantiator.h"
 #include "shell/ui/TextRiser.h"
 #include "state/DataRewardClass.h"
 #include "state/GameDataClass.h"
@@ -390,7 +390,8 @@ void PondClass::StartAscension()
     if (data->DragonPoints() == 0)
         TrackFTUE("first_ascension");
 
-    engine::SceneObject* object = PrefabInstantiator::Obj ? PrefabInstantiator::Obj->MakeAscensionCutscene() : nullptr;
+    engine::SceneObject* object =
+        TemplateInstantiator::Obj ? TemplateInstantiator::Obj->MakeAscensionCutscene() : nullptr;
     auto* cutscene = object ? object->GetComponent<CutsceneAscensionClass>() : nullptr;
     if (!cutscene)
     {

@@ -13,7 +13,7 @@
 #include "screens/ScreenPondClass.h"
 #include "shell/GameClass.h"
 #include "shell/audio/AudioClass.h"
-#include "shell/ui/PrefabInstantiator.h"
+#include "shell/ui/TemplateInstantiator.h"
 #include "state/GameDataClass.h"
 #include "state/GemDataClass.h"
 #include "state/GemProgressDataClass.h"
@@ -228,7 +228,7 @@ void TreasureManagerClass::DisplayTemplate(engine::SceneObject* inObject, const 
 
 void TreasureManagerClass::DisplayBoost(int32_t inType)
 {
-    PrefabInstantiator* factory = PrefabInstantiator::Obj;
+    TemplateInstantiator* factory = TemplateInstantiator::Obj;
     engine::SceneObject* energy = nullptr;
     if (factory)
         energy = inType == 1 ? factory->MakeSpeedEnergy() : factory->MakeAgilityEnergy();
@@ -237,7 +237,7 @@ void TreasureManagerClass::DisplayBoost(int32_t inType)
 
 void TreasureManagerClass::DisplayPearl()
 {
-    PrefabInstantiator* factory = PrefabInstantiator::Obj;
+    TemplateInstantiator* factory = TemplateInstantiator::Obj;
     DisplayTemplate(factory ? factory->MakePearlSparkle() : nullptr, "PearlPond");
     if (EasyBehaviour* sparkle = _dragonBonesArmature.get())
         sparkle->scaleXY(0.75f);
