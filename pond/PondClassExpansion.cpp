@@ -8,9 +8,11 @@
 #include "pond/CutsceneAscensionClass.h"
 #include "pond/DecorationPondSymbolClass.h"
 #include "pond/DecoratorManagerClass.h"
+#include "pond/OrbClass.h"
 #include "pond/PondBoundaryClass.h"
 #include "pond/PondClass.h"
 #include "pond/PortalOpenAnimationClass.h"
+#include "pond/TreasureManagerClass.h"
 #include "popups/PopupRewardsClass.h"
 #include "popups/PopupShareClass.h"
 #include "popups/infopanels/InfoPanelExpandPondClass.h"
@@ -129,11 +131,6 @@ int32_t PondClass::WorldMoveLimit() const
     return radius;
 }
 
-void PondClass::PondBoundary(PondBoundaryClass* inBoundary)
-{
-    _pondBoundary = inBoundary;
-}
-
 PortalOpenAnimationClass* PondClass::PortalOpenAnimation()
 {
     return _portalOpenAnimation.get();
@@ -175,11 +172,7 @@ void PondClass::GemPortalCreated()
         return;
     RaiseExpandPondPanel();
     if (symbols && !symbols->empty())
-        if (ClickTapClass* marker = ClickTap())
-        {
-            const DecorationPondSymbolClass* portal = symbols->back();
-            marker->Show(portal->x(), portal->y());
-        }
+        SetFishDestination(*symbols->back());
 }
 
 void PondClass::FrameUpdate_CheckPortalProximity()
@@ -375,6 +368,11 @@ void PondClass::CompleteExpansionOnDeactivation()
     PondSizeIndex(_pondSizeIndex < 0 ? 1 : _pondSizeIndex + 1);
 }
 
+bool PondClass::IsExpanding() const
+{
+    return _pondExpandingTween != nullptr;
+}
+
 bool PondClass::IsAscending() const
 {
     return dynamic_cast<CutsceneAscensionClass*>(_activeCutscene.get()) != nullptr;
@@ -493,4 +491,73 @@ void PondClass::CloseAscensionOnDeactivation()
     AscensionCutsceneClose();
     if (auto* rewards = PopupManagerClass::GetPopup<PopupRewardsClass>())
         rewards->HideImmediate();
+}
+
+// ---- the pond's frame and lifecycle
+
+void PondClass::FrameUpdate_UpdateTheOrbs()
+{
+    OrbClass::FrameUpdate();
+}
+
+void PondClass::FrameUpdate_UpdateTheCutscene(float inElapsedSeconds, int32_t inTick)
+{
+    if (CutsceneBaseClass* cutscene = _activeCutscene.get())
+        cutscene->FrameUpdate(inElapsedSeconds, inTick);
+}
+
+bool PondClass::CutsceneBlocksFishUpdate() const
+{
+    const CutsceneBaseClass* cutscene = _activeCutscene.get();
+    return cutscene && !cutscene->AllowFishUpdate();
+}
+
+void PondClass::FrameUpdate_UpdateTheTreasure(float inElapsedSeconds, int32_t inTick)
+{
+    if (_treasureManager)
+        _treasureManager->FrameUpdate(inElapsedSeconds, inTick);
+}
+
+void PondClass::PondSizeFromGemProgress()
+{
+    const FishControlClass* fish = _fish1.get();
+    const GeneticsClass* genetics = fish ? fish->Genetics() : nullptr;
+    const GemProgressDataClass* gems = genetics ? genetics->Gems() : nullptr;
+    if (!gems)
+    {
+        PondSizeIndex(0);
+        return;
+    }
+    PondSizeIndex(gems->PortalOpened() ? gems->PortalLevel() : gems->PortalLevel() - 1);
+}
+
+void PondClass::GemPortalStateOnRefresh()
+{
+    const FishControlClass* fish = _fish1.get();
+    const GeneticsClass* genetics = fish ? fish->Genetics() : nullptr;
+    const GemProgressDataClass* gems = genetics ? genetics->Gems() : nullptr;
+    const bool waiting = gems && gems->PortalCrafted() && !gems->PortalOpened();
+    if (waiting)
+        GemPortalCreated();
+    _gemPortalProximityCheckStarted = waiting;
+}
+
+void PondClass::SetStartingTreasure()
+{
+    if (_treasureManager)
+        _treasureManager->SetStartingTreasure();
+}
+
+void PondClass::CompleteExpansionAndAscensionOnDeactivate()
+{
+    CompleteExpansionOnDeactivation();
+    CloseAscensionOnDeactivation();
+}
+
+void PondClass::ResumeAscensionOnActivate()
+{
+    if (!_shouldResumeAscension)
+        return;
+    _shouldResumeAscension = false;
+    StartAscension();
 }

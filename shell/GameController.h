@@ -1,6 +1,10 @@
 #pragma once
 // The main scene's root: it owns the screen stack that the game root and the pond look at.
 
+#include "engine/Object.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "shell/audio/AudioClass.h"
 #include "shell/ui/ScreenNavigator.h"
 
 class GameController
@@ -19,6 +23,32 @@ public:
 
     ::ScreenNavigator& Navigator() { return _screenNavigator; }
 
+    // The canvas the alerts go on once the main scene runs; set by the scene.
+    engine::Ref<engine::Canvas> AlertCanvas;
+
+    // Locks all touch input for a transition expected to last that long.
+    void DisableInput(float inExpectedDuration)
+    {
+        _inputDisabledExpectedDuration = inExpectedDuration;
+        if (!_inputSystem)
+            _inputSystem = engine::EventSystem::current();
+        if (_inputSystem)
+            _inputSystem->enabled(false);
+    }
+    void EnableInput()
+    {
+        _inputDisabledTimeAccumulator = 0.0f;
+        if (_inputSystem)
+            _inputSystem->enabled(true);
+    }
+    bool InputEnabled() const { return !_inputSystem || _inputSystem->enabled(); }
+    float InputDisabledExpectedDuration() const { return _inputDisabledExpectedDuration; }
+    // The click sound of ordinary buttons.
+    static void GenericButtonClickHandler() { AudioClass::PlayAudioGroup(AudioClass::BUTTON_AUDIO_GROUP); }
+
 private:
+    engine::Ref<engine::EventSystem> _inputSystem;
+    float _inputDisabledExpectedDuration = 0.0f;
+    float _inputDisabledTimeAccumulator = 0.0f;
     ::ScreenNavigator _screenNavigator;
 };

@@ -3,6 +3,7 @@
 
 #include "shell/ui/PopupBaseClass.h"
 
+#include <algorithm>
 #include <vector>
 
 class PopupManagerClass
@@ -22,14 +23,11 @@ public:
         return nullptr;
     }
 
-    // The popups showing now.
+    // Popups showing or fading in.
     static int NumActivePopups()
     {
-        int n = 0;
-        for (const PopupBaseClass* popup : _popups)
-            if (popup->Showing())
-                ++n;
-        return n;
+        return static_cast<int>(std::count_if(_popups.begin(), _popups.end(),
+                                              [](const PopupBaseClass* inPopup) { return inPopup->Showing(); }));
     }
 
 private:

@@ -106,7 +106,7 @@ TEST_F(ShopTest, TooFewPearlsAsksToBuyMore)
     auto* holder = engine::SceneObject::Create("Popup_GetPearls");
     auto* popup = holder->AddComponent<PopupGetPearlsClass>();
     PopupManagerClass::RegisterPopup(popup);
-    alert->ButtonClicked(0);
+    alert->ButtonClicked(1);
     EXPECT_FALSE(alert->IsOpen());
     EXPECT_TRUE(popup->Showing());
     EXPECT_FLOAT_EQ(popup->LastFadeSeconds(), 0.401f);
@@ -158,10 +158,10 @@ TEST_F(ShopTest, SlotsAndHatchNow)
     EXPECT_EQ(ask->Message(), "You have no more free slots in the koi list. Would you like to unlock one?");
     ASSERT_EQ(ask->Buttons().size(), 2u);
     EXPECT_EQ(ask->Buttons()[0].Label, "No");
-    EXPECT_TRUE(ask->Buttons()[0].BackKeyDefault);
+    EXPECT_TRUE(ask->Buttons()[0].BackButtonDefault);
     EXPECT_EQ(ask->Buttons()[1].Label, "200");
-    EXPECT_NE(ask->Buttons()[1].Icon, nullptr);
-    EXPECT_EQ(ask->Buttons()[0].Icon, nullptr);
+    EXPECT_NE(ask->Buttons()[1].IconImage, nullptr);
+    EXPECT_EQ(ask->Buttons()[0].IconImage, nullptr);
     ask->ButtonClicked(1);
     EXPECT_EQ(Data().FishSlotCount(), 3);
     EXPECT_EQ(Data().PremiumCurrency(), 200);
