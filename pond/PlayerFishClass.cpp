@@ -395,8 +395,9 @@ void PlayerFishClass::ReleaseGemOrbsToPortal(engine::SceneObject* inPortal, std:
     if (!_orbs || !inPortal)
         return;
     engine::Transform* portal = inPortal->transform();
-    engine::SceneObject* holder = portal->parent() ? portal->parent()->gameObject() : nullptr;
-    const engine::Vector3 p = portal->localPosition();
+    // The portal's own place when it has no holder.
+    engine::SceneObject* holder = portal->parent() ? portal->parent()->gameObject() : inPortal;
+    const engine::Vector3 p = portal->parent() ? portal->localPosition() : engine::Vector3{0, 0, 0};
     // A copy: an orb may leave the list while the others are sent.
     const OrbList orbs = *_orbs;
     for (auto it = orbs.rbegin(); it != orbs.rend(); ++it)
