@@ -1,6 +1,7 @@
 // The pond's sizes, the portal and the expansion, and the ascension that the last portal starts.
 
 #include "engine/Engine.h"
+#include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "foundation/Common.h"
 #include "foundation/Tween.h"
@@ -78,14 +79,6 @@ void RaiseExpandPondPanel()
         panels->InitialiseUniqueInfoPanel<InfoPanelExpandPondClass>(kPanelDelay);
 }
 
-void TrackFTUE(const std::string& inEvent)
-{
-    GameClass* game = GameClass::Obj;
-    if (game && game->GameData())
-        game->AnalyticsTrackFTUE(inEvent,
-                                 static_cast<float>(game->ServerTimeNow() - game->GameData()->UserCreatedTime()));
-}
-
 // Nothing is in the way of the cutscene: no slide, the pond screen on top, no popup.
 bool AscensionCanStartNow()
 {
@@ -153,7 +146,7 @@ void PondClass::GemPortalCreated()
     PlayerFishClass* koi = Fish();
     const auto* symbols = Symbols();
     if (koi && koi->Genetics() && koi->Genetics()->Fid() == 0 && symbols && symbols->size() == 1)
-        TrackFTUE("fid0_firstPortalCrafted");
+        LogFTUE("fid0_firstPortalCrafted");
 
     GemProgressDataClass* gems = KoiGems(koi);
     if (gems && gems->length() > 0)
@@ -257,7 +250,7 @@ void PondClass::GemPortalActivateComplete()
     }
 
     if (koi && koi->Genetics() && koi->Genetics()->Fid() == 0 && portalLevel == 1)
-        TrackFTUE("fid0_firstPortalOpen");
+        LogFTUE("fid0_firstPortalOpen");
     AudioClass::Play("Ondu_SFX_PortalPond");
 
     const int32_t i = PondSizeIndex();
@@ -308,6 +301,8 @@ void PondClass::StartPortalOpenAnimation()
     const DecorationPondSymbolClass* portal = (*symbols)[static_cast<std::size_t>(_pondSizeIndex)];
     Common::OutputAppendText("\n StartPortalOpenAnimation at symbol " + std::to_string(_pondSizeIndex),
                              Common::LOG_GAME_PONDSIZE);
+    if (!_portalOpenAnimation && engine::Templates::Find("PortalOpen"))
+        PortalOpenAnimation(engine::Instantiate("PortalOpen")->GetComponent<PortalOpenAnimationClass>());
     PortalOpenAnimationClass* animation = _portalOpenAnimation.get();
     if (!animation)
         return;
@@ -386,7 +381,7 @@ void PondClass::StartAscension()
     if (!data || !koi || !koi->GeneticsRecord())
         return;
     if (data->DragonPoints() == 0)
-        TrackFTUE("first_ascension");
+        LogFTUE("first_ascension");
 
     engine::SceneObject* object =
         TemplateInstantiator::Obj ? TemplateInstantiator::Obj->MakeAscensionCutscene() : nullptr;

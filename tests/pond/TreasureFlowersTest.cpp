@@ -173,6 +173,26 @@ TEST_F(TreasureFlowersTest, OpensOnlyWithinFiftyUnitsAndOnlyWhenSomethingShows)
     EXPECT_TRUE(egg.TreasureData());
     EXPECT_TRUE(flower->HasItem());
     EXPECT_EQ(CountPrefix(SessionActions(), "OPEN_TREASURE|4^11^"), 0);
+    // It keeps the manager busy: no other treasure is taken until its flower's place is emptied.
+    egg.UnclaimedTreasure("4|12|2");
+    EXPECT_FALSE(egg.UnclaimedTreasure());
+    flower->RemoveItem();
+    egg.UnclaimedTreasure("4|12|2");
+    EXPECT_TRUE(egg.UnclaimedTreasure());
+}
+
+TEST_F(TreasureFlowersTest, BoostWithoutThePondScreenShowsNothingAndIsNeverOpened)
+{
+    PutKoi(4);
+    screen.reset();
+    ShowTreasure("4|10|2");
+    EXPECT_TRUE(treasure->TreasureData());
+    EXPECT_EQ(treasure->Treasure(), nullptr);
+    KoiTo(300, 0);
+    FramesFor(0.5f);
+    EXPECT_TRUE(treasure->TreasureData());
+    EXPECT_FLOAT_EQ(pond->Fish()->BoostSecondsLeft(1), 0.0f);
+    EXPECT_EQ(CountPrefix(SessionActions(), "OPEN_TREASURE|"), 0);
 }
 
 TEST_F(TreasureFlowersTest, PearlIsCreditedWhenItsOrbReachesTheCounterAndTicksAtOnce)
