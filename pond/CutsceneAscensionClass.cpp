@@ -45,8 +45,10 @@ void CutsceneAscensionClass::StartCutscene(int32_t inCurrentTick)
     }
     if (_pond)
     {
+        _pond->StopWooingOrMating();
         if (ClickTapClass* marker = _pond->ClickTap())
             marker->Hide();
+        _pond->FadeToDestroyEgg();
     }
     if (koi)
         koi->SwimUpward();

@@ -1,7 +1,6 @@
 // The pond's sizes, the portal and the expansion, and the ascension that the last portal starts.
 
 #include "engine/Engine.h"
-#include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "foundation/Common.h"
 #include "foundation/Tween.h"
@@ -12,7 +11,6 @@
 #include "pond/OrbClass.h"
 #include "pond/PondBoundaryClass.h"
 #include "pond/PondClass.h"
-#include "pond/PortalOpenAnimationClass.h"
 #include "pond/TreasureManagerClass.h"
 #include "popups/PopupRewardsClass.h"
 #include "popups/PopupShareClass.h"
@@ -124,20 +122,16 @@ int32_t PondClass::WorldMoveLimit() const
     return radius;
 }
 
-PortalOpenAnimationClass* PondClass::PortalOpenAnimation()
+void PondClass::MakePortalOpenAnimation()
 {
-    return _portalOpenAnimation.get();
-}
-
-void PondClass::PortalOpenAnimation(PortalOpenAnimationClass* inAnimation)
-{
-    _portalOpenAnimation = inAnimation;
-    if (inAnimation)
-        inAnimation->OnEnd = []
-        {
-            if (PondClass::Obj)
-                PondClass::Obj->PortalOpenAnimationCompleteCallback();
-        };
+    if (_portalOpenAnimation)
+        return;
+    _portalOpenAnimation = YieldEggAnimationClass::Make(nullptr,
+                                                        [](YieldEggAnimationClass*)
+                                                        {
+                                                            if (PondClass::Obj)
+                                                                PondClass::Obj->PortalOpenAnimationCompleteCallback();
+                                                        });
 }
 
 void PondClass::GemPortalCreated()
@@ -301,9 +295,8 @@ void PondClass::StartPortalOpenAnimation()
     const DecorationPondSymbolClass* portal = (*symbols)[static_cast<std::size_t>(_pondSizeIndex)];
     Common::OutputAppendText("\n StartPortalOpenAnimation at symbol " + std::to_string(_pondSizeIndex),
                              Common::LOG_GAME_PONDSIZE);
-    if (!_portalOpenAnimation && engine::Templates::Find("PortalOpen"))
-        PortalOpenAnimation(engine::Instantiate("PortalOpen")->GetComponent<PortalOpenAnimationClass>());
-    PortalOpenAnimationClass* animation = _portalOpenAnimation.get();
+    MakePortalOpenAnimation();
+    YieldEggAnimationClass* animation = _portalOpenAnimation.get();
     if (!animation)
         return;
     animation->transform()->SetParent(GetHolder(eHolder::Symbol), false);
@@ -327,7 +320,7 @@ void PondClass::StartPortalOpenAnimation()
 
 void PondClass::PortalOpenAnimationCompleteCallback()
 {
-    if (PortalOpenAnimationClass* animation = _portalOpenAnimation.get())
+    if (YieldEggAnimationClass* animation = _portalOpenAnimation.get())
         animation->transform()->SetParent(nullptr, false);
     if (_portalOpenTween)
     {

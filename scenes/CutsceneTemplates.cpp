@@ -5,7 +5,6 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "pond/CutsceneAscensionClass.h"
-#include "pond/PortalOpenAnimationClass.h"
 #include "state/content/AssetBundleManager.h"
 
 #include <memory>
@@ -30,14 +29,6 @@ std::shared_ptr<engine::AnimationClip> AscensionClip()
     return clip;
 }
 
-std::shared_ptr<engine::AnimationClip> PortalOpenClip()
-{
-    auto clip = std::make_shared<engine::AnimationClip>(PortalOpenAnimationClass::CLIP_NAME, PORTAL_OPEN_CLIP_LENGTH);
-    clip->Curve("", engine::AnimatedProperty::RotationZ).Key(0, 0.0f).Key(PORTAL_OPEN_CLIP_LENGTH, 360.0f);
-    clip->AddEvent(PORTAL_OPEN_CLIP_LENGTH, "RadialMidComplete");
-    return clip;
-}
-
 engine::SpriteRenderer* AddPicture(engine::SceneObject* inObject, const char* inArchive, const char* inPicture)
 {
     auto* renderer = inObject->AddComponent<engine::SpriteRenderer>();
@@ -48,10 +39,14 @@ engine::SpriteRenderer* AddPicture(engine::SceneObject* inObject, const char* in
 
 void RegisterCutsceneTemplates()
 {
-    engine::RegisterAnimationEvent("CutsceneEventHideKoi", &CutsceneAscensionClass::CutsceneEventHideKoi);
-    engine::RegisterAnimationEvent("CutsceneEventShowDragon", &CutsceneAscensionClass::CutsceneEventShowDragon);
-    engine::RegisterAnimationEvent("CutsceneCompleted", &CutsceneBaseClass::CutsceneCompleted);
-    engine::RegisterAnimationEvent("RadialMidComplete", &PortalOpenAnimationClass::RadialMidComplete);
+    static const bool registered = []
+    {
+        engine::RegisterAnimationEvent("CutsceneEventHideKoi", &CutsceneAscensionClass::CutsceneEventHideKoi);
+        engine::RegisterAnimationEvent("CutsceneEventShowDragon", &CutsceneAscensionClass::CutsceneEventShowDragon);
+        engine::RegisterAnimationEvent("CutsceneCompleted", &CutsceneBaseClass::CutsceneCompleted);
+        return true;
+    }();
+    (void)registered;
 
     const auto ascension = AscensionClip();
     engine::Templates::Register(
@@ -76,22 +71,6 @@ void RegisterCutsceneTemplates()
              return root;
          },
          {ascension}});
-
-    const auto portal = PortalOpenClip();
-    engine::Templates::Register({"PortalOpen",
-                                 [portal](engine::Transform* parent)
-                                 {
-                                     engine::SceneObject* root = engine::SceneObject::Create("PortalOpen", parent);
-                                     AddPicture(root, "qxpond", "PortalRadial");
-                                     auto* animation = root->AddComponent<engine::Animation>();
-                                     animation->AddClip(portal);
-                                     animation->clip = portal;
-                                     animation->playAutomatically = false;
-                                     root->AddComponent<PortalOpenAnimationClass>();
-                                     root->AddComponent<EasyBehaviour>();
-                                     return root;
-                                 },
-                                 {portal}});
 }
 
 }  // namespace scenes

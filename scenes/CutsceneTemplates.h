@@ -1,6 +1,5 @@
 #pragma once
-// The templates of the pond's sequences: the ascension cutscene with its dragon picture, and the
-// portal's opening.
+// The template of the ascension cutscene with its dragon picture.
 
 namespace scenes
 {
@@ -9,10 +8,8 @@ namespace scenes
 inline constexpr float ASCENSION_HIDE_KOI_TIME = 0.5f;
 inline constexpr float ASCENSION_SHOW_DRAGON_TIME = 0.8f;
 inline constexpr float ASCENSION_COMPLETED_TIME = 3.0f;
-// The portal-open clip: it starts one second in and ends after four seconds at 0.3 of its speed.
-inline constexpr float PORTAL_OPEN_CLIP_LENGTH = 2.2f;
 
-// Registers "AscensionCutscene" and "PortalOpen" with the current engine, and their clips' events.
+// Registers "AscensionCutscene" with the current engine, and its clip's events.
 void RegisterCutsceneTemplates();
 
 }  // namespace scenes

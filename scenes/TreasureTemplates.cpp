@@ -67,7 +67,9 @@ void AddTreasureFlowerAnimation(engine::SceneObject* inFlower)
 
 void RegisterTreasureTemplates()
 {
-    engine::RegisterAnimationEvent("ShowTreasure", &FlowerTreasureClass::ShowTreasure);
+    static const bool registered =
+        (engine::RegisterAnimationEvent("ShowTreasure", &FlowerTreasureClass::ShowTreasure), true);
+    (void)registered;
     RegisterPictureTemplate("SpeedEnergy", "qxpond", "SpeedEnergy");
     RegisterPictureTemplate("AgilityEnergy", "qxpond", "AgilityEnergy");
     RegisterPictureTemplate("PearlSparkle", "qxassets", "Large_Pearl");

@@ -17,9 +17,9 @@
 #include "pond/PlayerFishClass.h"
 #include "pond/PondBoundaryClass.h"
 #include "pond/PondClass.h"
-#include "pond/PortalOpenAnimationClass.h"
 #include "pond/TreasureManagerClass.h"
 #include "scenes/CutsceneTemplates.h"
+#include "scenes/MatingTemplates.h"
 #include "scenes/TreasureTemplates.h"
 #include "screens/ScreenPondClass.h"
 #include "services/FirebaseAnalyticsClass.h"
@@ -73,6 +73,7 @@ protected:
     {
         scenes::RegisterTreasureTemplates();
         scenes::RegisterCutsceneTemplates();
+        scenes::RegisterMatingTemplates();
         game = std::make_unique<GameClass>();
         game->SetGemsData(treasure_test::GemsData());
         game->SetItemData(JSONNode::parse(R"({"items": [], "freeBSP_duration": 45, "freeBAG_duration": 12})"));
@@ -91,8 +92,6 @@ protected:
         pond->MainCamera(camera->AddComponent<engine::Camera>());
         engine::SceneObject* boundary = engine::Instantiate("PondBoundary");
         pond->PondBoundary(boundary->GetComponent<PondBoundaryClass>());
-        engine::SceneObject* portal = engine::Instantiate("PortalOpen");
-        PondClass::PortalOpenAnimation(portal->GetComponent<PortalOpenAnimationClass>());
 
         // The interface's pearl counter and gem button, away from the pond.
         engine::SceneObject* pearlBox = engine::SceneObject::CreateUI("pearlBox");

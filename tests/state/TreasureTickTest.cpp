@@ -13,6 +13,7 @@
 #include "popups/PopupRewardsClass.h"
 #include "popups/PopupShareClass.h"
 #include "scenes/CutsceneTemplates.h"
+#include "scenes/MatingTemplates.h"
 #include "scenes/PondFloorTemplates.h"
 #include "scenes/TreasureTemplates.h"
 #include "screens/ScreenPondClass.h"
@@ -53,6 +54,7 @@ protected:
         scenes::RegisterPondFloorTemplates();
         scenes::RegisterTreasureTemplates();
         scenes::RegisterCutsceneTemplates();
+        scenes::RegisterMatingTemplates();
         // Every level: prey 3 makes a gem, the gem makes the portal.
         JSONNode gems = JSONNode::object();
         for (int level = 1; level <= 8; ++level)
