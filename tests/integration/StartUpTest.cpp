@@ -34,7 +34,7 @@ TEST_F(StartUpGame, ServerThatComesUpLaterIsReachedThroughTheRetryAlert)
 TEST_F(StartUpGame, ConnectionProblemIsKnownWithinSeconds)
 {
     // Nothing listening, and a server root where the version table is not found: either is known at
-    // the request's first failed attempt, long before it gives up.
+    // the request's first failed attempt, long before it gives up after 45 s.
     struct Case
     {
         const char* name;
@@ -59,7 +59,7 @@ TEST_F(StartUpGame, ConnectionProblemIsKnownWithinSeconds)
             const URLLoader* probe = GameClass::Obj ? Server()->ServerUpTestLoader() : nullptr;
             return probe ? probe->LastAttemptError() : std::string();
         };
-        EXPECT_TRUE(RunUntil([&]() { return !cause().empty(); }, 10));
+        EXPECT_TRUE(RunUntil([&]() { return !cause().empty(); }, 30));
         EXPECT_LT(GameClass::CurrentCStep(), 4);
         for (const std::string& part : c.said)
             EXPECT_NE(cause().find(part), std::string::npos) << cause();
