@@ -1,6 +1,8 @@
 #pragma once
 // The main scene's root: it owns the screen stack that the game root and the pond look at.
 
+#include "engine/ui/EventSystem.h"
+#include "shell/ui/BackKeyRouter.h"
 #include "shell/ui/ScreenNavigator.h"
 
 class GameController
@@ -17,8 +19,33 @@ public:
     GameController(const GameController&) = delete;
     GameController& operator=(const GameController&) = delete;
 
-    ::ScreenNavigator& Navigator() { return _screenNavigator; }
+    // The navigator on the screen canvas; none until the main scene has set it.
+    ::ScreenNavigator* screenNavigator() const { return _screenNavigator.get(); }
+    void screenNavigator(::ScreenNavigator* inNavigator) { _screenNavigator = inNavigator; }
+
+    // Locks all touch input and the back key for about inExpectedDuration seconds.
+    void DisableInput(float inExpectedDuration)
+    {
+        _inputDisabledExpectedDuration = inExpectedDuration;
+        // A switched-off system is no longer current: keep it to switch it on again.
+        if (!_inputSystem)
+            _inputSystem = engine::EventSystem::current();
+        if (_inputSystem)
+            _inputSystem->enabled(false);
+        AndroidBackButtonHandler::IsInputEnabled = false;
+    }
+    void EnableInput()
+    {
+        _inputDisabledTimeAccumulator = 0.0f;
+        if (_inputSystem)
+            _inputSystem->enabled(true);
+        AndroidBackButtonHandler::IsInputEnabled = true;
+    }
+    float InputDisabledExpectedDuration() const { return _inputDisabledExpectedDuration; }
 
 private:
-    ::ScreenNavigator _screenNavigator;
+    engine::Ref<::ScreenNavigator> _screenNavigator;
+    engine::Ref<engine::EventSystem> _inputSystem;
+    float _inputDisabledExpectedDuration = 0.0f;
+    float _inputDisabledTimeAccumulator = 0.0f;
 };
