@@ -23,7 +23,7 @@ namespace shell_ui_fixture
 
 class ShellUiTest : public ::testing::Test
 {
-protected:
+public:
     ShellUiTest()
     {
         AlertManager::DestroyAll();
