@@ -11,7 +11,7 @@
 #include "pond/PondFloorContext.h"
 #include "pond/WaterCausticClass.h"
 #include "scenes/PondFloorTemplates.h"
-#include "shell/ui/PrefabInstantiator.h"
+#include "shell/ui/TemplateInstantiator.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -48,7 +48,7 @@ public:
     std::map<eHolder, engine::Transform*> holders;
 };
 
-class BenchPrefabs : public PrefabInstantiator
+class BenchPrefabs : public TemplateInstantiator
 {
 public:
     BenchPrefabs() { Obj = this; }

@@ -23,6 +23,7 @@ void AudioSource::time(float seconds)
 {
     const double length = ClipLength();
     _time = std::isfinite(seconds) ? std::clamp(double(seconds), 0.0, length) : 0.0;
+    _finished = false;
     ++_generation;
 }
 
@@ -42,8 +43,14 @@ void AudioSource::Play()
     }
     if (_playing && !_paused)
         _time = 0;
+    if (!_playing || !_paused)
+    {
+        ++_starts;
+        _startTime = _time;
+    }
     _playing = true;
     _paused = false;
+    _finished = false;
     ++_generation;
 }
 
@@ -60,6 +67,7 @@ void AudioSource::UnPause()
 
 void AudioSource::Stop()
 {
+    _finished = false;
     if (!_playing && _time == 0)
         return;
     _playing = false;
@@ -79,7 +87,10 @@ void AudioSource::Advance(double dt)
     if (loop && length > 0)
         _time = std::fmod(_time, length);
     else
+    {
         Stop();
+        _finished = true;
+    }
 }
 
 void AudioSource::OnEnable()

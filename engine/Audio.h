@@ -53,6 +53,11 @@ public:
     bool isPlaying() const { return _playing && !_paused; }
     bool isPaused() const { return _playing && _paused; }
     std::uint32_t generation() const { return _generation; }
+    // Counts the plays begun (a restart too, not a resume), where the last one began, and whether it ran
+    // to the clip's end by itself: a mixer plays out a clip that began and ended within one frame.
+    std::uint32_t starts() const { return _starts; }
+    float startTime() const { return static_cast<float>(_startTime); }
+    bool finished() const { return _finished; }
 
     // Moves the time on by dt seconds of real time (called by the engine).
     void Advance(double dt);
@@ -70,6 +75,9 @@ private:
     bool _playing = false;
     bool _paused = false;
     std::uint32_t _generation = 0;
+    std::uint32_t _starts = 0;
+    double _startTime = 0;
+    bool _finished = false;
     bool _warnedNoClip = false;
 };
 

@@ -6,7 +6,7 @@
 #include "pond/DecorationPondSymbolClass.h"
 #include "pond/FlowerTreasureClass.h"
 #include "pond/PondFloorContext.h"
-#include "shell/ui/PrefabInstantiator.h"
+#include "shell/ui/TemplateInstantiator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +37,7 @@ int GridIndex(int inRow, int inColumn)
 
 engine::SceneObject* MakeFromFactory(int32_t inType)
 {
-    PrefabInstantiator* factory = PrefabInstantiator::Obj;
+    TemplateInstantiator* factory = TemplateInstantiator::Obj;
     if (!factory)
         return nullptr;
     switch (inType)
@@ -404,9 +404,9 @@ void DecoratorManagerClass::CreateOrResetPondSymbols()
     for (int32_t i = 0; i < MAX_SYMBOLS; ++i)
     {
         auto& slot = _symbolPool[static_cast<std::size_t>(i)];
-        if (!slot && PrefabInstantiator::Obj)
+        if (!slot && TemplateInstantiator::Obj)
         {
-            if (engine::SceneObject* object = PrefabInstantiator::Obj->MakeDecorationPondSymbol())
+            if (engine::SceneObject* object = TemplateInstantiator::Obj->MakeDecorationPondSymbol())
                 slot = object->GetComponent<DecorationPondSymbolClass>();
         }
         if (fid >= 0)

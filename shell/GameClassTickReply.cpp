@@ -19,7 +19,7 @@
 #include "shell/GameController.h"
 #include "shell/locale/Loc.h"
 #include "shell/ui/AlertManager.h"
-#include "shell/ui/PrefabInstantiator.h"
+#include "shell/ui/TemplateInstantiator.h"
 #include "state/EggDataClass.h"
 #include "state/GameDataClass.h"
 #include "state/GemProgressDataClass.h"
@@ -293,9 +293,9 @@ void GameClass::DisplayFishCollectionEvent(int32_t inCollectionEventType, int32_
             recent.push_back(completed);
         return;
     }
-    if (_screenPond && ScreenPondClass::Obj && PrefabInstantiator::Obj)
+    if (_screenPond && ScreenPondClass::Obj && TemplateInstantiator::Obj)
     {
-        if (engine::SceneObject* panel = PrefabInstantiator::Obj->MakeInfoPanel())
+        if (engine::SceneObject* panel = TemplateInstantiator::Obj->MakeInfoPanel())
             panel->AddComponent<InfoPanelCollectionAlertClass>()->Initialise(inCollectionEventType, inPatternIndex,
                                                                              inColourSpot, inColourBase);
     }

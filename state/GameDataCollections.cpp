@@ -5,7 +5,7 @@
 #include "services/FirebaseAnalyticsClass.h"
 #include "services/GameServicesClass.h"
 #include "shell/GameClass.h"
-#include "shell/ui/PrefabInstantiator.h"
+#include "shell/ui/TemplateInstantiator.h"
 #include "state/GameDataClass.h"
 #include "state/GeneticsClass.h"
 
@@ -193,9 +193,9 @@ void GameDataClass::AddNewlyUnlockedAchievements(int32_t inMask, bool inGiveRewa
         if (inGiveRewards)
             GiveRewards(TextAt(entry, "rewards"));
         FirebaseAnalyticsClass::LogAchievement(TextAt(entry, "displayName"));
-        if (PrefabInstantiator::Obj)
+        if (TemplateInstantiator::Obj)
         {
-            if (auto* panel = PrefabInstantiator::Obj->MakeInfoPanel())
+            if (auto* panel = TemplateInstantiator::Obj->MakeInfoPanel())
                 panel->AddComponent<InfoPanelNewAchievementClass>()->Initialise(static_cast<int32_t>(i), *entry);
         }
         if (GameServicesClass::Authenticated())

@@ -3,6 +3,7 @@
 #include "engine/Graphics.h"
 #include "engine/Log.h"
 #include "engine/Systems.h"
+#include "engine/ui/Widgets.h"
 
 namespace window
 {
@@ -46,11 +47,14 @@ DesktopWindow::DesktopWindow(engine::Engine& engine, const WindowOptions& option
     _engine.systems().screen.SetSize(_width, _height);
     _graphics = std::make_unique<OffscreenGraphics>(_engine, _fonts);
     engine::Graphics::backend(_graphics.get());
+    // A desktop keyboard covers nothing of the screen.
+    engine::OnScreenKeyboard::SetShownHeight(0);
     SDL_StartTextInput();
 }
 
 DesktopWindow::~DesktopWindow()
 {
+    engine::OnScreenKeyboard::ResetShownHeight();
     _graphics.reset();
     _scene.reset();
     if (_renderer)
@@ -78,8 +82,26 @@ void DesktopWindow::PumpEvents()
             _engine.Quit();
             break;
         case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
+            switch (event.key.keysym.sym)
+            {
+            case SDLK_ESCAPE:
+            case SDLK_AC_BACK:
                 input.BackPressed();
+                break;
+            // Editing keys go to the focused input field, if any.
+            case SDLK_BACKSPACE:
+                engine::OnScreenKeyboard::Backspace();
+                break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+                engine::OnScreenKeyboard::Enter();
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_TEXTINPUT:
+            engine::OnScreenKeyboard::Type(event.text.text);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which == SDL_TOUCH_MOUSEID)

@@ -75,9 +75,30 @@ void SdlAudio::Mix(std::span<engine::AudioSource* const> sources, float listener
             voice.clip.reset();
             continue;
         }
+        voice.step = static_cast<double>(clip->frequency) / kRate * source->pitch();
+        voice.volume = source->mute ? 0.0f : source->volume() * listenerVolume;
+        if (source->finished())
+        {
+            // The clip ran to its end by itself, perhaps within this one frame: the voice plays it out,
+            // from where that play began when it has not heard it yet.
+            if (!voice.known || voice.starts != source->starts() || voice.clip != clip)
+            {
+                voice.clip = clip;
+                voice.position = static_cast<double>(source->startTime()) * clip->frequency;
+                voice.playing = true;
+            }
+            voice.known = true;
+            voice.starts = source->starts();
+            voice.generation = source->generation();
+            voice.loop = false;
+            if (listenerPaused)
+                voice.playing = false;
+            continue;
+        }
         // A new start, stop or seek: the voice follows the source's time.
         if (!voice.known || voice.generation != source->generation() || voice.clip != clip)
         {
+            voice.starts = source->starts();
             voice.clip = clip;
             voice.generation = source->generation();
             const double start = static_cast<double>(source->time()) -
@@ -85,8 +106,6 @@ void SdlAudio::Mix(std::span<engine::AudioSource* const> sources, float listener
             voice.position = std::max(0.0, start) * clip->frequency;
             voice.known = true;
         }
-        voice.step = static_cast<double>(clip->frequency) / kRate * source->pitch();
-        voice.volume = source->mute ? 0.0f : source->volume() * listenerVolume;
         voice.loop = source->loop;
         voice.playing = source->isPlaying() && !listenerPaused;
     }

@@ -39,6 +39,7 @@ private:
     {
         std::shared_ptr<const engine::AudioClip> clip;
         std::uint32_t generation = 0;
+        std::uint32_t starts = 0;
         bool known = false;
         double position = 0;  // in the clip's frames
         double step = 1;      // clip frames a mixed frame

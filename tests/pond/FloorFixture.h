@@ -8,7 +8,7 @@
 #include "pond/DecoratorManagerClass.h"
 #include "pond/PondFloorContext.h"
 #include "scenes/PondFloorTemplates.h"
-#include "shell/ui/PrefabInstantiator.h"
+#include "shell/ui/TemplateInstantiator.h"
 
 #include <map>
 #include <optional>
@@ -59,7 +59,7 @@ public:
     std::map<eHolder, engine::Transform*> holders;
 };
 
-class TestPrefabs : public PrefabInstantiator
+class TestPrefabs : public TemplateInstantiator
 {
 public:
     TestPrefabs() { Obj = this; }

@@ -168,6 +168,7 @@ TEST_F(IdentityTest, LastResortIdIsKeptAcrossRunsAndReportedSilently)
 }  // namespace
 
 #include "engine/Harness.h"
+#include "shell/device/DeviceCanvasScaler.h"
 #include "shell/device/SafeArea.h"
 
 #include <unistd.h>
@@ -210,6 +211,48 @@ TEST(DeviceDetailsTest, ReadsTheEnginesScreenWhenThereIsOne)
     EXPECT_EQ(DeviceDetailsClass::Obj->Height(), 960);
     EXPECT_EQ(DeviceDetailsClass::Obj->InternalWidth(), 427);
     DeviceDetailsClass::Obj.reset();
+}
+
+TEST(DeviceCanvasScalerTest, TallSafeAreasStretchTheReferenceHeight)
+{
+    struct Case
+    {
+        const char* name;
+        engine::Rect safeArea;
+        float height, scale;
+    };
+    const Case cases[] = {
+        {"16:9 keeps the standard height", {0, 0, 900, 1600}, 760, 1},
+        {"wider than 16:9 too", {0, 0, 1000, 1000}, 760, 1},
+        {"halfway to 2:1", {0, 0, 900, 1700}, 810, 810.0f / 760},
+        {"2:1 reaches the maximum", {0, 0, 1000, 2000}, 860, 1.1315789f},
+        {"taller still stays at the maximum", {0, 0, 1000, 2500}, 860, 1.1315789f},
+        {"an inset safe area counts, not the screen", {0, 100, 1000, 1800}, 770, 770.0f / 760},
+        {"an empty safe area keeps the standard height", {0, 0, 0, 0}, 760, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine::Harness world;
+        world.screen().SetSize(1000, 2000);
+        world.screen().SetSafeArea(c.safeArea);
+        DeviceCanvasScaler::Reset();
+        auto* canvas = engine::SceneObject::CreateUI("Canvas");
+        auto* first = canvas->AddComponent<engine::CanvasScaler>();
+        auto* second = engine::SceneObject::CreateUI("Other")->AddComponent<engine::CanvasScaler>();
+        auto* scaler = engine::SceneObject::Create("Scaler")->AddComponent<DeviceCanvasScaler>();
+        scaler->canvasScalers = {engine::Ref<engine::CanvasScaler>(first), engine::Ref<engine::CanvasScaler>(second),
+                                 engine::Ref<engine::CanvasScaler>()};
+        world.Step();
+        EXPECT_NEAR(DeviceCanvasScaler::Height(), c.height, 0.05f);
+        EXPECT_NEAR(DeviceCanvasScaler::Scale(), c.scale, 1e-5f);
+        for (auto* s : {first, second})
+        {
+            EXPECT_EQ(s->referenceResolution.x, 570);
+            EXPECT_NEAR(s->referenceResolution.y, c.height, 0.05f);
+        }
+    }
+    DeviceCanvasScaler::Reset();
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "popups/infopanels/InfoPanelNewAchievementClass.h"
 #include "services/FirebaseAnalyticsClass.h"
 #include "shell/ui/AlertManager.h"
-#include "shell/ui/PrefabInstantiator.h"
+#include "shell/ui/TemplateInstantiator.h"
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
 
@@ -133,7 +133,7 @@ TEST_F(GameRootTest, KoiSessionsAndServerTime)
     EXPECT_TRUE(Data().SessionQueue()->back()->IsCompleted());
 }
 
-class PanelFactory : public PrefabInstantiator
+class PanelFactory : public TemplateInstantiator
 {
 public:
     engine::SceneObject* MakeInfoPanel() override { return engine::SceneObject::Create("InfoPanel"); }
@@ -143,9 +143,9 @@ TEST_F(GameRootTest, NewAchievementPanels)
 {
     Start(MinimalReply());
     PanelFactory factory;
-    PrefabInstantiator::Obj = &factory;
+    TemplateInstantiator::Obj = &factory;
     Data().AddNewlyUnlockedAchievements(4, false);
-    PrefabInstantiator::Obj = nullptr;
+    TemplateInstantiator::Obj = nullptr;
     auto* panel = engine::SceneObject::Find("InfoPanel");
     ASSERT_NE(panel, nullptr);
     auto* achievement = panel->GetComponent<InfoPanelNewAchievementClass>();

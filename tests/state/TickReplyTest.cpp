@@ -19,7 +19,7 @@
 #include "shell/GameController.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/ui/AlertManager.h"
-#include "shell/ui/PrefabInstantiator.h"
+#include "shell/ui/TemplateInstantiator.h"
 #include "shell/ui/TextRiser.h"
 #include "state/DataRewardClass.h"
 #include "state/EggDataClass.h"
@@ -40,7 +40,7 @@ const char* kInbox =
 const char* kCatch = "[catch Common_CompleteHandler] Error ";
 
 // Info panels made on objects of a scene of the test.
-class TestInstantiator : public PrefabInstantiator
+class TestInstantiator : public TemplateInstantiator
 {
 public:
     TestInstantiator() { Obj = this; }

@@ -123,3 +123,43 @@ TEST_F(AudioMix, PausedMutedStoppedOrUnheardSourcesAreSilent)
     h.Step();
     EXPECT_NEAR(Out(1)[0], 5.0f, 1e-4f);
 }
+
+TEST_F(AudioMix, ClipsThatEndWithinAFrameArePlayedOut)
+{
+    // A 20 ms frame is 960 mixed frames: a 5 ms clip starts and ends inside one engine frame.
+    auto* s = Source(Ramp(240));
+    s->Play();
+    h.Step(0.02);
+    EXPECT_FALSE(s->isPlaying());
+    auto out = Out(480);
+    EXPECT_NEAR(out[3 * 2], 0.03f, 1e-4f) << "the short clip is heard";
+    EXPECT_EQ(out[300 * 2], 0.0f) << "once, to its end";
+
+    // Played again within one frame: heard again, from the start.
+    s->Play();
+    h.Step(0.02);
+    out = Out(480);
+    EXPECT_NEAR(out[5 * 2], 0.05f, 1e-4f);
+    // Nothing new: nothing more.
+    h.Step(0.02);
+    for (float v : Out(8))
+        EXPECT_EQ(v, 0.0f);
+
+    // A clip of a frame and a half keeps its last half after the source has ended.
+    auto* longer = Source(Ramp(1440));
+    longer->Play();
+    h.Step(0.02);
+    Out(960);
+    h.Step(0.02);
+    EXPECT_FALSE(longer->isPlaying());
+    out = Out(960);
+    EXPECT_NEAR(out[100 * 2], 10.6f, 1e-3f);
+    EXPECT_EQ(out[600 * 2], 0.0f);
+
+    // A stop by the game is not an end: the voice goes quiet at once.
+    longer->Play();
+    h.Step(0.02);
+    longer->Stop();
+    h.Step(0.02);
+    EXPECT_EQ(Out(8)[5 * 2], 0.0f);
+}

@@ -4,6 +4,7 @@
 #include "engine/Drawing.h"
 #include "engine/Harness.h"
 #include "engine/Systems.h"
+#include "engine/ui/Widgets.h"
 #include "platform/window/DesktopWindow.h"
 
 #include <cstdlib>
@@ -43,6 +44,14 @@ SDL_Event Key(SDL_Keycode key)
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = key;
+    return e;
+}
+
+SDL_Event Typed(const char* utf8)
+{
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
     return e;
 }
 }  // namespace
@@ -123,4 +132,40 @@ TEST(RealWindow, ShowsTheSceneAndTurnsMouseAndKeysIntoTouchesAndTheBackKey)
     desktop->PumpEvents();
     EXPECT_FALSE(h.engine().isRunning());
     h.engine().SetDrawHook(nullptr);
+}
+
+TEST(RealWindow, TypedTextAndEditingKeysReachTheFocusedInputField)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    Harness h;
+    std::string error;
+    window::WindowOptions options;
+    options.width = 120;
+    options.height = 200;
+    options.hidden = true;
+    auto desktop = window::DesktopWindow::Open(h.engine(), options, error);
+    ASSERT_TRUE(desktop) << error;
+
+    auto* field = SceneObject::CreateUI("Name")->AddComponent<InputField>();
+    std::string submitted = "none";
+    field->onEndEdit.AddListener([&](const std::string& text) { submitted = text; });
+    const auto pump = [&](std::vector<SDL_Event> events)
+    {
+        for (const SDL_Event& e : events)
+            Push(e);
+        desktop->PumpEvents();
+        h.Step();
+    };
+    pump({Typed("lost")});
+    EXPECT_EQ(field->text(), "") << "nothing is focused yet";
+
+    field->ActivateInputField();
+    EXPECT_EQ(OnScreenKeyboard::height(), 0.0f) << "a desktop keyboard covers no part of the screen";
+    pump({Typed("Koi "), Typed("\xE9\xAF\x89"), Key(SDLK_BACKSPACE), Typed("pond")});
+    EXPECT_EQ(field->text(), "Koi pond") << "the kanji was taken back whole";
+    EXPECT_EQ(submitted, "none");
+    pump({Key(SDLK_RETURN)});
+    EXPECT_EQ(submitted, "Koi pond");
+    EXPECT_FALSE(field->isFocused());
 }
