@@ -190,7 +190,7 @@ TEST_F(TickReplyTest, InboxDataRaisesTheNewGiftPanel)
     EXPECT_TRUE(Data().NewGift());
     auto* panel = screenPond.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelNewGiftClass>();
     ASSERT_NE(panel, nullptr);
-    EXPECT_FLOAT_EQ(panel->MinimiseDelay(), 3.0f);
+    EXPECT_FLOAT_EQ(panel->SecondsToStartMinimiseAfterFadeIn(), 3.0f);
     EXPECT_EQ(screenInbox.Updates(), 1);
 
     // The same inbox again: nothing new.
@@ -255,7 +255,9 @@ TEST_F(TickReplyTest, Partner)
         {
             EXPECT_TRUE(HasAction(c.spurn));
         }
-        EXPECT_EQ(screenPond.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelEggsListFullClass>() != nullptr,
+        // A panel still fading in when it is removed goes once its movement ends.
+        const auto* eggsFull = screenPond.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelEggsListFullClass>();
+        EXPECT_EQ(eggsFull && eggsFull->CurrentPanelState() != InfoPanelClass::PanelState::PendingRemoval,
                   c.eggsFullPanel);
         if (c.pondState == Pond::Koi1LastPortalCrafted)
             Data().CurrentPondFish()->SVR_gems("1-0^0-0^0-0^0-0^0-0^0-0");

@@ -79,7 +79,9 @@ TEST_P(DeepLinkTest, TheTableReplaysIntoScreensAndOnePopup)
         PopupBaseClass* visible = popups->FirstVisiblePopup();
         EXPECT_EQ(visible ? visible->gameObject()->name() : std::string(), c.shown);
         if (visible)
+        {
             EXPECT_FALSE(AndroidBackButtonHandler::IsInputEnabled);  // shown with its fade
+        }
         EXPECT_EQ(SilentErrors().size() - errorsBefore, static_cast<size_t>(c.silentErrors));
         EXPECT_FALSE(StackProcessor::ScreenStack());
         popups->CloseAllPopupsImmediate();
