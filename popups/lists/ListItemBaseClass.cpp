@@ -3,6 +3,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/Tween.h"
+#include "shell/audio/AudioClass.h"
 
 using lib::utils::Common;
 
@@ -28,6 +29,12 @@ void ListItemBaseClass::Initialise()
     ResolveComponentTypes();
     alpha(0.0f);
     _button = GetComponent<engine::Button>();
+    if (_button)
+    {
+        // Keyed, so that the sound is attached once.
+        _button->onClick.RemoveListenerByKey(this);
+        _button->onClick.AddListener([]() { AudioClass::PlayAudioGroup("button"); }, this);
+    }
     _hasInit = true;
 }
 

@@ -11,6 +11,7 @@
 #include "screens/ScreenPondClass.h"
 #include "services/FirebaseAnalyticsClass.h"
 #include "shell/GameController.h"
+#include "shell/audio/AudioClass.h"
 #include "shell/device/DeviceDetailsClass.h"
 #include "shell/ui/PopupManagerClass.h"
 
@@ -108,7 +109,13 @@ void PopupBaseClass::Initialise()
     {
         // Keyed, so that the action is attached once.
         _closeButton->onClick.RemoveListenerByKey(this);
-        _closeButton->onClick.AddListener([this]() { CloseButtonHandler(); }, this);
+        _closeButton->onClick.AddListener(
+            [this]()
+            {
+                AudioClass::PlayAudioGroup("button");
+                CloseButtonHandler();
+            },
+            this);
     }
     ResetPositionsAndAlphas();
 }

@@ -7,6 +7,7 @@
 #include "foundation/Common.h"
 #include "popups/lists/ListCollectionBaseClass.h"
 #include "shell/GameController.h"
+#include "shell/audio/AudioClass.h"
 #include "shell/ui/ScreenNavigator.h"
 
 using lib::utils::Common;
@@ -27,7 +28,13 @@ void ScreenPanelBaseClass::Initialise()
     {
         // Keyed so that a second initialisation of the scene's button never doubles the action.
         _backButton->onClick.RemoveListenerByKey(this);
-        _backButton->onClick.AddListener([this]() { BackButtonTriggeredHandler(); }, this);
+        _backButton->onClick.AddListener(
+            [this]()
+            {
+                AudioClass::PlayAudioGroup("button");
+                BackButtonTriggeredHandler();
+            },
+            this);
     }
     if (_headerProperties)
         _headerProperties->text(_headerTitle);
