@@ -19,6 +19,14 @@ using State = InfoPanelClass::TransitionState;
 InfoPanelClass::InfoPanelClass() = default;
 InfoPanelClass::~InfoPanelClass() = default;
 
+void InfoPanelClass::OnDestroy()
+{
+    // A panel that dies with its scene leaves no dangling entry in the list.
+    if (InfoPanelControllerClass* controller = _controller)
+        controller->Unlist(this);
+    _controller = nullptr;
+}
+
 void InfoPanelClass::IsProcessing(bool inProcessing)
 {
     if (_isProcessing == inProcessing)

@@ -120,6 +120,7 @@ public:
 
     void Extend();
     void Minimise(float inDelay);
+    void OnDestroy() override;
     void FadeIn();
     void Collapse();
 
