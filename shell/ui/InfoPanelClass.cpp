@@ -8,6 +8,7 @@
 #include "foundation/Common.h"
 #include "foundation/ComponentHelpers.h"
 #include "foundation/Tween.h"
+#include "shell/GameClass.h"
 #include "shell/ui/InfoPanelControllerClass.h"
 
 #include <cmath>
@@ -148,8 +149,7 @@ InfoPanelClass* InfoPanelClass::GetNextPanel()
 {
     if (!_controller)
     {
-        Common::OutputAppendText("[" + std::string(typeid(*this).name()) + "] GetNextPanel() listnode is null",
-                                 Common::LOG_GAME_INFO);
+        GameClass::HandleError("[" + std::string(typeid(*this).name()) + "] GetNextPanel() listnode is null", true);
         return nullptr;
     }
     return _controller->NextOf(this);

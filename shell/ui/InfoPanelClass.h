@@ -124,7 +124,7 @@ public:
     void FadeIn();
     void Collapse();
 
-protected:
+    // Stops the movement, collapse and alpha tweens; they are kept for reuse.
     void StopAndDropTweens();
 
 private:

@@ -205,6 +205,8 @@ void InfoPanelControllerClass::Unlist(InfoPanelClass* inPanel)
 void InfoPanelControllerClass::DestroyPanel(InfoPanelClass* inPanel)
 {
     _infoPanelList.remove(inPanel);
+    // Its tweens would otherwise run until the end of the frame, outside any list.
+    inPanel->StopAndDropTweens();
     inPanel->ListNode(nullptr);
     inPanel->transform()->SetParent(nullptr, false);
     engine::Destroy(inPanel->gameObject());

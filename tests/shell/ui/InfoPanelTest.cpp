@@ -50,6 +50,7 @@ public:
     }
     ~InfoPanelTest() override
     {
+        EXPECT_EQ(SilentErrors(), std::vector<std::string>{});  // no panel ever lost its list
         panels.reset();
         InfoPanelClass::ResetShared();
     }
