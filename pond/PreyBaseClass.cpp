@@ -1,5 +1,6 @@
 #include "pond/PreyBaseClass.h"
 
+#include "engine/Animation.h"
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
@@ -75,6 +76,7 @@ void PreyBaseClass::EnsureEffects()
 void PreyBaseClass::Initialise(int32_t inType, const JSONNode& inData)
 {
     MovingObject::Initialise();
+    _animation = gameObject()->GetComponent<engine::Animation>();
     EnsureEffects();
     _preyType = inType;
     _xpPoint = static_cast<int32_t>(NumberOr(inData, "xp", 0.0f));
@@ -139,7 +141,11 @@ void PreyBaseClass::InitialBehavior(float inSightSector)
 {
     if (_attributes.distance_detect() > 0.0f)
     {
-        _fOV = std::make_unique<FieldOfViewClass>();
+        // A fresh field of view at each spawn, reusing the last one's storage.
+        if (_fOV)
+            *_fOV = FieldOfViewClass{};
+        else
+            _fOV = std::make_unique<FieldOfViewClass>();
         _fOV->Initialise(this, _attributes.distance_detect(), inSightSector);
         _fOV->SetRotateAngle(_steerAngle);
     }

@@ -13,9 +13,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class FishControlClass;
+namespace engine
+{
+class Animation;
+}
 
 // A prey's effective figures: the raw figure times the combined multiplier of its effects.
 class PreyAttributesClass
@@ -119,6 +124,10 @@ public:
     // The hiding plant chosen by the last steering decision, or none.
     const PondContext::Plant* HidingPlace() const { return _hasHidingPlace ? &_hidingPlace : nullptr; }
 
+    // The manager's died-handler subscription while the prey is in use.
+    std::optional<uint64_t> ManagerSubscription() const { return _managerSubscription; }
+    void ManagerSubscription(std::optional<uint64_t> value) { _managerSubscription = value; }
+
     // The koi's position as every prey last saw it.
     static lib::utils::Vec2& CachedFishPosition() { return _cachedFishPosition; }
 
@@ -135,6 +144,8 @@ protected:
 
     static float OrMinusOne(float inValue) { return inValue == 0.0f ? -1.0f : inValue; }
 
+    // The animation component of the prey's object, if any.
+    engine::Animation* _animation = nullptr;
     PreyAttributesClass _attributes;
     float _targetingFish = 0.0f;
     float _targetingHidingPlant = 0.0f;
@@ -178,4 +189,6 @@ protected:
 
 private:
     void EnsureEffects();
+
+    std::optional<uint64_t> _managerSubscription;
 };

@@ -6,6 +6,8 @@
 #include "foundation/Common.h"
 #include "pond/PlayerFishClass.h"
 #include "pond/PondClass.h"
+#include "pond/PreyKindsClass.h"
+#include "pond/PreyStickyClass.h"
 #include "shell/GameClass.h"
 #include "state/GeneticsClass.h"
 
@@ -131,6 +133,7 @@ void PreyManagerClass::DestroyPools()
     _preyPools.reset();
     _preyData.reset();
     _finishLoad = false;
+    PreyAngelClass::ForgetSpeedCurve();
 }
 
 lib::utils::Pool<PreyBaseClass>* PreyManagerClass::PoolOf(int32_t inPreyID)
@@ -227,7 +230,7 @@ void PreyManagerClass::CreatePreys()
         return;
     }
     _inUsePreys->push_back(prey);
-    _subscriptions[prey] = prey->PreyDiedEvent.Add([this](PreyBaseClass* sender) { PreyDiedHandler(sender); });
+    prey->ManagerSubscription(prey->PreyDiedEvent.Add([this](PreyBaseClass* sender) { PreyDiedHandler(sender); }));
     const float depth = 10.0f * static_cast<float>(k) + 10.0f * static_cast<float>(k) / 15.0f;
     const engine::Vector3 local = prey->transform()->localPosition();
     prey->transform()->localPosition(engine::Vector3{local.x, local.y, depth});
@@ -258,8 +261,7 @@ void PreyManagerClass::FrameUpdate(float inElapsedSeconds, int32_t inCurrentTick
     for (PreyBaseClass* slot : inEaten)
         if (slot)
             ++count;
-    if (_frameStart)
-        _frameStart();
+    PreyStickyClass::HasTriedFindingTargetThisFrame = false;
     const float mouth = inFish && inFish->Genetics() ? inFish->Genetics()->MouthSize() : 0.0f;
     for (int i = static_cast<int>(_inUsePreys->size()) - 1; i >= 0; --i)
     {
@@ -334,21 +336,30 @@ void PreyManagerClass::dispose()
     _preyData.reset();
 }
 
+void PreyManagerClass::DetachStickyPreyFrom(const MovingObject* inTarget)
+{
+    if (_inUsePreys)
+        for (PreyBaseClass* prey : *_inUsePreys)
+            if (auto* sticky = dynamic_cast<PreyStickyClass*>(prey); sticky && sticky->IsAttachedTo(inTarget))
+                sticky->Detach();
+}
+
 void PreyManagerClass::ScreenResized(float inWidth, float inHeight)
 {
-    _maxWidth = 2.6f * inWidth;
-    _maxHeight = 2.6f * inHeight;
+    // In double: 2.6f times a view size lands just below the exact limit, which would drop a prey
+    // standing exactly on it.
+    _maxWidth = static_cast<float>(2.6 * static_cast<double>(inWidth));
+    _maxHeight = static_cast<float>(2.6 * static_cast<double>(inHeight));
 }
 
 void PreyManagerClass::PreyDiedHandler(PreyBaseClass* inSender)
 {
     if (!inSender)
         return;
-    const auto subscription = _subscriptions.find(inSender);
-    if (subscription != _subscriptions.end())
+    if (const std::optional<uint64_t> subscription = inSender->ManagerSubscription())
     {
-        inSender->PreyDiedEvent.Remove(subscription->second);
-        _subscriptions.erase(subscription);
+        inSender->PreyDiedEvent.Remove(*subscription);
+        inSender->ManagerSubscription(std::nullopt);
     }
     if (_inUsePreys)
     {

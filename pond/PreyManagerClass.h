@@ -67,13 +67,14 @@ public:
     void NotifyFishGainLevel(int32_t) {}
     void ScreenResized(float inWidth, float inHeight);
 
-    // The pond's hooks: forgetting a touched prey that the koi reached or that left the pond, and the
-    // start of each frame's prey step.
+    // Every sticky prey in use that clings to inTarget lets go (a koi brushing a hiding plant).
+    void DetachStickyPreyFrom(const MovingObject* inTarget);
+
+    // The pond's hook: forgetting a touched prey that the koi reached or that left the pond.
     void ResetFishDestination(std::function<void(PreyBaseClass*)> inReset)
     {
         _resetFishDestination = std::move(inReset);
     }
-    void FrameStart(lib::utils::BasicCallback inStart) { _frameStart = std::move(inStart); }
 
 private:
     void PreyDiedHandler(PreyBaseClass* inSender);
@@ -85,12 +86,9 @@ private:
 
     std::vector<int32_t> _availablePreyIDs;
     std::optional<std::vector<PreyBaseClass*>> _inUsePreys;
-    // Each in-use prey's died-handler subscription.
-    std::map<PreyBaseClass*, uint64_t> _subscriptions;
     PondClass* _pond = nullptr;
     float _maxWidth = 0.0f;
     float _maxHeight = 0.0f;
     lib::utils::Vec2 _vFromFishToPrey;
     std::function<void(PreyBaseClass*)> _resetFishDestination;
-    lib::utils::BasicCallback _frameStart;
 };

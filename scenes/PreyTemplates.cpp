@@ -4,51 +4,141 @@
 #include "engine/Drawing.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/Transform.h"
 #include "pond/PreyKindsClass.h"
+#include "pond/PreyShieldClass.h"
+#include "pond/PreyStickyClass.h"
 #include "state/content/AssetBundleManager.h"
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace scenes
 {
 namespace
 {
-// A looping swim clip that sways the body.
-std::shared_ptr<engine::AnimationClip> SwimClip(const std::string& inName, float inLength)
+using ClipPtr = std::shared_ptr<engine::AnimationClip>;
+
+// A clip that sways the body; a looping swim or a one-pass stroke.
+ClipPtr SwayClip(const std::string& inName, float inLength, engine::WrapMode inWrap = engine::WrapMode::Loop,
+                 const std::string& inPath = "Body")
 {
-    auto clip = std::make_shared<engine::AnimationClip>(inName, inLength, engine::WrapMode::Loop);
-    clip->Curve("Body", engine::AnimatedProperty::RotationZ).Key(0, -8).Key(inLength / 2, 8).Key(inLength, -8);
+    auto clip = std::make_shared<engine::AnimationClip>(inName, inLength, inWrap);
+    clip->Curve(inPath, engine::AnimatedProperty::RotationZ).Key(0, -8).Key(inLength / 2, 8).Key(inLength, -8);
     return clip;
 }
 
-// The prey object: the component T, an animation playing the swim clip, and the picture on a child.
-template <class T>
-engine::Template KindTemplate(const std::string& inKind, const std::string& inPicture, const std::string& inClip)
+// A one-pass puffer clip from one body size to another, telling the puffer at its end.
+ClipPtr PufferClip(const std::string& inName, const std::string& inEnded, float inFrom, float inTo)
 {
-    auto clip = SwimClip(inClip, 0.8f);
+    auto clip = std::make_shared<engine::AnimationClip>(inName, 0.6f, engine::WrapMode::Once);
+    clip->Curve("Body", engine::AnimatedProperty::ScaleX).Key(0, inFrom).Key(0.6f, inTo);
+    clip->Curve("Body", engine::AnimatedProperty::ScaleY).Key(0, inFrom).Key(0.6f, inTo);
+    clip->AddEvent(0.6f, "AnimationCompleteCallback", inEnded);
+    return clip;
+}
+
+engine::SceneObject* Picture(const std::string& inName, const std::string& inPicture, engine::Transform* inParent)
+{
+    engine::SceneObject* object = engine::SceneObject::Create(inName, inParent);
+    auto* renderer = object->AddComponent<engine::SpriteRenderer>();
+    renderer->sprite = AssetBundles::AssetBundleManager::LoadSprite("qxpond", inPicture, true);
+    return object;
+}
+
+// The prey object: an animation with the kind's clips (the first the default), the picture on the
+// "Body" child, any extra display parts, and the component T.
+template <class T>
+engine::Template KindTemplate(const std::string& inKind, const std::string& inPicture, std::vector<ClipPtr> inClips,
+                              std::function<void(engine::SceneObject*, T*)> inParts = {})
+{
     return {"Prey" + inKind,
-            [inKind, inPicture, clip](engine::Transform* parent)
+            [inKind, inPicture, inClips, inParts](engine::Transform* parent)
             {
                 engine::SceneObject* root = engine::SceneObject::Create("Prey" + inKind, parent);
-                engine::SceneObject* body = engine::SceneObject::Create("Body", root->transform());
-                auto* renderer = body->AddComponent<engine::SpriteRenderer>();
-                renderer->sprite = AssetBundles::AssetBundleManager::LoadSprite("qxpond", inPicture, true);
+                if (!inPicture.empty())
+                    Picture("Body", inPicture, root->transform());
                 auto* animation = root->AddComponent<engine::Animation>();
-                animation->AddClip(clip);
-                animation->clip = clip;
-                root->AddComponent<T>();
+                for (const ClipPtr& clip : inClips)
+                    animation->AddClip(clip);
+                animation->clip = inClips.front();
+                T* prey = root->AddComponent<T>();
+                if (inParts)
+                    inParts(root, prey);
                 return root;
             },
-            {clip}};
+            inClips};
+}
+
+void RegisterEventsOnce()
+{
+    static const bool registered = []
+    {
+        engine::RegisterAnimationEvent("DashAnimationComplete", &PreyAngelClass::DashAnimationComplete);
+        engine::RegisterAnimationEvent("AnimationCompleteCallback", &PreyPufferClass::AnimationCompleteCallback);
+        return true;
+    }();
+    (void)registered;
 }
 }  // namespace
 
 void RegisterPreyTemplates()
 {
-    engine::Templates::Register(KindTemplate<PreyTadpoleClass>("Tadpole", "Tadpole", "TadpoleAnimation"));
-    engine::Templates::Register(KindTemplate<PreyDartClass>("Dart", "Dartfish", "DartFishAnimation"));
-    engine::Templates::Register(KindTemplate<PreyUpDownFishClass>("UpDownFish", "UDF_Spline", "UpDownFishAnimation"));
+    RegisterEventsOnce();
+    using engine::Templates;
+    Templates::Register(KindTemplate<PreyTadpoleClass>("Tadpole", "Tadpole", {SwayClip("TadpoleAnimation", 0.8f)}));
+    Templates::Register(KindTemplate<PreyDartClass>("Dart", "Dartfish", {SwayClip("DartFishAnimation", 0.8f)}));
+    Templates::Register(
+        KindTemplate<PreyUpDownFishClass>("UpDownFish", "UDF_Spline", {SwayClip("UpDownFishAnimation", 0.8f)}));
+
+    auto dash = SwayClip("Angelfish_swim_faster", 1.2f, engine::WrapMode::Once);
+    dash->AddEvent(1.2f, "DashAnimationComplete");
+    Templates::Register(KindTemplate<PreyAngelClass>(
+        "Angel", "Angelfish", {SwayClip("AngelfishAnimation", 1.0f), SwayClip("Angelfish_swim", 1.0f), dash}));
+    Templates::Register(KindTemplate<PreyBoatmanClass>("Boatman", "Boatman", {SwayClip("BoatmanAnimation", 1.0f)}));
+    Templates::Register(KindTemplate<PreyJellyClass>("Jelly", "Jellyfish", {SwayClip("JellyfishAnimation", 1.5f)}));
+
+    // The leaf's head is its first child and the tail the head's first child.
+    Templates::Register(
+        KindTemplate<PreyLeafClass>("Leaf", "", {SwayClip("LeaffishAnimation", 1.2f, engine::WrapMode::Loop, "Head")},
+                                    [](engine::SceneObject* root, PreyLeafClass*)
+                                    {
+                                        engine::SceneObject* head = Picture("Head", "Leaffish_Head", root->transform());
+                                        head->transform()->SetAsFirstSibling();
+                                        engine::SceneObject* tail = Picture("Tail", "Leaffish_Tail", head->transform());
+                                        tail->transform()->localPosition({-12, 0, 0});
+                                    }));
+
+    Templates::Register(
+        KindTemplate<PreyPufferClass>("Puffer", "Pufferfish",
+                                      {PufferClip("Pufferfish_Small_Swim", "Small_Swim", 1.0f, 1.0f),
+                                       PufferClip("Pufferfish_Small_To_Big", "Small_To_Big", 1.0f, 1.6f),
+                                       PufferClip("Pufferfish_Big_Swim", "Big_Swim", 1.6f, 1.6f),
+                                       PufferClip("Pufferfish_Big_To_Small", "Big_To_Small", 1.6f, 1.0f)}));
+
+    // Five shield pieces around the head, piece 4 on the nose.
+    Templates::Register(KindTemplate<PreyShieldClass>(
+        "Shield", "Shieldfish", {SwayClip("ShieldfishAnimation", 1.0f)},
+        [](engine::SceneObject* root, PreyShieldClass* shield)
+        {
+            engine::SceneObject* group = engine::SceneObject::Create("HeadPattern", root->transform());
+            std::vector<EasyBehaviour*> pieces;
+            for (int k = 0; k < PreyShieldClass::PIECE_COUNT; ++k)
+            {
+                engine::SceneObject* piece =
+                    Picture("Piece" + std::to_string(k), "Shieldfish_Piece", group->transform());
+                const float angle = 0.6f * static_cast<float>(k - 2);
+                const float radius = k == PreyShieldClass::PIECE_COUNT - 1 ? 0.0f : 10.0f;
+                piece->transform()->localPosition({14.0f + radius * std::cos(angle), radius * std::sin(angle), -1});
+                pieces.push_back(piece->AddComponent<EasyBehaviour>());
+            }
+            shield->HeadPattern(std::move(pieces), group->transform());
+        }));
+
+    Templates::Register(KindTemplate<PreyStickyClass>("Sticky", "Plankton", {SwayClip("PlanktonAnimation", 0.6f)}));
 }
 
 }  // namespace scenes

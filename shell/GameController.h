@@ -1,7 +1,10 @@
 #pragma once
 // The main scene's root: it owns the screen stack that the game root and the pond look at.
 
+#include "engine/Object.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "shell/audio/AudioClass.h"
 #include "shell/ui/BackKeyRouter.h"
 #include "shell/ui/ScreenNavigator.h"
 
@@ -23,7 +26,10 @@ public:
     ::ScreenNavigator* screenNavigator() const { return _screenNavigator.get(); }
     void screenNavigator(::ScreenNavigator* inNavigator) { _screenNavigator = inNavigator; }
 
-    // Locks all touch input and the back key for about inExpectedDuration seconds.
+    // The canvas the alerts go on once the main scene runs; set by the scene.
+    engine::Ref<engine::Canvas> AlertCanvas;
+
+    // Locks all touch input and the back key for a transition expected to last that long.
     void DisableInput(float inExpectedDuration)
     {
         _inputDisabledExpectedDuration = inExpectedDuration;
@@ -41,7 +47,10 @@ public:
             _inputSystem->enabled(true);
         AndroidBackButtonHandler::IsInputEnabled = true;
     }
+    bool InputEnabled() const { return !_inputSystem || _inputSystem->enabled(); }
     float InputDisabledExpectedDuration() const { return _inputDisabledExpectedDuration; }
+    // The click sound of ordinary buttons.
+    static void GenericButtonClickHandler() { AudioClass::PlayAudioGroup(AudioClass::BUTTON_AUDIO_GROUP); }
 
 private:
     engine::Ref<::ScreenNavigator> _screenNavigator;

@@ -7,6 +7,7 @@
 // variants have the same size in the world. Packaged archives go to the first folder, which also gets
 // the platform's manifest archive (named like the folder) listing them; server archives go to the second.
 
+#include "Sounds.h"
 #include "engine/archive/ArchiveWriter.h"
 
 #include <algorithm>
@@ -205,7 +206,8 @@ Manifest ReadManifest(const fs::path& inPath)
                 float seconds = std::stof(rest, &used);
                 if (!(seconds > 0.0f) || !std::isfinite(seconds))
                     throw ManifestError("bad sound length " + rest);
-                payload = SoundClipData{seconds, 0, 0, {}};
+                const std::uint32_t rate = content_tool::SoundRate(seconds);
+                payload = SoundClipData{seconds, rate, 1, content_tool::SynthesiseSound(name, seconds, rate)};
             }
             else if (kind == "text")
             {

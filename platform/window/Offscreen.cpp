@@ -9,7 +9,7 @@ namespace window
 
 Offscreen::Offscreen(int width, int height, Fonts& fonts) : _width(width), _height(height)
 {
-    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (_surface)
         _renderer = SDL_CreateSoftwareRenderer(_surface);
     if (!_renderer)

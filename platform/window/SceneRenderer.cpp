@@ -49,16 +49,22 @@ const std::uint8_t* Sample(const engine::Texture& t, float u, float v)
     return t.pixels->data() + (static_cast<std::size_t>(y) * t.width + x) * 4;
 }
 
-// Engine pixels run bottom to top, SDL's top to bottom. Turned in a copy: not every renderer takes a
-// negative pitch.
+// Textures are kept in the renderers' own order of bytes: the software renderer has quick blits only
+// between its native formats.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// Engine pixels are RGBA and run bottom to top, SDL's top to bottom. Turned in a copy: not every renderer
+// takes a negative pitch.
 void UploadBottomUp(SDL_Texture* texture, const std::vector<std::uint8_t>& pixels, int width, int height)
 {
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> top(pixels.size());
+    std::vector<std::uint8_t> top(pixels.size()), converted(pixels.size());
     for (int y = 0; y < height; ++y)
         std::copy_n(pixels.data() + static_cast<std::size_t>(height - 1 - y) * stride, stride,
                     top.data() + static_cast<std::size_t>(y) * stride);
-    SDL_UpdateTexture(texture, nullptr, top.data(), static_cast<int>(stride));
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, top.data(), static_cast<int>(stride), kTextureFormat,
+                      converted.data(), static_cast<int>(stride));
+    SDL_UpdateTexture(texture, nullptr, converted.data(), static_cast<int>(stride));
 }
 
 // The text without rich-text tags ("<b>", "<color=#fff>", "</size>").
@@ -268,8 +274,36 @@ void SceneRenderer::Quad(SDL_Texture* texture, const SDL_FPoint c[4], engine::Re
     const SDL_Vertex v[4] = {
         {c[0], color, {u0, v0}}, {c[1], color, {u1, v0}}, {c[2], color, {u1, v1}}, {c[3], color, {u0, v1}}};
     static constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(_renderer, texture, v, 4, indices, 6);
     ++_drawnItems;
+    // An upright rectangle is a copy: far quicker than two triangles on the software renderer.
+    if (c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x)
+    {
+        const float left = std::min(c[0].x, c[1].x), top = std::min(c[0].y, c[3].y);
+        const SDL_FRect to{left, top, std::fabs(c[1].x - c[0].x), std::fabs(c[3].y - c[0].y)};
+        const int flip = (c[1].x < c[0].x ? SDL_FLIP_HORIZONTAL : 0) | (c[3].y > c[0].y ? SDL_FLIP_VERTICAL : 0);
+        if (!texture)
+        {
+            SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
+            SDL_RenderFillRectF(_renderer, &to);
+            return;
+        }
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        const SDL_Rect from{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v1 * th)),
+                            static_cast<int>(std::lround((u1 - u0) * tw)),
+                            static_cast<int>(std::lround((v0 - v1) * th))};
+        if (from.w > 0 && from.h > 0)
+        {
+            SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+            SDL_SetTextureAlphaMod(texture, color.a);
+            if (flip == 0)
+                SDL_RenderCopyF(_renderer, texture, &from, &to);
+            else
+                SDL_RenderCopyExF(_renderer, texture, &from, &to, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            return;
+        }
+    }
+    SDL_RenderGeometry(_renderer, texture, v, 4, indices, 6);
 }
 
 SDL_Texture* SceneRenderer::Upload(const std::shared_ptr<engine::Texture>& texture)
@@ -297,8 +331,8 @@ SDL_Texture* SceneRenderer::Upload(const std::shared_ptr<engine::Texture>& textu
             _warned[texture->name] = true;
             source = engine::picture::MissingTexture().get();
         }
-        SDL_Texture* made = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                              source->width, source->height);
+        SDL_Texture* made =
+            SDL_CreateTexture(_renderer, kTextureFormat, SDL_TEXTUREACCESS_STATIC, source->width, source->height);
         if (made)
         {
             UploadBottomUp(made, *source->pixels, source->width, source->height);
@@ -356,7 +390,7 @@ SDL_Texture* SceneRenderer::BodyTexture(const engine::Material& material)
                 p[3] = Channel(m[3] / 255.0f * base.a);
             }
         SDL_Texture* made =
-            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, mask->width, mask->height);
+            SDL_CreateTexture(_renderer, kTextureFormat, SDL_TEXTUREACCESS_STATIC, mask->width, mask->height);
         if (made)
         {
             UploadBottomUp(made, out, mask->width, mask->height);

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/Transform.h"
 #include "engine/ui/Widgets.h"
 #include "services/CallableInterstitial.h"
 #include "shell/GameController.h"
@@ -17,28 +18,40 @@ void AndroidBackButtonHandler::Update()
 
 void AndroidBackButtonHandler::AndroidBackButtonPressed()
 {
-    if (IsWaitingForServer || !IsInputEnabled || !IsBackButtonEnabled)
+    if (IsWaitingForServer || AlertManager::IsWaitingForServer() || !IsInputEnabled || !IsBackButtonEnabled)
         return;
     const int activePopups = PopupManagerClass::Obj ? PopupManagerClass::Obj->NumActivePopups() : 0;
     const bool loadingScreen = ScreenLoadingClass::Obj != nullptr;
 
-    // The alerts of the loading screen and of the main scene share one stack, the newest on top.
-    if (AlertClass* alert = AlertManager::TopAlert())
+    // The top child of the alert canvas in use takes the press; without canvases, the newest button alert.
+    engine::Transform* canvas = nullptr;
+    if (engine::Transform* loadingCanvas = loadingScreen ? AlertManager::LoadingScreenAlertCanvas() : nullptr;
+        loadingCanvas && loadingCanvas->childCount() > 0)
+        canvas = loadingCanvas;
+    else
+        canvas = AlertManager::MainSceneAlertCanvas();
+    AlertClass* alert = nullptr;
+    if (canvas && canvas->childCount() > 0)
     {
-        const auto& buttons = alert->Buttons();
-        if (buttons.size() == 1)
+        alert = canvas->GetChild(canvas->childCount() - 1)->gameObject()->GetComponent<AlertClass>();
+        if (!alert)
+            return;  // not a button alert: it keeps the press
+    }
+    else if (!canvas)
+        alert = AlertManager::TopAlert();
+    if (alert)
+    {
+        if (alert->NumButtons() == 1)
         {
-            alert->ButtonClicked(0);
+            alert->GetButton(0)->Press();
             return;
         }
-        // Every button marked as the back key's default runs, then the alert goes.
-        std::vector<lib::utils::BasicCallback> actions;
-        for (const ButtonSpecifier& button : buttons)
-            if (button.BackKeyDefault && button.Handler)
-                actions.push_back(button.Handler);
-        alert->Close();
-        for (const auto& action : actions)
-            action();
+        // Destroying takes effect at the end of the frame, so every marked button runs.
+        for (int i = 0; i < alert->NumButtons(); ++i)
+            if (AlertButtonClass* button = alert->GetButton(i); button && button->BackButtonDefault())
+                button->Press();
+        if (alert->IsOpen())
+            alert->Destroy();
         return;
     }
 

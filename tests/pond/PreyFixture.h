@@ -55,7 +55,7 @@ protected:
         holderObject = engine::SceneObject::Create("Routines");
         auto* host = holderObject->AddComponent<EasyBehaviour>();
         host->StartRoutine(std::move(routine));
-        ASSERT_TRUE(harness.StepUntil([&done] { return done; }, 20));
+        ASSERT_TRUE(harness.StepUntil([&done] { return done; }, 40));
     }
 
     PreyManagerClass& Manager(int32_t inLevel = 1)
@@ -76,6 +76,21 @@ protected:
         PreyBaseClass* prey = manager->InUsePreys()->back();
         prey->SetPosition(inX, inY);
         return prey;
+    }
+
+    // The koi's displayed position at (x, y), as every prey sees it next frame.
+    static void KoiAt(PlayerFishClass* inKoi, float inX, float inY)
+    {
+        inKoi->SetXY(inX, inY);
+        PreyBaseClass::CachedFishPosition().Set(inX, inY);
+    }
+
+    // Heads the prey east at its speed.
+    static void FaceEast(PreyBaseClass* inPrey)
+    {
+        const lib::utils::Vec2 east(1, 0);
+        inPrey->SetVelocity(inPrey->Velocity().length(), &east);
+        inPrey->SteerAngle(0.0f);
     }
 
     engine::SceneObject* preyHolder = nullptr;

@@ -9,13 +9,6 @@
 namespace
 {
 constexpr float kPi = 3.14159265f;
-
-// The koi's displayed position at (x, y), as every prey sees it next frame.
-void KoiAt(PlayerFishClass* inKoi, float inX, float inY)
-{
-    inKoi->SetXY(inX, inY);
-    PreyBaseClass::CachedFishPosition().Set(inX, inY);
-}
 }  // namespace
 
 TEST(FieldOfView, SeesInsideItsSectorOnly)
@@ -320,4 +313,48 @@ TEST_F(PreyPondTest, DisposeReturnsEveryPreyToItsPool)
     Manager();
     manager->CreatePreys();
     EXPECT_EQ(manager->InUsePreys()->size(), 1u);
+}
+
+TEST_F(PreyPondTest, TickRemovesThoseBeyondTwoPointSixViewsOfTheKoi)
+{
+    BuildPools();
+    Manager();
+    PlayerFishClass* koi = PutKoi(koi_fixture::Koi(10, 10));
+    KoiAt(koi, 100, -50);
+    struct Case
+    {
+        float dx;  // from the koi
+        float dy;
+        bool stays;
+    };
+    // 2.6 view widths are 1248 units across, 2.6 view heights 1976 along.
+    const Case cases[] = {{1248, 0, true},  {-1249, 0, false}, {1249, 0, false}, {0, 1976, true},
+                          {0, -1976, true}, {0, -1977, false}, {0, 1977, false}, {-1248, 1976, true}};
+    std::vector<PreyBaseClass*> spawned;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        PreyBaseClass* prey = Spawn(static_cast<int>(i % 2), 100 + cases[i].dx, -50 + cases[i].dy);
+        ASSERT_NE(prey, nullptr);
+        spawned.push_back(prey);
+    }
+    // The tick judges the vectors of the last frame: one frame sees them where they were put.
+    PreyManagerClass::EatenSlots slots{};
+    manager->FrameUpdate(0.0f, 0, koi, slots);
+    // A prey that moved after that frame is judged where the frame saw it.
+    spawned[0]->SetPosition(100 + 5000, -50);
+    // Nothing to spawn, so that a removed prey does not come straight back from its pool.
+    manager->UpdateAvailablePrey(3);
+    manager->UpdatePreyTick();
+    const std::vector<PreyBaseClass*>& inUse = *manager->InUsePreys();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        const bool listed = std::find(inUse.begin(), inUse.end(), spawned[i]) != inUse.end();
+        EXPECT_EQ(listed, cases[i].stays) << cases[i].dx << "," << cases[i].dy;
+        EXPECT_EQ(spawned[i]->IsDead(), !cases[i].stays);
+    }
+    EXPECT_EQ(inUse.size(), 4u);
+    // After the removals the tick spawns one.
+    manager->UpdateAvailablePrey(1);
+    manager->UpdatePreyTick();
+    EXPECT_EQ(inUse.size(), 5u);
 }

@@ -87,7 +87,7 @@ TEST_F(GameRootTest, SilentAndLoudErrors)
     EXPECT_EQ(Data().FishList(), nullptr);
     ASSERT_NE(AlertManager::TopAlert(), nullptr);
     EXPECT_EQ(AlertManager::TopAlert()->AlertType(), AlertClass::Type::ALERT_ERROR);
-    EXPECT_FALSE(AlertManager::TopAlert()->Title().has_value());
+    EXPECT_EQ(AlertManager::TopAlert()->Title(), "Error");
     ASSERT_EQ(game->ReportedErrors().size(), 3u);
     EXPECT_EQ(game->ReportedErrors()[1].message, "loud");
     std::vector<std::string> events;

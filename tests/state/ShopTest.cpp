@@ -109,7 +109,7 @@ TEST_F(ShopTest, TooFewPearlsAsksToBuyMore)
     auto* popup = engine::SceneObject::CreateUI("Popup_GetPearls", manager->_nonFishPopupsHolder->transform())
                       ->AddComponent<PopupGetPearlsClass>();
     manager->Initialise();
-    alert->ButtonClicked(0);
+    alert->ButtonClicked(1);  // "No" comes first
     EXPECT_FALSE(alert->IsOpen());
     // Shown with the standard fade: still transparent at first, fully shown after it.
     EXPECT_TRUE(popup->gameObject()->activeSelf());
@@ -163,10 +163,10 @@ TEST_F(ShopTest, SlotsAndHatchNow)
     EXPECT_EQ(ask->Message(), "You have no more free slots in the koi list. Would you like to unlock one?");
     ASSERT_EQ(ask->Buttons().size(), 2u);
     EXPECT_EQ(ask->Buttons()[0].Label, "No");
-    EXPECT_TRUE(ask->Buttons()[0].BackKeyDefault);
+    EXPECT_TRUE(ask->Buttons()[0].BackButtonDefault);
     EXPECT_EQ(ask->Buttons()[1].Label, "200");
-    EXPECT_NE(ask->Buttons()[1].Icon, nullptr);
-    EXPECT_EQ(ask->Buttons()[0].Icon, nullptr);
+    EXPECT_NE(ask->Buttons()[1].IconImage, nullptr);
+    EXPECT_EQ(ask->Buttons()[0].IconImage, nullptr);
     ask->ButtonClicked(1);
     EXPECT_EQ(Data().FishSlotCount(), 3);
     EXPECT_EQ(Data().PremiumCurrency(), 200);
