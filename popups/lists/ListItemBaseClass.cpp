@@ -3,7 +3,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/Tween.h"
-#include "shell/audio/AudioClass.h"
+#include "shell/GameController.h"
 
 using lib::utils::Common;
 
@@ -33,7 +33,7 @@ void ListItemBaseClass::Initialise()
     {
         // Keyed, so that the sound is attached once.
         _button->onClick.RemoveListenerByKey(this);
-        _button->onClick.AddListener([]() { AudioClass::PlayAudioGroup("button"); }, this);
+        _button->onClick.AddListener([]() { GameController::GenericButtonClickHandler(); }, this);
     }
     _hasInit = true;
 }

@@ -11,7 +11,6 @@
 #include "screens/ScreenPondClass.h"
 #include "services/FirebaseAnalyticsClass.h"
 #include "shell/GameController.h"
-#include "shell/audio/AudioClass.h"
 #include "shell/device/DeviceDetailsClass.h"
 #include "shell/ui/PopupManagerClass.h"
 
@@ -112,7 +111,7 @@ void PopupBaseClass::Initialise()
         _closeButton->onClick.AddListener(
             [this]()
             {
-                AudioClass::PlayAudioGroup("button");
+                GameController::GenericButtonClickHandler();
                 CloseButtonHandler();
             },
             this);

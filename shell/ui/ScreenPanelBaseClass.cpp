@@ -7,7 +7,6 @@
 #include "foundation/Common.h"
 #include "popups/lists/ListCollectionBaseClass.h"
 #include "shell/GameController.h"
-#include "shell/audio/AudioClass.h"
 #include "shell/ui/ScreenNavigator.h"
 
 using lib::utils::Common;
@@ -31,7 +30,7 @@ void ScreenPanelBaseClass::Initialise()
         _backButton->onClick.AddListener(
             [this]()
             {
-                AudioClass::PlayAudioGroup("button");
+                GameController::GenericButtonClickHandler();
                 BackButtonTriggeredHandler();
             },
             this);

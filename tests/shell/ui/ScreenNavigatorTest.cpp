@@ -1,7 +1,10 @@
 #include "ShellUiFixture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
 #include "popups/lists/ListCollectionBaseClass.h"
 #include "screens/ScreenPondClass.h"
+#include "shell/audio/AudioClass.h"
 
 #include <cmath>
 
@@ -176,6 +179,26 @@ TEST_F(ScreenNavigatorTest, UnknownNamesFailWithoutChangingTheStack)
     EXPECT_THROW(navigator->ResetStackToScreen("Nowhere"), ScreenNavigatorError);
     EXPECT_THROW(navigator->GetScreenReferenceByName("Nowhere"), ScreenNavigatorError);
     EXPECT_EQ(StackNames(), (std::vector<std::string>{"Screen_Pond"}));
+}
+
+TEST_F(ScreenNavigatorTest, TheHeaderBackButtonRunsTheBackActionWithItsSound)
+{
+    AudioClass::ClearPlayed();
+    const bool soundWasOn = AudioClass::SoundOn();
+    AudioClass::SoundOn(true);
+    AudioClass::SetAudioGroup(AudioClass::BUTTON_AUDIO_GROUP, {"Ondu_UI_Button"});
+    shop->_backButton = engine::SceneObject::CreateUI("Back", shop->transform())->AddComponent<engine::Button>();
+    shop->_headerProperties = engine::SceneObject::CreateUI("Title", shop->transform())->AddComponent<engine::Text>();
+    navigator->ResetStackToScreen("Pond");
+    navigator->PushImmediate("Shop");
+    shop->SetActive(true);  // a second activation initialises nothing again
+    EXPECT_EQ(shop->_backButton->onClick.listenerCount(), 1u);
+    shop->_backButton->Press();
+    EXPECT_EQ(navigator->activeScreen(), pond);
+    EXPECT_TRUE(navigator->IsInTransition());
+    ASSERT_FALSE(AudioClass::Played().empty());
+    EXPECT_EQ(AudioClass::Played().back(), "Ondu_UI_Button");
+    AudioClass::SoundOn(soundWasOn);
 }
 
 // Registration happens once per navigator, on the first look-up.
