@@ -58,12 +58,9 @@ void ListItemBaseClass::FadeIn()
 
 void ListItemBaseClass::FadeTo(float inValue)
 {
-    if (!_alphaTween)
-        _alphaTween = std::make_unique<Tween>(this, FADEDELAY, Common::Transitions::LINEAR, true);
-    else
-        _alphaTween->RunTimeReset(this, FADEDELAY, Common::Transitions::LINEAR);
-    _alphaTween->fadeTo(inValue);
-    _alphaTween->Activate();
+    Tween& fade = Tween::MakeOrReset(_alphaTween, this, FADEDELAY, Common::Transitions::LINEAR, true);
+    fade.fadeTo(inValue);
+    fade.Activate();
 }
 
 void ListItemBaseClass::StopFading()

@@ -42,19 +42,22 @@ void InfoPanelClass::ResetShared()
     IsCollapsing = false;
 }
 
+// The neighbour's movement starts once this one has run for the gap between two panels.
+void InfoPanelClass::OnceAfterDelayBetweenPanels(Tween& inTween, std::function<void()> inStart)
+{
+    inTween.OnUpdate.Add(
+        [started = false, start = std::move(inStart)](Tween* inRunning, const auto&) mutable
+        {
+            if (started || inRunning->currentTime() < DELAY_BETWEEN_PANELS)
+                return;
+            started = true;
+            start();
+        });
+}
+
 bool InfoPanelClass::Moving(const InfoPanelClass* inPanel)
 {
     return inPanel && (inPanel->_transitionState == State::Extending || inPanel->_transitionState == State::Extended);
-}
-
-Tween& InfoPanelClass::MakeOrReset(std::unique_ptr<Tween>& inTween, float inTime, int inTransition)
-{
-    const auto transition = static_cast<Transitions>(inTransition);
-    if (!inTween)
-        inTween = std::make_unique<Tween>(this, inTime, transition, false);
-    else
-        inTween->RunTimeReset(this, inTime, transition);
-    return *inTween;
 }
 
 // Tweens are stopped, never destroyed: this may run inside one of their own handlers.
@@ -127,7 +130,7 @@ void InfoPanelClass::TryUpdateInfoPanelInteractable(bool inInteractable)
     const float target = interactable ? 1.0f : 0.5f;
     if (gameObject()->activeInHierarchy() && _transitionState == State::Extended)
     {
-        Tween& fade = MakeOrReset(_alphaTween, 0.1f, static_cast<int>(Transitions::LINEAR));
+        Tween& fade = Tween::MakeOrReset(_alphaTween, this, 0.1f, Transitions::LINEAR, false);
         fade.fadeTo(target);
         fade.Activate();
     }
@@ -186,18 +189,15 @@ void InfoPanelClass::Extend()
     x(EXTEND_START_X);
     y(GetPositionY());
     alpha(0.5f);
-    Tween& tween = MakeOrReset(_tween, 0.5f, static_cast<int>(Transitions::EASE_OUT_BACK));
+    Tween& tween = Tween::MakeOrReset(_tween, this, 0.5f, Transitions::EASE_OUT_BACK, false);
     tween.moveX(SHOW_X_POSITION);
     tween.OnStart.Add([this](Tween*, const auto&) { OnStartExtendHandler.Invoke(this, {}); });
-    tween.OnUpdate.Add(
-        [this, nextStarted = false](Tween* inTween, const auto&) mutable
-        {
-            if (nextStarted || inTween->currentTime() < DELAY_BETWEEN_PANELS)
-                return;
-            nextStarted = true;
-            if (InfoPanelClass* next = GetNextPanel())
-                next->TryStartProcess();
-        });
+    OnceAfterDelayBetweenPanels(tween,
+                                [this]()
+                                {
+                                    if (InfoPanelClass* next = GetNextPanel())
+                                        next->TryStartProcess();
+                                });
     tween.OnComplete.Add(
         [this](Tween*, const auto&)
         {
@@ -220,7 +220,7 @@ void InfoPanelClass::Minimise(float inDelay)
 {
     if (!gameObject()->activeInHierarchy())
         return;
-    Tween& tween = MakeOrReset(_tween, 0.3f, static_cast<int>(Transitions::EASE_IN_BACK));
+    Tween& tween = Tween::MakeOrReset(_tween, this, 0.3f, Transitions::EASE_IN_BACK, false);
     tween.delay(inDelay);
     tween.moveX(HIDE_X_POSITION);
     tween.OnStart.Add(
@@ -231,15 +231,12 @@ void InfoPanelClass::Minimise(float inDelay)
             IsProcessing(true);
         });
     if (inDelay == 0.0f)
-        tween.OnUpdate.Add(
-            [this, previousStarted = false](Tween* inTween, const auto&) mutable
-            {
-                if (previousStarted || inTween->currentTime() < DELAY_BETWEEN_PANELS)
-                    return;
-                previousStarted = true;
-                if (InfoPanelClass* previous = GetPreviousPanel())
-                    previous->TryStartProcess();
-            });
+        OnceAfterDelayBetweenPanels(tween,
+                                    [this]()
+                                    {
+                                        if (InfoPanelClass* previous = GetPreviousPanel())
+                                            previous->TryStartProcess();
+                                    });
     tween.OnComplete.Add([this](Tween*, const auto&) { OnCompleteMinimiseHandler(); });
     tween.Activate();
 }
@@ -284,7 +281,7 @@ void InfoPanelClass::FadeIn()
     x(SHOW_X_POSITION);
     y(0.0f);
     alpha(0.0f);
-    Tween& fade = MakeOrReset(_alphaTween, 1.5f, static_cast<int>(Transitions::EASE_IN));
+    Tween& fade = Tween::MakeOrReset(_alphaTween, this, 1.5f, Transitions::EASE_IN, false);
     fade.fadeTo(1.0f);
     fade.OnComplete.Add(
         [this](Tween*, const auto&)
@@ -325,7 +322,7 @@ void InfoPanelClass::StartFadingOut(float inDelay)
         CollapsingAfterFadeOutEvent.Invoke(this, {});
     }
     IsProcessing(true);
-    Tween& fade = MakeOrReset(_alphaTween, 0.3f, static_cast<int>(Transitions::EASE_OUT));
+    Tween& fade = Tween::MakeOrReset(_alphaTween, this, 0.3f, Transitions::EASE_OUT, false);
     fade.delay(inDelay);
     fade.fadeTo(0.0f);
     fade.OnStart.Add(
@@ -359,17 +356,14 @@ void InfoPanelClass::StartFadingOut(float inDelay)
 void InfoPanelClass::Collapse()
 {
     Common::OutputAppendText("InfoPanel CollapsePanel", Common::LOG_GAME_INFO);
-    Tween& tween = MakeOrReset(_collapsingTween, 0.3f, static_cast<int>(Transitions::EASE_OUT_BACK));
+    Tween& tween = Tween::MakeOrReset(_collapsingTween, this, 0.3f, Transitions::EASE_OUT_BACK, false);
     tween.moveY(GetPositionY());
-    tween.OnUpdate.Add(
-        [this, nextStarted = false](Tween* inTween, const auto&) mutable
-        {
-            if (nextStarted || inTween->currentTime() < DELAY_BETWEEN_PANELS)
-                return;
-            nextStarted = true;
-            if (InfoPanelClass* next = GetNextPanel(); Moving(next))
-                next->Collapse();
-        });
+    OnceAfterDelayBetweenPanels(tween,
+                                [this]()
+                                {
+                                    if (InfoPanelClass* next = GetNextPanel(); Moving(next))
+                                        next->Collapse();
+                                });
     tween.OnComplete.Add(
         [this](Tween*, const auto&)
         {

@@ -6,6 +6,7 @@
 #include "foundation/EasyBehaviour.h"
 #include "foundation/Event.h"
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -129,8 +130,8 @@ public:
 
 private:
     void TryUpdateInfoPanelInteractable(bool inInteractable);
-    Tween& MakeOrReset(std::unique_ptr<Tween>& inTween, float inTime, int inTransition);
     static bool Moving(const InfoPanelClass* inPanel);
+    static void OnceAfterDelayBetweenPanels(Tween& inTween, std::function<void()> inStart);
 
     static inline bool _isProcessing = false;
 

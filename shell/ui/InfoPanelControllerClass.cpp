@@ -317,10 +317,7 @@ void InfoPanelControllerClass::Pulse(bool inRepeat)
     auto* easy = button->GetComponent<EasyBehaviour>();
     if (!easy)
         easy = button->gameObject()->AddComponent<EasyBehaviour>();
-    if (!_infoButtonScaleTween)
-        _infoButtonScaleTween = std::make_unique<Tween>(easy, PULSE_TIME, Common::Transitions::EASE_OUT_BOUNCE, false);
-    else
-        _infoButtonScaleTween->RunTimeReset(easy, PULSE_TIME, Common::Transitions::EASE_OUT_BOUNCE);
+    Tween::MakeOrReset(_infoButtonScaleTween, easy, PULSE_TIME, Common::Transitions::EASE_OUT_BOUNCE, false);
     const bool repeat = inRepeat && (_buttonState == ButtonState::Minimised || _buttonState == ButtonState::Minimising);
     _infoButtonScaleTween->repeatCount(repeat ? 0 : 1);
     _infoButtonScaleTween->repeatDelay(PULSE_REPEAT_DELAY);

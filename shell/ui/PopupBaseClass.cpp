@@ -173,17 +173,14 @@ void PopupBaseClass::Show(float inFadeTime)
     StartRoutine(Fade(1.0f, 0.0f, inFadeTime, Transitions::EASE_IN, [this]() { OnFadeInComplete(); }));
     if (_titleEasy && _titleEasy->alpha() == 0.0f)
     {
-        if (!_titleAlphaTween)
-        {
-            _titleAlphaTween = std::make_unique<Tween>(_titleEasy, 0.3f, Transitions::EASE_IN, false);
-            _titleMoveTween = std::make_unique<Tween>(_titleEasy, 0.3f, Transitions::LINEAR, false);
-        }
-        _titleAlphaTween->RunTimeReset(_titleEasy, 0.3f, Transitions::EASE_IN).delay(inFadeTime);
-        _titleAlphaTween->fadeTo(1.0f);
-        _titleAlphaTween->Activate();
-        _titleMoveTween->RunTimeReset(_titleEasy, 0.3f, Transitions::LINEAR).delay(inFadeTime);
-        _titleMoveTween->moveY(_titleInPositionY);
-        _titleMoveTween->Activate();
+        Tween& fade = Tween::MakeOrReset(_titleAlphaTween, _titleEasy, 0.3f, Transitions::EASE_IN, false);
+        fade.delay(inFadeTime);
+        fade.fadeTo(1.0f);
+        fade.Activate();
+        Tween& drop = Tween::MakeOrReset(_titleMoveTween, _titleEasy, 0.3f, Transitions::LINEAR, false);
+        drop.delay(inFadeTime);
+        drop.moveY(_titleInPositionY);
+        drop.Activate();
     }
 }
 

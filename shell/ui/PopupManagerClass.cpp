@@ -1,7 +1,7 @@
 #include "shell/ui/PopupManagerClass.h"
 
 #include "engine/Transform.h"
-#include "shell/GameClass.h"
+#include "shell/ui/PrefixedName.h"
 
 #include <algorithm>
 
@@ -31,7 +31,6 @@ void PopupManagerClass::RegisterChildPopups(engine::SceneObject* inHolder)
 {
     if (!inHolder)
         return;
-    const std::string prefix = PopupPrefix;
     engine::Transform* holder = inHolder->transform();
     for (int i = 0, n = holder->childCount(); i < n; ++i)
     {
@@ -39,15 +38,10 @@ void PopupManagerClass::RegisterChildPopups(engine::SceneObject* inHolder)
         PopupBaseClass* popup = child->GetComponent<PopupBaseClass>();
         if (!popup)
             continue;
-        const std::string& objectName = child->name();
-        if (objectName.size() <= prefix.size() || objectName.compare(0, prefix.size(), prefix) != 0)
-        {
-            GameClass::HandleError("PopupManagerClass: popup object " + objectName + " is not named " + prefix +
-                                       " and its key; it is not registered",
-                                   true);
+        const std::optional<std::string> found = KeyAfterPrefix(child->name(), PopupPrefix, "PopupManagerClass");
+        if (!found)
             continue;
-        }
-        const std::string key = objectName.substr(prefix.size());
+        const std::string& key = *found;
         const std::type_index type(typeid(*popup));
         const auto sameName = [&](const auto& entry) { return entry.first == key; };
         const auto sameType = [&](const auto& entry) { return entry.first == type; };

@@ -10,6 +10,7 @@
 #include "shell/GameController.h"
 #include "shell/locale/Loc.h"
 #include "shell/ui/AlertManager.h"
+#include "shell/ui/PrefixedName.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,21 +21,15 @@ using lib::utils::Common;
 void ScreenNavigator::Initialise()
 {
     _screenLookup.emplace();
-    const std::string prefix = ScreenPrefix;
     for (ScreenPanelBaseClass* screen :
          ChildComponentExtensions::GetComponentsInImmediateChildren<ScreenPanelBaseClass>(this, true))
     {
-        const std::string& objectName = screen->gameObject()->name();
-        if (objectName.size() <= prefix.size() || objectName.compare(0, prefix.size(), prefix) != 0)
-        {
-            GameClass::HandleError("ScreenNavigator: screen object " + objectName + " is not named " + prefix +
-                                       " and its key; it is not registered",
-                                   true);
+        const std::optional<std::string> key =
+            KeyAfterPrefix(screen->gameObject()->name(), ScreenPrefix, "ScreenNavigator");
+        if (!key)
             continue;
-        }
-        const std::string key = objectName.substr(prefix.size());
-        if (!_screenLookup->emplace(key, screen).second)
-            throw ScreenNavigatorError("ScreenNavigator: two screens registered as " + key);
+        if (!_screenLookup->emplace(*key, screen).second)
+            throw ScreenNavigatorError("ScreenNavigator: two screens registered as " + *key);
         screen->SetActive(false);
     }
     _screenStack.clear();

@@ -53,12 +53,10 @@ void SnapScrollViewClass::SpringBackTo(float inX)
 {
     if (_scrollrect)
         _scrollrect->StopMovement();
-    if (!_tween)
-        _tween = std::make_unique<Tween>(_easyScrollRect, elasticSpringBackTime, Common::Transitions::EASE_OUT, false);
-    else
-        _tween->RunTimeReset(_easyScrollRect, elasticSpringBackTime, Common::Transitions::EASE_OUT);
-    _tween->moveX(inX);
-    _tween->Activate();
+    Tween& spring =
+        Tween::MakeOrReset(_tween, _easyScrollRect, elasticSpringBackTime, Common::Transitions::EASE_OUT, false);
+    spring.moveX(inX);
+    spring.Activate();
 }
 
 void SnapScrollViewClass::DriveTo(float inX, float inAcceleration)
@@ -162,12 +160,9 @@ engine::Routine ScrollBarFadingClass::FadeOutLater()
     co_await engine::WaitForSeconds(DELAYTIME);
     if (!_handleImage)
         co_return;
-    if (!_alphaTween)
-        _alphaTween = std::make_unique<Tween>(_handleImage, FADETIME, Common::Transitions::LINEAR, true);
-    else
-        _alphaTween->RunTimeReset(_handleImage, FADETIME, Common::Transitions::LINEAR);
-    _alphaTween->fadeTo(0.0f);
-    _alphaTween->Activate();
+    Tween& fade = Tween::MakeOrReset(_alphaTween, _handleImage, FADETIME, Common::Transitions::LINEAR, true);
+    fade.fadeTo(0.0f);
+    fade.Activate();
 }
 
 DragThresholdAdjusterClass::~DragThresholdAdjusterClass()
