@@ -1,8 +1,9 @@
 // The drawing of one frame by the software renderer, as the desktop window draws it: 2,000 sprites in the
 // world and 300 UI widgets (240 images and 60 texts) on a canvas, at the phone's 540 x 960. Reports the time
-// per frame and its share of a 60 Hz frame (16.7 ms).
+// per frame, its share of a 60 Hz frame (16.7 ms) and the heap allocations of a frame.
 #include "engine/Drawing.h"
 
+#include "AllocationCounter.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Systems.h"
@@ -79,6 +80,7 @@ void DrawingFrame(benchmark::State& state)
     target.scene().DrawFrame(engine, kWidth, kHeight);  // uploads and lays out once
     using Clock = std::chrono::steady_clock;
     Clock::duration total{};
+    const long long allocationsBefore = bench::Allocations();
     for (auto _ : state)
     {
         const auto start = Clock::now();
@@ -86,6 +88,8 @@ void DrawingFrame(benchmark::State& state)
         benchmark::ClobberMemory();
         total += Clock::now() - start;
     }
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(bench::Allocations() - allocationsBefore) / static_cast<double>(state.iterations());
     state.counters["items_per_frame"] = target.scene().drawnItems();
     const double perFrame = std::chrono::duration<double>(total).count() / static_cast<double>(state.iterations());
     state.counters["share_of_16.7ms"] = perFrame / (1.0 / 60.0);

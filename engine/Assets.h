@@ -27,6 +27,11 @@ struct Sprite
     Rect rect;                  // the sprite's part of the texture, in pixels
     Vector2 pivot{0.5f, 0.5f};  // normalised within rect: (0, 0) bottom left, (1, 1) top right
     float pixelsPerUnit = 100.0f;
+    // Pixels at each edge that a sliced image keeps at their size while it stretches the middle.
+    struct Border
+    {
+        float left = 0, bottom = 0, right = 0, top = 0;
+    } border;
 };
 
 struct AudioClip

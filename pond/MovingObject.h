@@ -29,6 +29,8 @@ public:
     bool HasEffect(const PreyRawAttributesClass* effect) const { return FindIndexOfEffect(effect) >= 0; }
     bool Empty() const { return _effects.empty(); }
     int Count() const { return static_cast<int>(_effects.size()); }
+    // Room for that many effects, so that adding them later allocates nothing.
+    void Reserve(int inCount) { _effects.reserve(static_cast<std::size_t>(inCount)); }
 
 private:
     // The records belong to whoever made them; the list only refers to them.

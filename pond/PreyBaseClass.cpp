@@ -18,6 +18,7 @@ constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.2831855f;
 // Spawn placement gives up after this many draws rather than loop for ever.
 constexpr int kMaxPlacementDraws = 32;
+constexpr int kReservedEffects = 8;
 
 // The raw record's fields by their pond-data key.
 struct FieldOfKey
@@ -78,6 +79,9 @@ void PreyBaseClass::Initialise(int32_t inType, const JSONNode& inData)
     MovingObject::Initialise();
     _animation = gameObject()->GetComponent<engine::Animation>();
     EnsureEffects();
+    // Its own inedible record and a few clinging stickies: a running prey allocates nothing.
+    _effects->Reserve(kReservedEffects);
+    EnsureInedibleRecord();
     _preyType = inType;
     _xpPoint = static_cast<int32_t>(NumberOr(inData, "xp", 0.0f));
     _targetingFish = NumberOr(inData, "targeting_fish", 0.0f);
@@ -281,16 +285,21 @@ void PreyBaseClass::LimitSpeed(float inMaxValue)
     }
 }
 
+void PreyBaseClass::EnsureInedibleRecord()
+{
+    if (!_effectOfInedible)
+    {
+        _effectOfInedible = std::make_unique<PreyRawAttributesClass>();
+        _effectOfInedible->edible = 0.0f;
+    }
+}
+
 void PreyBaseClass::MakeMeEdible(bool inIsEdible)
 {
     EnsureEffects();
     if (!inIsEdible)
     {
-        if (!_effectOfInedible)
-        {
-            _effectOfInedible = std::make_unique<PreyRawAttributesClass>();
-            _effectOfInedible->edible = 0.0f;
-        }
+        EnsureInedibleRecord();
         if (!_effects->HasEffect(_effectOfInedible.get()))
             _effects->AddEffect(_effectOfInedible.get());
     }

@@ -189,6 +189,8 @@ protected:
 
 private:
     void EnsureEffects();
+    // Made with the instance, so that a running prey allocates nothing.
+    void EnsureInedibleRecord();
 
     std::optional<uint64_t> _managerSubscription;
 };

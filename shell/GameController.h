@@ -2,7 +2,7 @@
 // The main scene's root: it owns the screen stack that the game root and the pond look at.
 
 #include "engine/Object.h"
-#include "engine/ui/Canvas.h"
+#include "engine/Transform.h"
 #include "engine/ui/EventSystem.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/ui/BackKeyRouter.h"
@@ -26,16 +26,15 @@ public:
     ::ScreenNavigator* screenNavigator() const { return _screenNavigator.get(); }
     void screenNavigator(::ScreenNavigator* inNavigator) { _screenNavigator = inNavigator; }
 
-    // The canvas the alerts go on once the main scene runs; set by the scene.
-    engine::Ref<engine::Canvas> AlertCanvas;
+    // Set in the scene.
+    engine::Ref<engine::RectTransform> AlertCanvas;
+    engine::Ref<engine::EventSystem> _inputSystem;
 
     // Locks all touch input and the back key for a transition expected to last that long.
     void DisableInput(float inExpectedDuration)
     {
         _inputDisabledExpectedDuration = inExpectedDuration;
-        // A switched-off system is no longer current: keep it to switch it on again.
-        if (!_inputSystem)
-            _inputSystem = engine::EventSystem::current();
+        _inputEnabled = false;
         if (_inputSystem)
             _inputSystem->enabled(false);
         AndroidBackButtonHandler::IsInputEnabled = false;
@@ -43,18 +42,19 @@ public:
     void EnableInput()
     {
         _inputDisabledTimeAccumulator = 0.0f;
+        _inputEnabled = true;
         if (_inputSystem)
             _inputSystem->enabled(true);
         AndroidBackButtonHandler::IsInputEnabled = true;
     }
-    bool InputEnabled() const { return !_inputSystem || _inputSystem->enabled(); }
+    bool InputEnabled() const { return _inputEnabled; }
     float InputDisabledExpectedDuration() const { return _inputDisabledExpectedDuration; }
     // The click sound of ordinary buttons.
-    static void GenericButtonClickHandler() { AudioClass::PlayAudioGroup(AudioClass::BUTTON_AUDIO_GROUP); }
+    void GenericButtonClickHandler() { AudioClass::PlayAudioGroup(AudioClass::BUTTON_AUDIO_GROUP); }
 
 private:
-    engine::Ref<::ScreenNavigator> _screenNavigator;
-    engine::Ref<engine::EventSystem> _inputSystem;
     float _inputDisabledExpectedDuration = 0.0f;
     float _inputDisabledTimeAccumulator = 0.0f;
+    bool _inputEnabled = true;
+    engine::Ref<::ScreenNavigator> _screenNavigator;
 };

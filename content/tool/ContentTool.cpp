@@ -159,8 +159,9 @@ Manifest ReadManifest(const fs::path& inPath)
                 std::string option;
                 while (words >> option)
                 {
-                    static const std::string shapes[] = {"rect",  "circle", "ring",  "diamond", "frame", "koi",
-                                                         "spots", "shade",  "stone", "gem",     "panel"};
+                    static const std::string shapes[] = {"rect",  "circle", "ring",    "diamond", "frame",
+                                                         "koi",   "spots",  "shade",   "stone",   "gem",
+                                                         "panel", "fish",   "tadpole", "jelly",   "plant"};
                     if (std::find(std::begin(shapes), std::end(shapes), option) != std::end(shapes))
                     {
                         p.shape = option;
@@ -248,7 +249,8 @@ std::uint32_t NameSeed(const std::string& inName)
 // How much of the shape covers the point (dx, dy) in -1..1 (y up), and how bright it is there (1: the
 // line's colour). Shapes: circle, ring, diamond, frame, rect, and the drawn ones: koi (a body seen from
 // above, head to the right), spots (round patches of a skin), shade (light along the spine), stone
-// (a lumpy lit pebble), gem (a cut stone with facets) and panel (a rounded plate with a darker rim).
+// (a lumpy lit pebble), gem (a cut stone with facets), panel (a rounded plate with a darker rim), fish,
+// tadpole and jelly (prey seen from above, heads to the right) and plant (a rosette of leaves).
 struct Coverage
 {
     bool inside = true;
@@ -306,6 +308,40 @@ Coverage Shape(const PictureLine& p, float dx, float dy, float border, std::uint
         const float d = std::fabs(dx) + std::fabs(dy);
         c.inside = d <= 1.0f;
         c.brightness = d < 0.35f ? 1.3f : (dy > 0 ? (dx < 0 ? 1.2f : 1.0f) : (dx < 0 ? 0.8f : 0.65f));
+    }
+    else if (p.shape == "fish")
+    {
+        // Seen from above, head to the right: an oval body, a forked tail on the left, dark eyes.
+        const float body = (dx - 0.15f) * (dx - 0.15f) / 0.5f + dy * dy / 0.36f;
+        const bool tail = dx < -0.45f && std::fabs(dy) <= (-0.45f - dx) * 1.6f && std::fabs(dy) >= (-0.7f - dx) * 1.2f;
+        c.inside = body <= 1.0f || tail;
+        const bool eye = (dx - 0.6f) * (dx - 0.6f) + (std::fabs(dy) - 0.28f) * (std::fabs(dy) - 0.28f) <= 0.012f;
+        c.brightness = eye ? 0.25f : 1.1f - 0.4f * std::fabs(dy);
+    }
+    else if (p.shape == "tadpole")
+    {
+        // A round head on the right and a tail thinning and waving to the left.
+        const bool head = (dx - 0.45f) * (dx - 0.45f) / 0.3f + dy * dy / 0.55f <= 1.0f;
+        const float wave = 0.15f * std::sin((dx + 1.0f) * 2.5f * pi);
+        const bool tail = dx < 0.3f && std::fabs(dy - wave) <= 0.05f + 0.25f * (dx + 1.0f) / 1.3f;
+        c.inside = head || tail;
+        c.brightness = head ? 1.0f - 0.3f * r : 0.85f;
+    }
+    else if (p.shape == "jelly")
+    {
+        // A bell with a scalloped rim, clear towards its edge.
+        const float angle = std::atan2(dy, dx);
+        c.inside = r <= 0.9f + 0.1f * std::cos(8.0f * angle);
+        c.alpha = std::clamp(1.2f - r * 0.7f, 0.3f, 1.0f);
+        c.brightness = r < 0.35f ? 1.2f : 1.0f;
+    }
+    else if (p.shape == "plant")
+    {
+        // Leaves around a centre, darker towards their tips; the name turns them.
+        const float turn = static_cast<float>(NameSeed(p.name) % 628) / 100.0f;
+        const float angle = std::atan2(dy, dx);
+        c.inside = r <= 0.35f + 0.65f * std::pow(std::fabs(std::cos(3.0f * angle + turn)), 0.7f);
+        c.brightness = 1.15f - 0.45f * r;
     }
     else if (p.shape == "panel")
     {

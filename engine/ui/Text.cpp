@@ -26,6 +26,28 @@ std::size_t CodePointLength(unsigned char lead)
     return 1;  // a stray continuation byte counts as one
 }
 
+// The code point at i (a broken sequence reads as its lead byte).
+char32_t CodePointAt(std::string_view s, std::size_t i)
+{
+    const auto lead = static_cast<unsigned char>(s[i]);
+    const std::size_t n = CodePointLength(lead);
+    if (n == 1 || i + n > s.size())
+        return lead;
+    char32_t c = lead & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k)
+        c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    return c;
+}
+
+// The end of the character at i with the marks on it: a line never breaks before a mark.
+std::uint32_t ClusterEnd(std::string_view s, std::uint32_t i, std::uint32_t end)
+{
+    std::size_t next = std::min<std::size_t>(end, i + CodePointLength(static_cast<unsigned char>(s[i])));
+    while (next < end && IsCombiningMark(CodePointAt(s, next)))
+        next = std::min<std::size_t>(end, next + CodePointLength(static_cast<unsigned char>(s[next])));
+    return static_cast<std::uint32_t>(next);
+}
+
 std::size_t CountCodePoints(std::string_view s)
 {
     std::size_t n = 0;
@@ -234,6 +256,12 @@ struct Token
 
 }  // namespace
 
+bool IsCombiningMark(char32_t c)
+{
+    return (c >= 0x0300 && c <= 0x036F) || c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) ||
+           (c >= 0x0E47 && c <= 0x0E4E) || (c >= 0xFE00 && c <= 0xFE0F);
+}
+
 float FixedWidthFontMetrics::Width(std::string_view utf8, int fontSize, FontStyle) const
 {
     return static_cast<float>(CountCodePoints(utf8)) * static_cast<float>(fontSize) * 0.5f;
@@ -370,8 +398,7 @@ void Text::Layout(std::string_view source, bool richText, int fontSize, FontStyl
                 float width = 0;
                 while (to < piece.end)
                 {
-                    auto next = static_cast<std::uint32_t>(
-                        std::min<std::size_t>(piece.end, to + CodePointLength(static_cast<unsigned char>(source[to]))));
+                    std::uint32_t next = ClusterEnd(source, to, piece.end);
                     float w2 = metrics.Width(source.substr(from, next - from), run.fontSize, run.style);
                     if (line.width + w2 > wrapWidth && (to > from || lineHasContent))
                         break;

@@ -41,6 +41,10 @@ public:
     float LineHeight(int fontSize) const override;
 };
 
+// Marks drawn on the character before them (accents, Thai vowels and tone marks, variation selectors):
+// lines never break before one, and it draws in its character's face.
+bool IsCombiningMark(char32_t c);
+
 const FontMetrics& CurrentFontMetrics();
 // Installs the metrics every text measures with from now on; none restores the fixed-width ones.
 void SetFontMetrics(std::shared_ptr<const FontMetrics> metrics);

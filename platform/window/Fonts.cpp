@@ -45,12 +45,6 @@ char32_t NextCodepoint(std::string_view text, std::size_t& i)
     return c;
 }
 
-// Marks that sit on the character before them stay in its run, whatever face has them.
-bool IsCombining(char32_t c)
-{
-    return (c >= 0x0300 && c <= 0x036F) || c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) ||
-           (c >= 0x0E47 && c <= 0x0E4E) || (c >= 0xFE00 && c <= 0xFE0F);
-}
 }  // namespace
 
 std::vector<std::string> Fonts::DefaultFaces()
@@ -94,24 +88,32 @@ Fonts::~Fonts()
         TTF_Quit();
 }
 
-TTF_Font* Fonts::FontOf(int face, int size)
+TTF_Font* Fonts::FontOf(int face, int size, engine::FontStyle style)
 {
     auto& sizes = _faces[static_cast<std::size_t>(face)].sizes;
-    auto it = sizes.find(size);
+    auto it = sizes.find({size, style});
     if (it == sizes.end())
     {
         TTF_Font* font = TTF_OpenFont(_faces[static_cast<std::size_t>(face)].file.c_str(), size);
         if (!font)
             engine::Log::Warning("fonts: cannot open " + _faces[static_cast<std::size_t>(face)].file + ": " +
                                  TTF_GetError());
-        it = sizes.emplace(size, font).first;
+        else if (style != engine::FontStyle::Normal)
+        {
+            // The faces have no bold or italic files of their own in every script: the library slants and
+            // thickens the regular one.
+            const bool bold = style == engine::FontStyle::Bold || style == engine::FontStyle::BoldAndItalic;
+            const bool italic = style == engine::FontStyle::Italic || style == engine::FontStyle::BoldAndItalic;
+            TTF_SetFontStyle(font, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
+        }
+        it = sizes.emplace(std::make_pair(size, style), font).first;
     }
     return it->second;
 }
 
 int Fonts::FaceFor(char32_t c, int previous)
 {
-    if (previous >= 0 && IsCombining(c))
+    if (previous >= 0 && engine::IsCombiningMark(c))
         return previous;
     // The glyph look-up does not depend on the size: ask the face at the smallest size.
     for (int f = 0; f < faceCount(); ++f)
@@ -123,7 +125,7 @@ int Fonts::FaceFor(char32_t c, int previous)
     return previous >= 0 ? previous : 0;
 }
 
-void Fonts::SplitRuns(std::string_view text, int size, std::vector<Run>& out)
+void Fonts::SplitRuns(std::string_view text, int size, engine::FontStyle style, std::vector<Run>& out)
 {
     int current = -1;
     std::size_t start = 0;
@@ -134,27 +136,27 @@ void Fonts::SplitRuns(std::string_view text, int size, std::vector<Run>& out)
         if (face != current)
         {
             if (current >= 0)
-                out.push_back(Run{current, std::string(text.substr(start, at - start)), 0});
+                out.push_back(Run{current, std::string(text.substr(start, at - start)), 0, style});
             current = face;
             start = at;
         }
     }
     if (current >= 0)
-        out.push_back(Run{current, std::string(text.substr(start)), 0});
+        out.push_back(Run{current, std::string(text.substr(start)), 0, style});
     for (Run& run : out)
     {
-        TTF_Font* font = FontOf(run.face, size);
+        TTF_Font* font = FontOf(run.face, size, style);
         int w = 0, h = 0;
         if (font && TTF_SizeUTF8(font, run.text.c_str(), &w, &h) == 0)
             run.width = w;
     }
 }
 
-std::pair<int, int> Fonts::Measure(std::string_view text, int size)
+std::pair<int, int> Fonts::Measure(std::string_view text, int size, engine::FontStyle style)
 {
     size = ClampSize(size);
     std::vector<Run> runs;
-    SplitRuns(text, size, runs);
+    SplitRuns(text, size, style, runs);
     int width = 0;
     for (const Run& r : runs)
         width += r.width;
@@ -163,12 +165,14 @@ std::pair<int, int> Fonts::Measure(std::string_view text, int size)
 
 int Fonts::LineHeight(int size)
 {
-    size = ClampSize(size);
-    int height = 0;
-    for (int f = 0; f < faceCount(); ++f)
-        if (TTF_Font* font = FontOf(f, size))
-            height = std::max(height, TTF_FontLineSkip(font));
-    return height > 0 ? height : size;
+    TTF_Font* font = faceCount() > 0 ? FontOf(0, ClampSize(size)) : nullptr;
+    const int skip = font ? TTF_FontLineSkip(font) : 0;
+    return skip > 0 ? skip : ClampSize(size);
+}
+
+int Fonts::Baseline(int size)
+{
+    return Ascent(0, size);
 }
 
 int Fonts::Ascent(int face, int size)
@@ -177,62 +181,18 @@ int Fonts::Ascent(int face, int size)
     return font ? TTF_FontAscent(font) : 0;
 }
 
-std::vector<Fonts::Line> Fonts::Layout(std::string_view text, int size, int maxWidth)
+const std::vector<Fonts::Run>& Fonts::CachedRuns(std::string_view text, int size, engine::FontStyle style)
 {
     size = ClampSize(size);
-    std::vector<Line> lines;
-    std::size_t lineStart = 0;
-    while (lineStart <= text.size())
+    auto it = _runs.find(std::make_tuple(text, size, style));
+    if (it == _runs.end())
     {
-        std::size_t lineEnd = text.find('\n', lineStart);
-        if (lineEnd == std::string_view::npos)
-            lineEnd = text.size();
-        std::string_view paragraph = text.substr(lineStart, lineEnd - lineStart);
-        // Greedy fill: the longest prefix that fits, ending at a space when there is one.
-        while (true)
-        {
-            std::size_t take = paragraph.size();
-            if (maxWidth > 0 && Measure(paragraph, size).first > maxWidth)
-            {
-                std::size_t fit = 0, lastSpace = std::string_view::npos;
-                for (std::size_t i = 0; i < paragraph.size();)
-                {
-                    const std::size_t at = i;
-                    const char32_t c = NextCodepoint(paragraph, i);
-                    if (Measure(paragraph.substr(0, i), size).first > maxWidth)
-                        break;
-                    fit = i;
-                    if (c == ' ')
-                        lastSpace = at;
-                }
-                take = lastSpace != std::string_view::npos && lastSpace > 0 ? lastSpace : std::max<std::size_t>(fit, 1);
-                // Never split inside a character.
-                while (take < paragraph.size() && (static_cast<unsigned char>(paragraph[take]) & 0xC0) == 0x80)
-                    ++take;
-            }
-            Line line;
-            SplitRuns(paragraph.substr(0, take), size, line.runs);
-            for (const Run& r : line.runs)
-                line.width += r.width;
-            lines.push_back(std::move(line));
-            paragraph.remove_prefix(take);
-            while (!paragraph.empty() && paragraph.front() == ' ')
-                paragraph.remove_prefix(1);
-            if (paragraph.empty())
-                break;
-        }
-        lineStart = lineEnd + 1;
+        Split split;
+        SplitRuns(text, size, style, split.runs);
+        it = _runs.emplace(std::make_tuple(std::string(text), size, style), std::move(split)).first;
     }
-    return lines;
-}
-
-const std::vector<Fonts::Line>& Fonts::CachedLayout(const std::string& text, int size, int maxWidth)
-{
-    auto it = _layouts.find(std::make_tuple(std::string_view(text), size, maxWidth));
-    if (it == _layouts.end())
-        it = _layouts.emplace(std::make_tuple(text, size, maxWidth), Laid{Layout(text, size, maxWidth), 0}).first;
     it->second.frame = _frame;
-    return it->second.lines;
+    return it->second.runs;
 }
 
 SDL_Texture* Fonts::RunTexture(SDL_Renderer* renderer, const Run& run, int size, int& outW, int& outH)
@@ -243,12 +203,12 @@ SDL_Texture* Fonts::RunTexture(SDL_Renderer* renderer, const Run& run, int size,
         ReleaseTextures();
         _renderer = renderer;
     }
-    auto it = _rendered.find(std::make_tuple(run.face, size, std::string_view(run.text)));
+    auto it = _rendered.find(std::make_tuple(run.face, size, run.style, std::string_view(run.text)));
     if (it == _rendered.end())
     {
-        auto key = std::make_tuple(run.face, size, run.text);
+        auto key = std::make_tuple(run.face, size, run.style, run.text);
         Rendered made;
-        TTF_Font* font = FontOf(run.face, size);
+        TTF_Font* font = FontOf(run.face, size, run.style);
         SDL_Surface* surface = font && !run.text.empty()
                                    ? TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255})
                                    : nullptr;
@@ -282,7 +242,7 @@ void Fonts::EndFrame()
         else
             ++it;
     }
-    std::erase_if(_layouts, [this](const auto& entry) { return entry.second.frame + 1 < _frame; });
+    std::erase_if(_runs, [this](const auto& entry) { return entry.second.frame + 1 < _frame; });
     ++_frame;
 }
 
@@ -295,6 +255,27 @@ void Fonts::ReleaseTextures(SDL_Renderer* renderer)
             SDL_DestroyTexture(r.texture);
     _rendered.clear();
     _renderer = nullptr;
+}
+
+float FontsMetrics::Width(std::string_view utf8, int fontSize, engine::FontStyle style) const
+{
+    return static_cast<float>(_fonts->faceCount() > 0 ? _fonts->Measure(utf8, fontSize, style).first : 0);
+}
+
+float FontsMetrics::LineHeight(int fontSize) const
+{
+    return static_cast<float>(_fonts->LineHeight(fontSize));
+}
+
+UseFontsMetrics::UseFontsMetrics(Fonts& fonts) : _metrics(std::make_shared<FontsMetrics>(fonts))
+{
+    engine::SetFontMetrics(_metrics);
+}
+
+UseFontsMetrics::~UseFontsMetrics()
+{
+    if (&engine::CurrentFontMetrics() == _metrics.get())
+        engine::SetFontMetrics(nullptr);
 }
 
 }  // namespace window

@@ -3,8 +3,11 @@
 // characters (Latin, then Chinese, Japanese and Korean, then Thai), so that a text in any of the game's
 // languages shows no missing-glyph boxes. Rendered runs are kept as textures while they are in use.
 
+#include "engine/ui/Text.h"
+
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -30,27 +33,23 @@ public:
 
     int faceCount() const { return static_cast<int>(_faces.size()); }
 
-    // One run of text in one face.
+    // One run of text in one face and style (bold, italic: the toolkit's styles).
     struct Run
     {
         int face = 0;
         std::string text;
         int width = 0;
+        engine::FontStyle style = engine::FontStyle::Normal;
     };
-    // One laid-out line: its runs left to right and its width.
-    struct Line
-    {
-        std::vector<Run> runs;
-        int width = 0;
-    };
-    // Splits the UTF-8 text into lines no wider than maxWidth (0: no limit), at spaces where it can and
-    // between characters where a word is wider than the line; "\n" starts a new line.
-    std::vector<Line> Layout(std::string_view text, int size, int maxWidth);
-    // The same, kept while it is asked for every frame (texts are laid out again only when they change).
-    const std::vector<Line>& CachedLayout(const std::string& text, int size, int maxWidth);
+    // The runs of one line of text at that size, kept while they are asked for every frame.
+    const std::vector<Run>& CachedRuns(std::string_view text, int size,
+                                       engine::FontStyle style = engine::FontStyle::Normal);
     // Width and height of the text in one line at that size.
-    std::pair<int, int> Measure(std::string_view text, int size);
+    std::pair<int, int> Measure(std::string_view text, int size, engine::FontStyle style = engine::FontStyle::Normal);
+    // The distance between lines and from a line's top to its baseline: the first face's, which the
+    // interface's rectangles are sized for (the others' glyphs sit on the same baseline).
     int LineHeight(int size);
+    int Baseline(int size);
     int Ascent(int face, int size);
 
     // The white texture of one run (tinted when drawn), or none; made on first use.
@@ -61,14 +60,14 @@ public:
     void ReleaseTextures(SDL_Renderer* renderer = nullptr);
 
 private:
-    TTF_Font* FontOf(int face, int size);
+    TTF_Font* FontOf(int face, int size, engine::FontStyle style = engine::FontStyle::Normal);
     int FaceFor(char32_t codepoint, int previous);
-    void SplitRuns(std::string_view text, int size, std::vector<Run>& out);
+    void SplitRuns(std::string_view text, int size, engine::FontStyle style, std::vector<Run>& out);
 
     struct Face
     {
         std::string file;
-        std::map<int, TTF_Font*> sizes;
+        std::map<std::pair<int, engine::FontStyle>, TTF_Font*> sizes;
     };
     std::vector<Face> _faces;
     struct Rendered
@@ -77,16 +76,42 @@ private:
         int width = 0, height = 0;
         std::uint64_t frame = 0;
     };
-    std::map<std::tuple<int, int, std::string>, Rendered, std::less<>> _rendered;
-    struct Laid
+    std::map<std::tuple<int, int, engine::FontStyle, std::string>, Rendered, std::less<>> _rendered;
+    struct Split
     {
-        std::vector<Line> lines;
+        std::vector<Run> runs;
         std::uint64_t frame = 0;
     };
-    std::map<std::tuple<std::string, int, int>, Laid, std::less<>> _layouts;
+    std::map<std::tuple<std::string, int, engine::FontStyle>, Split, std::less<>> _runs;
     SDL_Renderer* _renderer = nullptr;
     std::uint64_t _frame = 1;
     bool _ttfStarted = false;
+};
+
+// The UI toolkit's text metrics from these fonts, so that texts wrap where their drawn glyphs do.
+class FontsMetrics final : public engine::FontMetrics
+{
+public:
+    explicit FontsMetrics(Fonts& fonts) : _fonts(&fonts) {}
+    float Width(std::string_view utf8, int fontSize, engine::FontStyle style) const override;
+    float LineHeight(int fontSize) const override;
+
+private:
+    Fonts* _fonts;
+};
+
+// Installs FontsMetrics for as long as it lives (the fixed-width ones come back after, unless other
+// metrics were installed meanwhile).
+class UseFontsMetrics
+{
+public:
+    explicit UseFontsMetrics(Fonts& fonts);
+    ~UseFontsMetrics();
+    UseFontsMetrics(const UseFontsMetrics&) = delete;
+    UseFontsMetrics& operator=(const UseFontsMetrics&) = delete;
+
+private:
+    std::shared_ptr<const FontsMetrics> _metrics;
 };
 
 }  // namespace window

@@ -56,6 +56,7 @@ OffscreenGraphics::OffscreenGraphics(engine::Engine& engine, Fonts& fonts, World
     : view(inView)
     , _engine(engine)
     , _fonts(fonts)
+    , _metrics(fonts)
 {
 }
 

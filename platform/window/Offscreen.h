@@ -47,6 +47,8 @@ public:
 private:
     engine::Engine& _engine;
     Fonts& _fonts;
+    // The toolkit measures its texts with the fonts these pictures draw them in.
+    UseFontsMetrics _metrics;
 };
 
 }  // namespace window

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -82,8 +83,16 @@ private:
     void DrawParticles(engine::ParticleSystem& system, engine::Renderer* renderer);
     void DrawUi(engine::Transform* transform, float alpha, const UiMapping& mapping);
     void DrawImage(engine::Image& image, float alpha, const UiMapping& mapping);
+    // Nine parts, the middle ones stretched (sliced) or repeated at the sprite's size (tiled).
+    void DrawSlicedImage(engine::Image& image, const engine::Sprite& sprite, SDL_Texture* texture, engine::Rect rect,
+                         engine::Rect uv, SDL_Color color, const UiMapping& mapping);
+    void DrawFilledImage(engine::Image& image, SDL_Texture* texture, engine::Rect rect, engine::Rect uv,
+                         SDL_Color color, const UiMapping& mapping);
     void DrawRawImage(engine::RawImage& image, float alpha, const UiMapping& mapping);
     void DrawText(engine::Text& text, float alpha, const UiMapping& mapping);
+    static int PixelSize(int fontSize, float scale);
+    // Drawing inside a rectangle of the target (a mask's), or everywhere.
+    void SetClip(const std::optional<SDL_Rect>& clip);
     void BeginTarget(int width, int height, engine::Color background);
     void EndTarget();
 
@@ -115,7 +124,7 @@ private:
     std::vector<engine::Camera*> _cameras;
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
-    std::string _plainText;
+    std::optional<SDL_Rect> _clip;
 
     struct Uploaded
     {

@@ -33,7 +33,13 @@ void ListItemBaseClass::Initialise()
     {
         // Keyed, so that the sound is attached once.
         _button->onClick.RemoveListenerByKey(this);
-        _button->onClick.AddListener([]() { GameController::GenericButtonClickHandler(); }, this);
+        _button->onClick.AddListener(
+            []()
+            {
+                if (GameController::Obj)
+                    GameController::Obj->GenericButtonClickHandler();
+            },
+            this);
     }
     _hasInit = true;
 }

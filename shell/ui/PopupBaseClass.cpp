@@ -111,7 +111,8 @@ void PopupBaseClass::Initialise()
         _closeButton->onClick.AddListener(
             [this]()
             {
-                GameController::GenericButtonClickHandler();
+                if (GameController::Obj)
+                    GameController::Obj->GenericButtonClickHandler();
                 CloseButtonHandler();
             },
             this);

@@ -30,7 +30,8 @@ void ScreenPanelBaseClass::Initialise()
         _backButton->onClick.AddListener(
             [this]()
             {
-                GameController::GenericButtonClickHandler();
+                if (GameController::Obj)
+                    GameController::Obj->GenericButtonClickHandler();
                 BackButtonTriggeredHandler();
             },
             this);

@@ -122,6 +122,7 @@ protected:
 
     Harness h;
     window::Fonts fonts;
+    window::UseFontsMetrics metrics{fonts};
     SceneObject* canvas = nullptr;
 };
 }  // namespace
@@ -224,24 +225,23 @@ TEST_F(SceneDrawing, UiDrawsImagesFillsGroupsAndTextOnTop)
 
 TEST_F(SceneDrawing, TextOfEveryScriptTakesAFaceThatHasItsGlyphs)
 {
-    ASSERT_GE(fonts.faceCount(), 3) << "the Latin, CJK and Thai faces are installed";
+    ASSERT_GE(fonts.faceCount(), 4) << "the Latin, CJK, Thai and Korean faces are installed";
     struct Case
     {
         const char* text;
         std::vector<int> faces;
     };
     const Case cases[] = {
-        {"Koi pond", {0}}, {"Étang à koï", {0}}, {"鯉の池", {1}},
-        {"锦鲤池塘", {1}}, {"บ่อปลาคาร์พ", {2}},   {"Koi 鯉 ปลา", {0, 1, 2}},
+        {"Koi pond", {0}},  {"Étang à koï", {0}},      {"鯉の池", {1}},    {"锦鲤池塘", {1}},
+        {"บ่อปลาคาร์พ", {2}}, {"Koi 鯉 ปลา", {0, 1, 2}}, {"잉어 연못", {3}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
         std::vector<int> faces;
-        for (const auto& line : fonts.Layout(c.text, 20, 0))
-            for (const auto& run : line.runs)
-                if (run.text != " ")
-                    faces.push_back(run.face);
+        for (const auto& run : fonts.CachedRuns(c.text, 20))
+            if (run.text != " ")
+                faces.push_back(run.face);
         // Spaces between scripts may join either neighbour's run.
         std::vector<int> distinct;
         for (int f : faces)
@@ -251,8 +251,8 @@ TEST_F(SceneDrawing, TextOfEveryScriptTakesAFaceThatHasItsGlyphs)
     }
 
     Transform* root = canvas->transform();
-    const char* texts[] = {"こんにちは", "สวัสดีครับ"};
-    for (int i = 0; i < 2; ++i)
+    const char* texts[] = {"こんにちは", "สวัสดีครับ", "안녕하세요"};
+    for (int i = 0; i < 3; ++i)
     {
         auto* panel = UiChild("Line", root, {0, 60.0f - i * 60}, {180, 40});
         panel->gameObject()->AddComponent<Image>()->color = Color::black();
@@ -263,20 +263,34 @@ TEST_F(SceneDrawing, TextOfEveryScriptTakesAFaceThatHasItsGlyphs)
     const auto frame = Draw();
     EXPECT_GT(Brightest(*frame, 10, 20, 190, 60), 200) << "Japanese glyphs";
     EXPECT_GT(Brightest(*frame, 10, 80, 190, 120), 200) << "Thai glyphs";
+    EXPECT_GT(Brightest(*frame, 10, 140, 190, 180), 200) << "Korean glyphs";
 }
 
-TEST_F(SceneDrawing, LongTextsWrapInsideTheirRectangle)
+TEST_F(SceneDrawing, LongTextsWrapWhereTheDrawnGlyphsDo)
 {
-    const auto lines = fonts.Layout("a koi swims through the pond at dawn", 20, 120);
-    ASSERT_GT(lines.size(), 1u);
-    for (const auto& line : lines)
+    // The toolkit measures with the window's fonts: a laid-out line is as wide as the fonts make it.
+    TextLayout layout;
+    const std::string sentence = "a koi swims through the pond at dawn";
+    Text::Layout(sentence, false, 20, FontStyle::Normal, 1, 120, layout);
+    ASSERT_GT(layout.lines.size(), 1u);
+    for (const TextLine& line : layout.lines)
+    {
         EXPECT_LE(line.width, 120);
+        const TextPiece& first = layout.pieces[line.firstPiece];
+        const TextPiece& last = layout.pieces[line.firstPiece + line.pieceCount - 1];
+        const auto drawn = fonts.Measure(std::string_view(sentence).substr(first.begin, last.end - first.begin), 20);
+        EXPECT_NEAR(line.width, drawn.first, 2) << "kerning across words aside";
+        EXPECT_EQ(line.height, fonts.LineHeight(20));
+    }
     // A word wider than the line is broken between characters; no character is split.
-    for (const auto& line : fonts.Layout("鯉鯉鯉鯉鯉鯉鯉鯉鯉鯉", 20, 50))
+    const std::string kanji = "鯉鯉鯉鯉鯉鯉鯉鯉鯉鯉";
+    Text::Layout(kanji, false, 20, FontStyle::Normal, 1, 50, layout);
+    ASSERT_GT(layout.lines.size(), 1u);
+    for (const TextLine& line : layout.lines)
     {
         EXPECT_LE(line.width, 50);
-        ASSERT_FALSE(line.runs.empty());
-        EXPECT_EQ(line.runs[0].text.size() % 3, 0u);
+        for (std::uint32_t p = line.firstPiece; p < line.firstPiece + line.pieceCount; ++p)
+            EXPECT_EQ((layout.pieces[p].end - layout.pieces[p].begin) % 3, 0u);
     }
 }
 
@@ -326,4 +340,203 @@ TEST_F(SceneDrawing, BadDrawingDataIsSkippedOrShownAsMissing)
     ExpectRgb(At(*frame, 150, 100), {0, 0, 0}, "bad mesh not drawn");
     EXPECT_TRUE(log.Contains(LogSeverity::Warning, "broken"));
     EXPECT_TRUE(log.Contains(LogSeverity::Warning, "square"));
+}
+
+TEST_F(SceneDrawing, MasksClipTheirChildrenAndNestedMasksClipTogether)
+{
+    Transform* root = canvas->transform();
+    const auto image = [](RectTransform* rt, Color c)
+    {
+        rt->gameObject()->AddComponent<Image>()->color = c;
+        return rt;
+    };
+    // A mask with its graphic (blue), its child (red) reaching out of it to the right.
+    auto* shown = image(UiChild("Shown", root, {-50, 50}, {40, 40}), {0, 0, 1, 1});
+    shown->gameObject()->AddComponent<Mask>();
+    image(UiChild("Child", shown, {40, 0}, {100, 100}), {1, 0, 0, 1});
+    // A mask whose graphic is hidden.
+    auto* hidden = image(UiChild("Hidden", root, {-50, -50}, {40, 40}), {1, 1, 0, 1});
+    hidden->gameObject()->AddComponent<Mask>()->showMaskGraphic = false;
+    image(UiChild("Child", hidden, {10, 0}, {20, 20}), {1, 0, 0, 1});
+    // A clipping rectangle with a smaller one inside it, overlapping its top right.
+    auto* outer = UiChild("Outer", root, {50, -50}, {40, 40});
+    outer->gameObject()->AddComponent<RectMask2D>();
+    image(UiChild("Green", outer, {0, 0}, {100, 100}), {0, 1, 0, 1});
+    auto* inner = UiChild("Inner", outer, {20, 20}, {40, 40});
+    inner->gameObject()->AddComponent<RectMask2D>();
+    image(UiChild("White", inner, {0, 0}, {100, 100}), {1, 1, 1, 1});
+    // After a masked subtree, drawing is whole again.
+    image(UiChild("After", root, {50, 50}, {20, 20}), {1, 0, 1, 1});
+
+    const auto frame = Draw();
+    struct Point
+    {
+        int x, y;
+        Rgb colour;
+        const char* what;
+    };
+    const Point points[] = {
+        {35, 50, {0, 0, 255}, "the mask's own graphic"},
+        {60, 50, {255, 0, 0}, "the child inside the mask"},
+        {80, 50, {0, 0, 0}, "the child outside the mask is clipped"},
+        {60, 20, {0, 0, 0}, "nor above it"},
+        {40, 150, {0, 0, 0}, "a hidden mask graphic"},
+        {60, 150, {255, 0, 0}, "the child of a mask with a hidden graphic"},
+        {140, 160, {0, 255, 0}, "inside the outer rectangle only"},
+        {160, 140, {255, 255, 255}, "inside both rectangles"},
+        {175, 140, {0, 0, 0}, "inside the inner rectangle, outside the outer one"},
+        {150, 120, {0, 0, 0}, "above both"},
+        {150, 50, {255, 0, 255}, "a sibling after the masks"},
+    };
+    for (const Point& p : points)
+        ExpectRgb(At(*frame, p.x, p.y), p.colour, p.what);
+}
+
+TEST_F(SceneDrawing, FilledImagesFillFromEachOriginInEachDirection)
+{
+    using Method = Image::FillMethod;
+    struct Case
+    {
+        const char* name;
+        Method method;
+        int origin;
+        bool clockwise;
+        float amount;
+        // Points inside the image, (0, 0) its bottom left and (1, 1) its top right.
+        Vector2 filled, empty;
+    };
+    const Case cases[] = {
+        {"horizontal from the left", Method::Horizontal, 0, true, 0.25f, {0.1f, 0.5f}, {0.4f, 0.5f}},
+        {"horizontal from the right", Method::Horizontal, 1, true, 0.25f, {0.9f, 0.5f}, {0.6f, 0.5f}},
+        {"vertical from the bottom", Method::Vertical, 0, true, 0.25f, {0.5f, 0.1f}, {0.5f, 0.4f}},
+        {"vertical from the top", Method::Vertical, 1, true, 0.25f, {0.5f, 0.9f}, {0.5f, 0.6f}},
+        {"radial 360 from the bottom, clockwise", Method::Radial360, 0, true, 0.25f, {0.25f, 0.25f}, {0.75f, 0.25f}},
+        {"radial 360 from the bottom, anticlockwise",
+         Method::Radial360,
+         0,
+         false,
+         0.25f,
+         {0.75f, 0.25f},
+         {0.25f, 0.25f}},
+        {"radial 360 from the top, half", Method::Radial360, 2, true, 0.5f, {0.8f, 0.5f}, {0.2f, 0.5f}},
+        {"radial 360 almost full", Method::Radial360, 0, true, 0.99f, {0.9f, 0.1f}, {0.5f, 0.02f}},
+        {"radial 90 from the bottom left, clockwise", Method::Radial90, 0, true, 0.5f, {0.2f, 0.8f}, {0.8f, 0.2f}},
+        {"radial 90 from the bottom left, anticlockwise", Method::Radial90, 0, false, 0.5f, {0.8f, 0.2f}, {0.2f, 0.8f}},
+        {"radial 90 from the top right, clockwise", Method::Radial90, 2, true, 0.5f, {0.8f, 0.2f}, {0.2f, 0.8f}},
+        {"radial 180 from the bottom, clockwise", Method::Radial180, 0, true, 0.5f, {0.2f, 0.3f}, {0.8f, 0.3f}},
+        {"radial 180 from the left, clockwise", Method::Radial180, 1, true, 0.5f, {0.5f, 0.8f}, {0.5f, 0.2f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* rt = UiChild("Fill", canvas->transform(), {0, 0}, {40, 40});
+        auto* fill = rt->gameObject()->AddComponent<Image>();
+        fill->type = Image::Type::Filled;
+        fill->fillMethod = c.method;
+        fill->fillOrigin = c.origin;
+        fill->fillClockwise = c.clockwise;
+        fill->fillAmount(c.amount);
+        const auto frame = Draw();
+        // The image covers pixels 80..120 both ways; pictures count rows from the top.
+        const auto at = [&](Vector2 p)
+        { return At(*frame, static_cast<int>(80 + p.x * 40), static_cast<int>(120 - p.y * 40)); };
+        ExpectRgb(at(c.filled), {255, 255, 255}, "filled");
+        ExpectRgb(at(c.empty), {0, 0, 0}, "empty");
+        Destroy(rt->gameObject());
+    }
+}
+
+TEST_F(SceneDrawing, SlicedImagesKeepTheirBordersAndTiledOnesRepeat)
+{
+    // A 12 x 12 sprite: a blue border of 4 pixels around a red middle.
+    auto framed = std::make_shared<Texture>(Texture{"framed", 12, 12, std::vector<std::uint8_t>{}});
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+        {
+            const bool edge = x < 4 || x >= 8 || y < 4 || y >= 8;
+            framed->pixels->insert(framed->pixels->end(),
+                                   {std::uint8_t(edge ? 0 : 255), 0, std::uint8_t(edge ? 255 : 0), 255});
+        }
+    auto sliced = SpriteOf(framed);
+    sliced->pixelsPerUnit = 100;  // as the canvas's reference: a sprite pixel is a canvas unit
+    sliced->border = {4, 4, 4, 4};
+    const auto place = [&](const char* name, Vector2 at, Vector2 size, std::shared_ptr<Sprite> sprite, Image::Type type)
+    {
+        auto* image = UiChild(name, canvas->transform(), at, size)->gameObject()->AddComponent<Image>();
+        image->sprite = std::move(sprite);
+        image->type = type;
+        return image;
+    };
+    // 60 x 30 at the top: pixels 70..130 across, 35..65 down; the same without its middle below it.
+    place("Sliced", {0, 50}, {60, 30}, sliced, Image::Type::Sliced);
+    place("Hollow", {0, 10}, {60, 30}, sliced, Image::Type::Sliced)->fillCenter = false;
+    // A 10 x 10 sprite, red on the left and blue on the right, tiled over 44 x 10: pixels 78..122.
+    auto halves = SpriteOf(Solid(10, 10, {255, 0, 0, 255}, {0, 0, 255, 255}));
+    halves->pixelsPerUnit = 100;
+    place("Tiled", {0, -50}, {44, 10}, halves, Image::Type::Tiled);
+    // Far off the canvas, where a float stepped by one tile would stop moving: it still ends.
+    place("Far", {1e9f, 0}, {44, 10}, halves, Image::Type::Tiled);
+
+    const auto frame = Draw();
+    ExpectRgb(At(*frame, 72, 50), {0, 0, 255}, "left border kept at 4 units");
+    ExpectRgb(At(*frame, 76, 50), {255, 0, 0}, "middle stretched");
+    ExpectRgb(At(*frame, 100, 37), {0, 0, 255}, "top border");
+    ExpectRgb(At(*frame, 100, 62), {0, 0, 255}, "bottom border");
+    ExpectRgb(At(*frame, 127, 62), {0, 0, 255}, "corner");
+    ExpectRgb(At(*frame, 100, 90), {0, 0, 0}, "no middle when it is not filled");
+    ExpectRgb(At(*frame, 72, 90), {0, 0, 255}, "but its border");
+    const int reds[] = {80, 90, 100, 110, 120}, blues[] = {85, 95, 105, 115};
+    for (int x : reds)
+        ExpectRgb(At(*frame, x, 150), {255, 0, 0}, "left half of a tile");
+    for (int x : blues)
+        ExpectRgb(At(*frame, x, 150), {0, 0, 255}, "right half of a tile");
+    ExpectRgb(At(*frame, 124, 150), {0, 0, 0}, "the last tile is cut at the rectangle");
+}
+
+TEST_F(SceneDrawing, TextsAlignAndTakeTheirRichTextColoursAndStyles)
+{
+    // Right-aligned on a black panel: glyphs on the right, none on the left.
+    auto* panel = UiChild("Panel", canvas->transform(), {0, 0}, {180, 40});
+    panel->gameObject()->AddComponent<Image>()->color = Color::black();
+    auto* text = panel->gameObject()->AddComponent<Text>();
+    text->text("Koi <color=#ff0000>red</color>");
+    text->fontSize(20);
+    text->alignment(TextAnchor::MiddleRight);
+    const auto frame = Draw();
+    EXPECT_LT(Brightest(*frame, 10, 80, 100, 120), 10) << "nothing on the left";
+    EXPECT_GT(Brightest(*frame, 100, 80, 190, 120), 200) << "glyphs on the right";
+    // The coloured run is red: its glyphs are the rightmost ones.
+    int red = 0, white = 0;
+    for (int y = 80; y < 120; ++y)
+        for (int x = 150; x < 190; ++x)
+        {
+            const Rgb c = At(*frame, x, y);
+            red += c[0] > 200 && c[1] < 60;
+            white += c[0] > 200 && c[1] > 200;
+        }
+    EXPECT_GT(red, 10);
+    EXPECT_EQ(white, 0);
+
+    // Bold is drawn thicker than the regular face.
+    Destroy(panel->gameObject());
+    const auto line = [&](const char* source, float y)
+    {
+        auto* rt = UiChild("Line", canvas->transform(), {0, y}, {180, 40});
+        rt->gameObject()->AddComponent<Image>()->color = Color::black();
+        auto* t = rt->gameObject()->AddComponent<Text>();
+        t->text(source);
+        t->fontSize(20);
+    };
+    line("Koi pond", 50);
+    line("<b>Koi pond</b>", -50);
+    const auto styled = Draw();
+    const auto lit = [&](int y0)
+    {
+        int n = 0;
+        for (int y = y0; y < y0 + 40; ++y)
+            for (int x = 10; x < 190; ++x)
+                n += At(*styled, x, y)[0] > 128;
+        return n;
+    };
+    EXPECT_GT(lit(130), lit(30) * 11 / 10) << "more lit pixels in bold";
 }

@@ -73,6 +73,9 @@ TEST(Text, WrapsAtSpacesAndBreaksWordsLongerThanALine)
         {"one two three", 35, {"one two", "three"}},
         {"one two three", 30, {"one", "two", "three"}},
         {"abcdefghij", 20, {"abcd", "efgh", "ij"}},
+        // A mark stays with the character it sits on ("\u0E34" on "\u0E01"; "e" with an acute accent).
+        {"\u0E01\u0E34\u0E01\u0E34\u0E01\u0E34", 15, {"\u0E01\u0E34", "\u0E01\u0E34", "\u0E01\u0E34"}},
+        {"abe\u0301cd", 15, {"ab", "e\u0301c", "d"}},
         {"first\nsecond", 0, {"first", "second"}},
         {"a\n\nb", 0, {"a", "", "b"}},
     };
