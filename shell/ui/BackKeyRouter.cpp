@@ -9,6 +9,7 @@
 #include "shell/ScreenLoadingClass.h"
 #include "shell/ui/AlertManager.h"
 #include "shell/ui/PopupManagerClass.h"
+#include "shell/ui/RippleButtonClass.h"
 
 void AndroidBackButtonHandler::Update()
 {
@@ -80,6 +81,6 @@ void AndroidBackButtonHandler::AndroidBackButtonPressed()
     }
 
     if (PopupBaseClass* popup = PopupManagerClass::Obj->FirstVisiblePopup())
-        if (engine::Button* close = popup->CloseButton())
-            close->onClick.Invoke();
+        if (RippleButtonClass* close = popup->CloseButton())
+            close->TriggerWithoutRippleEffect();
 }

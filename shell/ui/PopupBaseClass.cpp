@@ -13,6 +13,7 @@
 #include "shell/GameController.h"
 #include "shell/device/DeviceDetailsClass.h"
 #include "shell/ui/PopupManagerClass.h"
+#include "shell/ui/RippleButtonClass.h"
 
 #include <algorithm>
 
@@ -104,19 +105,9 @@ void PopupBaseClass::Initialise()
         _titleInPositionY = _titleEasy->y();
         _titleOutPositionY = _titleInPositionY + InternalHeight() * 0.041667f;
     }
+    // The ripple button plays the button sound on its click and runs the close action when its ripple ends.
     if (_closeButton)
-    {
-        // Keyed, so that the action is attached once.
-        _closeButton->onClick.RemoveListenerByKey(this);
-        _closeButton->onClick.AddListener(
-            [this]()
-            {
-                if (GameController::Obj)
-                    GameController::Obj->GenericButtonClickHandler();
-                CloseButtonHandler();
-            },
-            this);
-    }
+        _closeButton->RippleEndEvent = [this]() { CloseButtonHandler(); };
     ResetPositionsAndAlphas();
 }
 

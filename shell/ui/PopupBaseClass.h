@@ -19,6 +19,7 @@ class CanvasGroup;
 class Text;
 }  // namespace engine
 class EasyBehaviour;
+class RippleButtonClass;
 class Tween;
 
 class PopupBaseClass : public engine::Behaviour
@@ -49,7 +50,7 @@ public:
     void ShowImmediate() { Show(0.0f); }
     void HideImmediate() { StartHide(0.0f); }
 
-    engine::Button* CloseButton() const { return _closeButton; }
+    RippleButtonClass* CloseButton() const { return _closeButton; }
     float Alpha() const;
     bool HasInit() const { return _hasInit; }
     float TimeProgressed() const { return _timeProgressed; }
@@ -57,7 +58,7 @@ public:
     // Set in the scene.
     engine::Text* _title = nullptr;
     engine::Text* _subtitle = nullptr;
-    engine::Button* _closeButton = nullptr;
+    RippleButtonClass* _closeButton = nullptr;
     // At most four: the size of the slide-out delay table.
     std::vector<engine::SceneObject*> _buttonList;
 

@@ -7,6 +7,7 @@
 #include "foundation/Common.h"
 #include "popups/lists/ListCollectionBaseClass.h"
 #include "shell/GameController.h"
+#include "shell/ui/RippleButtonClass.h"
 #include "shell/ui/ScreenNavigator.h"
 
 using lib::utils::Common;
@@ -23,19 +24,9 @@ void ScreenPanelBaseClass::SetActive(bool inActive)
 void ScreenPanelBaseClass::Initialise()
 {
     OwnRect();
+    // The ripple button plays the button sound on its click and runs the back action when its ripple ends.
     if (_backButton)
-    {
-        // Keyed so that a second initialisation of the scene's button never doubles the action.
-        _backButton->onClick.RemoveListenerByKey(this);
-        _backButton->onClick.AddListener(
-            [this]()
-            {
-                if (GameController::Obj)
-                    GameController::Obj->GenericButtonClickHandler();
-                BackButtonTriggeredHandler();
-            },
-            this);
-    }
+        _backButton->RippleEndEvent = [this]() { BackButtonTriggeredHandler(); };
     if (_headerProperties)
         _headerProperties->text(_headerTitle);
     OnInitialise.Invoke(this);

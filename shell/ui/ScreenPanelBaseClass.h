@@ -15,6 +15,7 @@ class RectTransform;
 class Text;
 }  // namespace engine
 class ListCollectionBaseClass;
+class RippleButtonClass;
 class ScreenNavigator;
 
 class ScreenPanelBaseClass : public engine::Behaviour
@@ -37,7 +38,7 @@ public:
 
     // Set in the scene.
     engine::Text* _headerProperties = nullptr;
-    engine::Button* _backButton = nullptr;
+    RippleButtonClass* _backButton = nullptr;
 
 protected:
     // A subclass sets _headerTitle first and then calls the base.

@@ -3,6 +3,7 @@
 #include "screens/ScreenPondClass.h"
 #include "services/CallableInterstitial.h"
 #include "shell/ScreenLoadingClass.h"
+#include "shell/ui/RippleButtonClass.h"
 
 #include <memory>
 
@@ -24,8 +25,9 @@ struct BackKeyWorld : shell_ui_fixture::ShellUiTest
         mainMenu = AddScreen<ScreenPanelBaseClass>("Screen_MainMenu");
         pond = AddScreen<ScreenPondClass>("Screen_Pond");
         popup = AddPopup<SupportPopup>("Popup_Support");
-        popup->_closeButton =
-            engine::SceneObject::CreateUI("Close", popup->transform())->AddComponent<engine::Button>();
+        auto* close = engine::SceneObject::CreateUI("Close", popup->transform());
+        close->AddComponent<engine::Button>();
+        popup->_closeButton = close->AddComponent<RippleButtonClass>();
         bare = AddPopup<BarePopup>("Popup_Bare");
         popups->Initialise();
         navigator->ResetStackToScreen("MainMenu");

@@ -4,7 +4,7 @@
 #include "engine/ui/Widgets.h"
 #include "popups/lists/ListCollectionBaseClass.h"
 #include "screens/ScreenPondClass.h"
-#include "shell/audio/AudioClass.h"
+#include "shell/ui/RippleButtonClass.h"
 
 #include <cmath>
 
@@ -181,24 +181,20 @@ TEST_F(ScreenNavigatorTest, UnknownNamesFailWithoutChangingTheStack)
     EXPECT_EQ(StackNames(), (std::vector<std::string>{"Screen_Pond"}));
 }
 
-TEST_F(ScreenNavigatorTest, TheHeaderBackButtonRunsTheBackActionWithItsSound)
+TEST_F(ScreenNavigatorTest, TheHeaderBackButtonRunsTheBackActionWhenItsRippleEnds)
 {
-    AudioClass::ClearPlayed();
-    const bool soundWasOn = AudioClass::SoundOn();
-    AudioClass::SoundOn(true);
-    AudioClass::SetAudioGroup(AudioClass::BUTTON_AUDIO_GROUP, {"Ondu_UI_Button"});
-    shop->_backButton = engine::SceneObject::CreateUI("Back", shop->transform())->AddComponent<engine::Button>();
+    auto* back = engine::SceneObject::CreateUI("Back", shop->transform());
+    auto* button = back->AddComponent<engine::Button>();
+    shop->_backButton = back->AddComponent<RippleButtonClass>();
     shop->_headerProperties = engine::SceneObject::CreateUI("Title", shop->transform())->AddComponent<engine::Text>();
     navigator->ResetStackToScreen("Pond");
     navigator->PushImmediate("Shop");
-    shop->SetActive(true);  // a second activation initialises nothing again
-    EXPECT_EQ(shop->_backButton->onClick.listenerCount(), 1u);
-    shop->_backButton->Press();
+    harness.Step();
+    button->Press();
+    EXPECT_EQ(navigator->activeScreen(), shop);  // not at the tap itself
+    harness.StepUntil([&] { return navigator->activeScreen() != shop; }, 50);
     EXPECT_EQ(navigator->activeScreen(), pond);
     EXPECT_TRUE(navigator->IsInTransition());
-    ASSERT_FALSE(AudioClass::Played().empty());
-    EXPECT_EQ(AudioClass::Played().back(), "Ondu_UI_Button");
-    AudioClass::SoundOn(soundWasOn);
 }
 
 // Registration happens once per navigator, on the first look-up.
