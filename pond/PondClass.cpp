@@ -205,15 +205,14 @@ void PondClass::StartGame()
         }
         Load();
     }
-    if (GameController::Obj)
+    if (ScreenNavigator* navigator = GameController::Obj ? GameController::Obj->screenNavigator() : nullptr)
     {
-        ScreenNavigator& navigator = GameController::Obj->Navigator();
         try
         {
-            navigator.ResetStackToScreen("MainMenu");
-            navigator.Push("Pond");
+            navigator->ResetStackToScreen("MainMenu");
+            navigator->Push("Pond");
         }
-        catch (const std::invalid_argument& e)
+        catch (const ScreenNavigatorError& e)
         {
             GameClass::HandleError(std::string("PondClass::StartGame ") + e.what(), true);
         }
@@ -446,7 +445,7 @@ void PondClass::RebuildPond(const std::shared_ptr<GeneticsClass>& inKoi)
 
 void PondClass::OnPondActivated()
 {
-    if (Paused() && PopupManagerClass::NumActivePopups() == 0)
+    if (Paused() && (!PopupManagerClass::Obj || PopupManagerClass::Obj->NumActivePopups() == 0))
         Paused(false);
     PlayerFishClass* fish = Fish();
     if (!fish || !fish->Genetics())
@@ -711,9 +710,9 @@ void PondClass::FrameUpdate_ProcessTouch()
 
 bool PondClass::PondScreenOnTop() const
 {
-    if (!GameController::Obj)
+    if (!GameController::Obj || !GameController::Obj->screenNavigator())
         return ScreenPondClass::Obj != nullptr;
-    const ScreenPanelBaseClass* top = GameController::Obj->Navigator().activeScreen();
+    const ScreenPanelBaseClass* top = GameController::Obj->screenNavigator()->activeScreen();
     return top && dynamic_cast<const ScreenPondClass*>(top) != nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/Transform.h"
 #include "engine/ui/EventSystem.h"
 #include "shell/audio/AudioClass.h"
+#include "shell/ui/BackKeyRouter.h"
 #include "shell/ui/ScreenNavigator.h"
 
 class GameController
@@ -21,19 +22,22 @@ public:
     GameController(const GameController&) = delete;
     GameController& operator=(const GameController&) = delete;
 
-    ::ScreenNavigator& Navigator() { return _screenNavigator; }
+    // The navigator on the screen canvas; none until the main scene has set it.
+    ::ScreenNavigator* screenNavigator() const { return _screenNavigator.get(); }
+    void screenNavigator(::ScreenNavigator* inNavigator) { _screenNavigator = inNavigator; }
 
     // Set in the scene.
     engine::Ref<engine::RectTransform> AlertCanvas;
     engine::Ref<engine::EventSystem> _inputSystem;
 
-    // Locks all touch input for a transition expected to last that long.
+    // Locks all touch input and the back key for a transition expected to last that long.
     void DisableInput(float inExpectedDuration)
     {
         _inputDisabledExpectedDuration = inExpectedDuration;
         _inputEnabled = false;
         if (_inputSystem)
             _inputSystem->enabled(false);
+        AndroidBackButtonHandler::IsInputEnabled = false;
     }
     void EnableInput()
     {
@@ -41,8 +45,10 @@ public:
         _inputEnabled = true;
         if (_inputSystem)
             _inputSystem->enabled(true);
+        AndroidBackButtonHandler::IsInputEnabled = true;
     }
     bool InputEnabled() const { return _inputEnabled; }
+    float InputDisabledExpectedDuration() const { return _inputDisabledExpectedDuration; }
     // The click sound of ordinary buttons.
     void GenericButtonClickHandler() { AudioClass::PlayAudioGroup(AudioClass::BUTTON_AUDIO_GROUP); }
 
@@ -50,5 +56,5 @@ private:
     float _inputDisabledExpectedDuration = 0.0f;
     float _inputDisabledTimeAccumulator = 0.0f;
     bool _inputEnabled = true;
-    ::ScreenNavigator _screenNavigator;
+    engine::Ref<::ScreenNavigator> _screenNavigator;
 };
