@@ -151,8 +151,6 @@ PondClass::PondClass()
 PondClass::~PondClass()
 {
     UnsubscribeLevelHandlers();
-    if (_preyManager)
-        _preyManager->dispose();
     if (Obj == this)
         Obj = nullptr;
 }
@@ -179,13 +177,8 @@ void PondClass::InitialisePools(lib::utils::BasicCallback inOnComplete)
 {
     if (DecoratorManagerClass* decorations = DecorationManager())
         decorations->InitialisePools();
-    engine::Behaviour* host = _host.get();
-    if (!host || !host->gameObject()->activeInHierarchy())
-    {
-        GameClass::HandleError("PondClass::InitialisePools: the pond has no active object to fill its pools on", false);
-        return;
-    }
-    host->StartRoutine(PreyManagerClass::InitialisePreyPools(this, std::move(inOnComplete)));
+    // The pond's own object is still inactive at start-up: the pools fill on the shared host.
+    CoroutineUtility::StartCoroutineImmediate(PreyManagerClass::InitialisePreyPools(this, std::move(inOnComplete)));
 }
 
 void PondClass::StartGame()
@@ -256,6 +249,13 @@ void PondClass::Load()
     }
     _loaded = true;
     Common::OutputAppendText("PondClass::Load:End", Common::LOG_GAME_START);
+}
+
+void PondClass::OnDestroy()
+{
+    if (_preyManager)
+        _preyManager->dispose();
+    _preyManager.reset();
 }
 
 void PondClass::PondObject(engine::Behaviour* inHost)

@@ -14,16 +14,19 @@
 #include "foundation/Delegates.h"
 #include "foundation/Event.h"
 #include "foundation/Vec2.h"
+#include "pond/BabyFishClass.h"
 #include "pond/EggClass.h"
 #include "pond/MatingWheelClass.h"
 #include "pond/PartnerFishClass.h"
 #include "pond/PlayerFishClass.h"
 #include "pond/PondLayers.h"
+#include "pond/YieldEggAnimationClass.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine
 {
@@ -84,8 +87,8 @@ public:
     // Once, when the main scene starts: the pond is paused from the game root's start time on, and
     // it becomes the floor's and the koi's view of the pond.
     static void Initialise(PondClass* inPond);
-    // Start-up step 8: the decoration pools at once, the prey pools a few a frame on the pond's
-    // object; inOnComplete when both are full.
+    // Start-up step 8: the decoration pools at once, the prey pools a few a frame; inOnComplete when
+    // both are full.
     void InitialisePools(lib::utils::BasicCallback inOnComplete);
     // Every game start and every restart after a reset; the first one sizes the view and loads.
     void StartGame();
@@ -103,6 +106,8 @@ public:
     bool PondResumePlay() const { return _pondResumePlay; }
     const std::string& DebugFish1Sequence() const { return _debugFish1Sequence; }
 
+    // The pond's object goes (before its children): the prey return to their pools while they exist.
+    void OnDestroy();
     // The object the pond lives on; its activity is the pond's. Without one the pond keeps its own flag.
     void PondObject(engine::Behaviour* inHost);
     engine::Behaviour* PondObject() const;
@@ -204,14 +209,36 @@ public:
     void FadeSFXRed(float inFadeDuration);
 
     // ================= partner, mating, hatching and baby koi (PondClassMating.cpp)
+    static constexpr int32_t BABY_FISH_Z_ORDER_COUNT = 20;
     PartnerFishClass* FishPartner() const { return _fishPartner.get(); }
+    // Sends the partner away; the server hears of it unless it mated.
     void RemovePartnerFish();
     MatingWheelClass* MatingWheel() const { return _matingWheel.get(); }
     void MatingWheel(std::unique_ptr<MatingWheelClass> inWheel) { _matingWheel = std::move(inWheel); }
     // A wheel exists and its mating has not stopped.
     bool IsMating() const { return _matingWheel && !_matingWheel->MatingStopped(); }
+    void MateWithMe(PartnerFishClass* inPartnerFish);
+    void StopMating();
+    void StopWooingOrMating();
+    void DestroyMatingWheelAndPositionPond();
     EggClass* Egg() const { return _egg.get(); }
-    void Egg(std::unique_ptr<EggClass> inEgg) { _egg = std::move(inEgg); }
+    // A different egg view destroys the one shown.
+    void Egg(EggClass* inEgg);
+    const std::shared_ptr<EggDataClass>& EggToHatch() const { return _eggToHatch; }
+    void EggToHatch(std::shared_ptr<EggDataClass> inEggData) { _eggToHatch = std::move(inEggData); }
+    void CompleteEggToFishSequence();
+    void HatchAnimationStart(const std::shared_ptr<GeneticsClass>& inHatchedFishGenetics);
+    void StartEggToFishAnimation();
+    // The intro egg becomes the player's koi; any other egg a baby koi.
+    void HatchInstantly(std::shared_ptr<GeneticsClass> inHatchedFishGenetics);
+    void FadeToDestroyEgg();
+    void EggToFishAnimationMidPoint();
+    void EggToFishAnimationCompleteCallback();
+    // Made once per run, when the first hatch needs it.
+    static void MakeEggToFishAnimation();
+    static YieldEggAnimationClass* EggToFishAnimation() { return _eggToFishAnimation.get(); }
+    const std::vector<engine::Ref<BabyFishClass>>& BabyFish() const { return _babyFish; }
+    BabyFishClass* BabyFishInZOrderSlot(int32_t inSlot) const;
     bool Fid0NeverSpurnedOrMated() const { return _fid0NeverSpurnedOrMated; }
     void Fid0NeverSpurnedOrMated(bool inValue) { _fid0NeverSpurnedOrMated = inValue; }
     bool Fid0NeverHadPartner() const { return _fid0NeverHadPartner; }
@@ -353,11 +380,18 @@ private:
     bool _gemsButtonNeverEverClicked_AlertShown = false;
     bool _eggSlotsFullMessageDisplayed = false;
 
-    // ---- partner, mating, hatching and baby koi
-    std::unique_ptr<PartnerFishClass> _fishPartner;
+    // ---- partner, mating, hatching and baby koi (PondClassMating.cpp)
+    void RemoveBabyFishAt(std::size_t inIndex);
+    void DropMatingWheel();
+    engine::Ref<PartnerFishClass> _fishPartner;
     std::unique_ptr<MatingWheelClass> _matingWheel;
-    std::unique_ptr<EggClass> _egg;
+    // A wheel dropped during its own frame lives on until the next one is made.
+    std::unique_ptr<MatingWheelClass> _droppedMatingWheel;
+    engine::Ref<EggClass> _egg;
     std::shared_ptr<EggDataClass> _eggToHatch;
+    std::vector<engine::Ref<BabyFishClass>> _babyFish;
+    std::array<engine::Ref<BabyFishClass>, BABY_FISH_Z_ORDER_COUNT> _babyFishZOrderArray{};
+    static inline engine::Ref<YieldEggAnimationClass> _eggToFishAnimation;
     bool _fid0NeverSpurnedOrMated = false;
     bool _fid0NeverHadPartner = false;
 

@@ -1,6 +1,7 @@
 // The pond controller's side of the pond's size, the portal, the expansion, the cutscenes and the
 // ascension, the orbs and the treasure.
 
+#include "pond/PondBoundaryClass.h"
 #include "pond/PondClass.h"
 #include "shell/GameClass.h"
 #include "state/GemProgressDataClass.h"
@@ -19,6 +20,8 @@ void PondClass::PondSizeIndex(int32_t inIndex)
         inIndex = std::clamp(inIndex, 0, static_cast<int32_t>(WORLD_RADII.size()) - 1);
     }
     _pondSizeIndex = inIndex;
+    if (PondBoundaryClass* boundary = _pondBoundary.get())
+        boundary->RunTimeReset(inIndex, {WorldMoveLimit() + 10, 534});
 }
 
 int32_t PondClass::WorldMoveLimit() const

@@ -231,39 +231,8 @@ void PondClass::XpGainedEventHandler()
     // The header's level gauge reads the koi's experience when it is drawn.
 }
 
-// ================= from the communications tick's reply
-
-bool PondClass::TryAddPartnerFish(const std::string& inPartnerFishData, int32_t inTriggerFid)
-{
-    if (IsAscending() || _fishPartner)
-        return false;
-    auto genetics = std::make_shared<GeneticsClass>();
-    genetics->InitialiseFromString(inPartnerFishData);
-    if (!FishAnimationClass::DoesAssetBundleContainPattern(genetics->SkinPatternIndex()))
-        return false;
-    if (inTriggerFid == 0 && _fid0NeverHadPartner)
-        LogFTUE("fid0_firstMateAppears");
-    _fid0NeverHadPartner = false;
-    _fishPartner = std::make_unique<PartnerFishClass>(std::move(genetics), inTriggerFid);
-    return true;
-}
-
-void PondClass::DoNotAddPartnerFishBecauseEggSlotsAreFull()
-{
-    GameDataClass* data = GameClass::Obj ? GameClass::Obj->GameData() : nullptr;
-    if (data && data->DragonPoints() > 9 && _eggSlotsFullMessageDisplayed)
-        return;
-    if (InfoPanelControllerClass* panels = Panels())
-        panels->InitialiseUniqueInfoPanel<InfoPanelEggsListFullClass>(3.0f);
-    AudioClass::Play("Ondu_UI_EggsFull");
-    TextRiser::Display(Loc::T("No mate will come if your eggs list is full.", "IDS_TEXT_RISER_EGGS_LIST_FULL"));
-    _eggSlotsFullMessageDisplayed = true;
-}
-
-bool PondClass::SpawnEggs(const std::shared_ptr<EggDataClass>& inEggData)
-{
-    return _matingWheel && _matingWheel->SpawnEggs(inEggData);
-}
+// ================= from the communications tick's reply (the partner and the mating's egg are in
+// PondClassMating.cpp)
 
 void PondClass::GemDataReinitialised()
 {

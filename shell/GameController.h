@@ -2,7 +2,7 @@
 // The main scene's root: it owns the screen stack that the game root and the pond look at.
 
 #include "engine/Object.h"
-#include "engine/ui/Canvas.h"
+#include "engine/Transform.h"
 #include "engine/ui/EventSystem.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/ui/ScreenNavigator.h"
@@ -23,32 +23,32 @@ public:
 
     ::ScreenNavigator& Navigator() { return _screenNavigator; }
 
-    // The canvas the alerts go on once the main scene runs; set by the scene.
-    engine::Ref<engine::Canvas> AlertCanvas;
+    // Set in the scene.
+    engine::Ref<engine::RectTransform> AlertCanvas;
+    engine::Ref<engine::EventSystem> _inputSystem;
 
     // Locks all touch input for a transition expected to last that long.
     void DisableInput(float inExpectedDuration)
     {
         _inputDisabledExpectedDuration = inExpectedDuration;
-        if (!_inputSystem)
-            _inputSystem = engine::EventSystem::current();
+        _inputEnabled = false;
         if (_inputSystem)
             _inputSystem->enabled(false);
     }
     void EnableInput()
     {
         _inputDisabledTimeAccumulator = 0.0f;
+        _inputEnabled = true;
         if (_inputSystem)
             _inputSystem->enabled(true);
     }
-    bool InputEnabled() const { return !_inputSystem || _inputSystem->enabled(); }
-    float InputDisabledExpectedDuration() const { return _inputDisabledExpectedDuration; }
+    bool InputEnabled() const { return _inputEnabled; }
     // The click sound of ordinary buttons.
-    static void GenericButtonClickHandler() { AudioClass::PlayAudioGroup(AudioClass::BUTTON_AUDIO_GROUP); }
+    void GenericButtonClickHandler() { AudioClass::PlayAudioGroup(AudioClass::BUTTON_AUDIO_GROUP); }
 
 private:
-    engine::Ref<engine::EventSystem> _inputSystem;
     float _inputDisabledExpectedDuration = 0.0f;
     float _inputDisabledTimeAccumulator = 0.0f;
+    bool _inputEnabled = true;
     ::ScreenNavigator _screenNavigator;
 };

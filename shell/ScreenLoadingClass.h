@@ -2,7 +2,7 @@
 // The loading screen while its scene lives.
 
 #include "engine/Object.h"
-#include "engine/ui/Canvas.h"
+#include "engine/Transform.h"
 
 #include <cstdint>
 
@@ -24,11 +24,10 @@ public:
     void LoadedUnits(int32_t inUnits) { _loadedUnits = inUnits; }
     bool ReadyToCloseLoadingScene() const { return _loadedUnits == TOTAL_UNITS; }
 
-    // The canvas the alerts go on while loading; set by the scene.
-    engine::Canvas* LoadingScreenCanvas() const { return _alertCanvas.get(); }
-    void LoadingScreenCanvas(engine::Canvas* inCanvas) { _alertCanvas = inCanvas; }
+    // Set by the scene: the canvas the alerts go on while loading.
+    engine::Ref<engine::RectTransform> _alertCanvas;
+    engine::RectTransform* LoadingScreenCanvas() const { return _alertCanvas.get(); }
 
 private:
     int32_t _loadedUnits = 0;
-    engine::Ref<engine::Canvas> _alertCanvas;
 };

@@ -82,6 +82,11 @@ void EventSystem::OnDisable()
 
 void EventSystem::ReleaseAll()
 {
+    if (_processing)
+    {
+        _releasePending = true;
+        return;
+    }
     for (PointerEventData& data : _pointers)
     {
         if (SceneObject* press = data.pointerPress.get())
@@ -204,7 +209,21 @@ void EventSystem::Update()
     }
     Canvas::ForceUpdateCanvases();
     FramePointers(_frame);
-    Process(_frame);
+    {
+        struct Delivering
+        {
+            bool& flag;
+            explicit Delivering(bool& inFlag) : flag(inFlag) { flag = true; }
+            ~Delivering() { flag = false; }
+        } delivering(_processing);
+        Process(_frame);
+    }
+    if (_releasePending)
+    {
+        _releasePending = false;
+        ReleaseAll();
+        return;
+    }
     for (const Scroll& s : _scrolls)
     {
         PointerEventData data;
@@ -254,6 +273,8 @@ void EventSystem::Process(const std::vector<PointerSample>& samples)
             _pointers.erase(_pointers.begin() + static_cast<std::ptrdiff_t>(index));
             _seen.erase(_seen.begin() + static_cast<std::ptrdiff_t>(index));
         }
+        if (_releasePending)
+            return;
     }
     // A pointer that was down and is not reported any more has gone: released without a click.
     for (std::size_t i = _pointers.size(); i-- > 0;)

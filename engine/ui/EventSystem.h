@@ -256,6 +256,10 @@ private:
     mutable std::vector<UIRaycastHit> _hits;
     Ref<SceneObject> _selected;
     bool _selecting = false;
+    // A handler may switch the system off while it delivers (an input lock on a click): the release of
+    // every pointer then waits until the delivery is over, so no pointer goes while it is being used.
+    bool _processing = false;
+    bool _releasePending = false;
 };
 
 }  // namespace engine

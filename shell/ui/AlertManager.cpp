@@ -19,11 +19,6 @@ using lib::locale::Loc;
 namespace
 {
 
-engine::Transform* CanvasTransform(engine::Canvas* inCanvas)
-{
-    return inCanvas ? inCanvas->transform() : nullptr;
-}
-
 void PlayErrorSound()
 {
     AudioClass::Play(AlertManager::ERROR_SOUND, 0, 0, 1.0f, false);
@@ -33,12 +28,12 @@ void PlayErrorSound()
 
 engine::Transform* AlertManager::LoadingScreenAlertCanvas()
 {
-    return ScreenLoadingClass::Obj ? CanvasTransform(ScreenLoadingClass::Obj->LoadingScreenCanvas()) : nullptr;
+    return ScreenLoadingClass::Obj ? ScreenLoadingClass::Obj->LoadingScreenCanvas() : nullptr;
 }
 
 engine::Transform* AlertManager::MainSceneAlertCanvas()
 {
-    return GameController::Obj ? CanvasTransform(GameController::Obj->AlertCanvas.get()) : nullptr;
+    return GameController::Obj ? GameController::Obj->AlertCanvas.get() : nullptr;
 }
 
 engine::Transform* AlertManager::AlertParent()

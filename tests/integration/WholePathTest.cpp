@@ -111,7 +111,9 @@ TEST_F(LoopbackGame, ScriptedPartnerEggAndTreasureReachTheModel)
     ASSERT_NE(PondClass::Obj, nullptr);
     ASSERT_NE(PondClass::Obj->FishPartner(), nullptr);
     EXPECT_EQ(PondClass::Obj->FishPartner()->TriggerFid(), koi->Fid());
-    EXPECT_EQ(PondClass::Obj->FishPartner()->Genetics()->ToFullString(), koiText);
+    // A partner swims at least at level 10.
+    EXPECT_EQ(PondClass::Obj->FishPartner()->Genetics()->SkinPatternIndex(), koi->SkinPatternIndex());
+    EXPECT_EQ(PondClass::Obj->FishPartner()->Genetics()->Level(), 10);
     ASSERT_NE(TreasureManagerClass::Obj, nullptr);
     EXPECT_EQ(TreasureManagerClass::Obj->UnclaimedTreasure(), fid + "|12345|2");
     ASSERT_NE(Data().EggList(), nullptr);

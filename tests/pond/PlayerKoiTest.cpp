@@ -172,9 +172,9 @@ TEST_F(KoiPondTest, EatingCountsTheFoodGivesTheExperienceAndBites)
     prey->MakeMeEdible(false);
     EXPECT_FALSE(koi->CanEat(prey, Vec2(0.0f, 20.0f)));
     prey->MakeMeEdible(true);
-    pond->MatingWheel(std::make_unique<MatingWheelClass>());
+    pond->MatingWheel(std::make_unique<MatingWheelClass>(pond.get(), 0.0f, 0.0f, koi, nullptr));
     EXPECT_FALSE(koi->CanEat(prey, Vec2(0.0f, 20.0f)));
-    pond->MatingWheel()->StopMating();
+    pond->StopMating();
     EXPECT_TRUE(koi->CanEat(prey, Vec2(0.0f, 20.0f)));
 
     int levels = 0;

@@ -81,6 +81,14 @@ protected:
         Data().CurrentPondFish()->StartNewSession();
     }
 
+    // An egg view in the pond, without an egg record.
+    static EggClass* EggView(EggClass::EggMode inMode)
+    {
+        auto* egg = engine::SceneObject::Create("Egg")->AddComponent<EggClass>();
+        egg->Initialise(nullptr, inMode);
+        return egg;
+    }
+
     // A koi text of another koi (fid inFid).
     static std::string KoiText(int inFid, int inPattern = 4, int inBase = 1, int inSpot = 2)
     {
@@ -318,17 +326,17 @@ TEST_F(TickReplyTest, Mate)
 {
     const std::string mate = "MATE=1|1000100|55|" + KoiText(1) + "|" + KoiText(9);
     // The running mating takes the egg.
-    pond->MatingWheel(std::make_unique<MatingWheelClass>());
+    pond->MatingWheel(std::make_unique<MatingWheelClass>(pond.get(), 0.0f, 0.0f, pond->Fish(), nullptr));
     const size_t eggsBefore = Data().EggList()->size();
     TickAndReply(mate);
-    ASSERT_NE(pond->MatingWheel()->Egg(), nullptr);
-    EXPECT_EQ(pond->MatingWheel()->Egg()->Egid(), 55);
-    EXPECT_EQ(Data().NewEgg(), pond->MatingWheel()->Egg());
+    ASSERT_NE(pond->MatingWheel()->EggData(), nullptr);
+    EXPECT_EQ(pond->MatingWheel()->EggData()->Egid(), 55);
+    EXPECT_EQ(Data().NewEgg(), pond->MatingWheel()->EggData());
     EXPECT_EQ(Data().EggList()->size(), eggsBefore);
 
     // Without a mating the egg goes to the list.
     pond->MatingWheel(nullptr);
-    pond->Egg(std::make_unique<EggClass>(EggClass::EggMode::INCUBATING));
+    pond->Egg(EggView(EggClass::EggMode::INCUBATING));
     TickAndReply("MATE=1|1000100|56|" + KoiText(1) + "|" + KoiText(9));
     ASSERT_EQ(Data().EggList()->size(), eggsBefore + 1);
     EXPECT_EQ(Data().EggList()->back()->Egid(), 56);
@@ -391,7 +399,7 @@ TEST_F(TickReplyTest, MalformedKeysAreLoudErrors)
 
 TEST_F(TickReplyTest, EggHatch)
 {
-    pond->Egg(std::make_unique<EggClass>(EggClass::EggMode::HATCH_TO_FISH));
+    pond->Egg(EggView(EggClass::EggMode::HATCH_TO_FISH));
     TickAndReply("EGG=7|" + KoiText(7, 5, 2, 6));
     const auto hatched = Data().GetFish(7);
     ASSERT_NE(hatched, nullptr);
@@ -407,7 +415,7 @@ TEST_F(TickReplyTest, EggHatch)
 
 TEST_F(TickReplyTest, EggHatchWhileThePondIsInactiveKeepsNoHatchling)
 {
-    pond->Egg(std::make_unique<EggClass>(EggClass::EggMode::HATCH_TO_FISH));
+    pond->Egg(EggView(EggClass::EggMode::HATCH_TO_FISH));
     pond->SetPondActive(false);
     TickAndReply("EGG=7|" + KoiText(7));
     EXPECT_NE(Data().GetFish(7), nullptr);

@@ -113,6 +113,16 @@ TEST(EventSystem, TapsReachTheTopmostInteractableTarget)
              w.Up(both);
          },
          0, 0},
+        {"a click that locks the input is delivered once and the system stays usable",
+         [](Overlap& o) { o.high->onClick.AddListener([&o] { o.w.events->enabled(false); }); },
+         [&](UiWorld& w)
+         {
+             w.Tap(both);
+             w.Tap(both);
+             w.events->enabled(true);
+             w.Tap(both);
+         },
+         0, 2},
     };
     for (const Case& c : cases)
     {

@@ -140,10 +140,12 @@ TEST_F(AlertTest, AMissingTitleIsTheTypesOwnAndOnlyTroubleSoundsTheError)
 
 TEST_F(AlertTest, AlertsStackOnTheLoadingScreenWhileItLivesAndFillTheirCanvas)
 {
-    auto* loadingCanvas = engine::SceneObject::CreateUI("LoadingAlerts")->AddComponent<engine::Canvas>();
+    engine::SceneObject* loadingCanvas = engine::SceneObject::CreateUI("LoadingAlerts");
+    loadingCanvas->AddComponent<engine::Canvas>();
     {
         ScreenLoadingClass loading;
-        loading.LoadingScreenCanvas(loadingCanvas);
+        ScreenLoadingClass::Obj = &loading;
+        loading._alertCanvas = static_cast<engine::RectTransform*>(loadingCanvas->transform());
         AlertClass* first = AlertManager::ShowAlertOk("first", std::nullopt, Type::ALERT_INFO, nullptr, nullptr, true);
         AlertClass* second =
             AlertManager::ShowAlertOk("second", std::nullopt, Type::ALERT_INFO, nullptr, nullptr, true);
@@ -156,6 +158,7 @@ TEST_F(AlertTest, AlertsStackOnTheLoadingScreenWhileItLivesAndFillTheirCanvas)
         EXPECT_EQ(rect->anchorMax(), (engine::Vector2{1, 1}));
         // The waiting alert prefers the main scene once its driver exists.
         EXPECT_EQ(AlertManager::ShowWaitingForServerAlert()->transform()->parent(), canvas->transform());
+        ScreenLoadingClass::Obj = nullptr;
     }
     AlertClass* later = AlertManager::ShowAlertOk("later", std::nullopt, Type::ALERT_INFO, nullptr, nullptr, true);
     EXPECT_EQ(later->transform()->parent(), canvas->transform());

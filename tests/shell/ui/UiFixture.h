@@ -41,10 +41,13 @@ struct UiWorld
         engine::SceneObject* canvasObject = engine::SceneObject::CreateUI("AlertCanvas");
         canvas = canvasObject->AddComponent<engine::Canvas>();
         events = engine::SceneObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-        controller.AlertCanvas = canvas;
+        controller.AlertCanvas = static_cast<engine::RectTransform*>(canvasObject->transform());
+        controller._inputSystem = events;
+        GameController::Obj = &controller;
     }
     ~UiWorld()
     {
+        GameController::Obj = nullptr;
         AlertManager::DestroyAll();
         AudioClass::ResetForTests();
     }

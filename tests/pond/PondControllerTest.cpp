@@ -1,0 +1,187 @@
+// The pond controller: resume, rebuild or intro on activation, the pond clock across pauses, the
+// frame's order as its neighbours show it, and the frame-rate probe.
+
+#include "PondControllerFixture.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "pond/FloorTexturedClass.h"
+#include "pond/PondViewportClass.h"
+#include "state/PondSessionClass.h"
+
+#include <cmath>
+
+using pond_controller::KoiJson;
+
+TEST_F(PondControllerTest, ReturningResumesTheSameKoiAtTheSameLevelAndRebuildsOtherwise)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(GameDataClass& inData);
+        bool resumes;
+    };
+    const Case cases[] = {
+        {"same koi, same level", [](GameDataClass&) {}, true},
+        {"same koi, a level later", [](GameDataClass& d) { d.CurrentPondFish()->GainXp(1); }, false},
+        {"another koi", [](GameDataClass& d) { d.CurrentPondFish(d.GetFish(2)); }, false},
+    };
+    StartWith({KoiJson(1), KoiJson(2)});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Frames(3);
+        PlayerFishClass* before = pond->Fish();
+        ASSERT_NE(before, nullptr);
+        int resets = 0;
+        const auto id = PondClass::PondResetEvent.Add([&resets](PondClass*) { ++resets; });
+        pond->SetPondActive(false);
+        EXPECT_TRUE(PondClass::Paused());
+        c.change(*game->GameData());
+        pond->SetPondActive(true);
+        PondClass::PondResetEvent.Remove(id);
+        EXPECT_FALSE(PondClass::Paused());
+        EXPECT_EQ(pond->PondResumePlay(), c.resumes);
+        EXPECT_EQ(pond->Fish() == before, c.resumes);
+        EXPECT_EQ(resets, c.resumes ? 0 : 1);
+        ASSERT_NE(pond->Fish(), nullptr);
+        EXPECT_EQ(pond->Fish()->GeneticsRecord(), game->GameData()->CurrentPondFish());
+    }
+    EXPECT_EQ(pond->DebugFish1Sequence(), "aepnaepnaep");
+    EXPECT_TRUE(Errors(false).empty());
+}
+
+TEST_F(PondControllerTest, TheFirstGameStartsTheBreedingIntroWithoutAPlayerKoi)
+{
+    StartWith({KoiJson(1, 0)});
+    EXPECT_EQ(pond->Fish(), nullptr);
+    EXPECT_EQ(pond->PondSizeIndex(), 0);
+    EXPECT_TRUE(pond->PreyNeverEverClicked());
+    EXPECT_TRUE(pond->Fid0NeverHadPartner());
+    EXPECT_TRUE(pond->Fid0NeverSpurnedOrMated());
+    EXPECT_FALSE(PondClass::AllowRewardVideoInfoPanel);
+}
+
+TEST_F(PondControllerTest, ThePondClockStandsStillWhileThePondIsAwayAndEachChangeIsAnnouncedOnce)
+{
+    int pauses = 0;
+    int resumes = 0;
+    const auto p = PondClass::PondPauseEvent.Add([&pauses](PondClass*) { ++pauses; });
+    const auto r = PondClass::PondUnpauseEvent.Add([&resumes](PondClass*) { ++resumes; });
+    // Set up by the main scene, the pond stands paused at the game root's start time.
+    EXPECT_TRUE(PondClass::Paused());
+    EXPECT_EQ(PondClass::GetCurrentTime(), game->GetGameStartTime());
+    StartWith({KoiJson(1), KoiJson(2)});
+    EXPECT_EQ(resumes, 1);
+    const int32_t start = PondClass::GetCurrentTime();
+    EXPECT_EQ(start, game->GetGameStartTime());
+    Frames(10);
+    EXPECT_EQ(PondClass::GetCurrentTime(), start + 200);
+    const float x = pond->Fish()->x();
+    const float y = pond->Fish()->y();
+
+    pond->SetPondActive(false);
+    PondClass::Paused(true);
+    EXPECT_EQ(pauses, 1);
+    Frames(50);
+    EXPECT_EQ(PondClass::GetCurrentTime(), start + 200);
+    EXPECT_EQ(pond->Fish()->x(), x);
+    EXPECT_EQ(pond->Fish()->y(), y);
+
+    pond->SetPondActive(true);
+    PondClass::Paused(false);
+    EXPECT_EQ(resumes, 2);
+    Frames(5);
+    EXPECT_EQ(PondClass::GetCurrentTime(), start + 300);
+    PondClass::PondPauseEvent.Remove(p);
+    PondClass::PondUnpauseEvent.Remove(r);
+}
+
+// Each frame the steps leave their marks in order: the touch is read through the camera where it
+// stood, the koi swims, the camera then follows the koi's new position, and the floor ends up under
+// the camera's new position.
+TEST_F(PondControllerTest, TheFrameRunsItsStepsInOrder)
+{
+    StartWith({KoiJson(1), KoiJson(2)});
+    engine::Camera* camera = pond->MainCamera();
+    ASSERT_NE(camera, nullptr);
+    auto* floor = pond->FloorCircle();
+    ASSERT_NE(floor, nullptr);
+    // The first frame after a rebuild only starts the frame clock: nothing swims.
+    Frame();
+    EXPECT_EQ(pond->Fish()->Position().y, 0.0f);
+    EXPECT_EQ(pond->NumFramesElapsedForFramerate(), 1);
+
+    // A finger held above the koi steers it there.
+    const engine::Vector3 screen = camera->WorldToScreenPoint({0.0f, 300.0f, 0.0f});
+    harness.Touch({screen.x, screen.y});
+    struct Row
+    {
+        const char* step;
+        bool (*holds)(PondClass& p, float inPreviousCameraY);
+    };
+    const Row rows[] = {
+        {"touch: the marker under the finger, seen by the camera before it moved", [](PondClass& p, float inPrevious)
+         { return p.ClickTap()->Visible() && std::abs(p.ClickTap()->y() - (300.0f + inPrevious)) < 0.01f; }},
+        {"fish: the koi swam towards the marker", [](PondClass& p, float) { return p.Fish()->Position().y > 0.0f; }},
+        {"camera: the centre moved towards the koi's new position",
+         [](PondClass& p, float inPrevious)
+         {
+             const float expected = inPrevious + (p.Fish()->Position().y - inPrevious) * 0.02f * 1.9f;
+             return std::abs(p.PondCamera()->Center().y - expected) < 1e-3f;
+         }},
+        {"camera: the main camera at the centre", [](PondClass& p, float)
+         { return p.MainCamera()->transform()->localPosition().y == p.PondCamera()->Center().y; }},
+        {"floor: under the camera",
+         [](PondClass& p, float) { return p.FloorCircle()->y() == p.MainCamera()->transform()->localPosition().y; }},
+    };
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        const float previous = pond->PondCamera()->Center().y;
+        Frame();
+        for (const Row& row : rows)
+            EXPECT_TRUE(row.holds(*pond, previous)) << row.step << " in frame " << frame;
+    }
+    EXPECT_TRUE(Errors(false).empty());
+}
+
+struct ProbeCase
+{
+    double frameSeconds;
+    const char* action;  // none: no report
+    int targetFrameRate;
+};
+
+class FrameRateProbeTest : public PondControllerTest, public ::testing::WithParamInterface<ProbeCase>
+{
+};
+
+// Every pond probes once: frames 6 to 504 enter the mean over 500, frame 505 reports.
+TEST_P(FrameRateProbeTest, ReportsOnceAtFrame505)
+{
+    const ProbeCase& c = GetParam();
+    StartWith({KoiJson(1), KoiJson(2)});
+    engine::Application::targetFrameRate(-1);
+    FirebaseAnalyticsClass::ClearLogged();
+    auto session = game->GameData()->CurrentSession();
+    Frames(504, c.frameSeconds);
+    EXPECT_EQ(pond->NumFramesElapsedForFramerate(), 504);
+    const size_t before = session->Actions().size();
+    Frames(2, c.frameSeconds);
+    EXPECT_EQ(pond->NumFramesElapsedForFramerate(), 506);
+    const auto& actions = session->Actions();
+    std::vector<std::string> added(actions.begin() + static_cast<std::ptrdiff_t>(before), actions.end());
+    EXPECT_EQ(added, c.action ? std::vector<std::string>{c.action} : std::vector<std::string>{});
+    EXPECT_EQ(engine::Application::targetFrameRate(), c.targetFrameRate);
+    int events = 0;
+    for (const auto& e : FirebaseAnalyticsClass::Logged())
+        events += e.name == "framerate";
+    EXPECT_EQ(events, c.action ? 1 : 0);
+    EXPECT_TRUE(Errors(false).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, FrameRateProbeTest,
+                         ::testing::Values(ProbeCase{0.02, "FRAMERATE|50", 30}, ProbeCase{0.04, "FRAMERATE|25", -1},
+                                           // A clock that stands still has no rate to report.
+                                           ProbeCase{0.0, nullptr, -1}),
+                         [](const ::testing::TestParamInfo<ProbeCase>& inInfo)
+                         { return std::to_string(static_cast<int>(inInfo.param.frameSeconds * 1000)) + "ms"; });

@@ -1,0 +1,264 @@
+// The pond's slower duties on the manual clock: the server's word that no mate comes through a real
+// tick reply, the koi's level-ups with their risers, panels and first-time events, the two timed
+// hints, and touch steering under the interface.
+
+#include "PondControllerFixture.h"
+#include "engine/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Widgets.h"
+#include "popups/infopanels/InfoPanelEggsListFullClass.h"
+#include "popups/infopanels/InfoPanelLevelUpClass.h"
+#include "state/GemProgressDataClass.h"
+
+#include <algorithm>
+#include <any>
+#include <functional>
+
+using pond_controller::KoiJson;
+
+namespace
+{
+class FishDetailsScreen : public ScreenPanelBaseClass
+{
+public:
+    std::string ScreenName() const override { return "FishDetails"; }
+};
+
+int Count(const std::vector<std::string>& inList, const std::string& inValue)
+{
+    return static_cast<int>(std::count(inList.begin(), inList.end(), inValue));
+}
+
+// The first time each text rose, in pond milliseconds; -1: never.
+struct Watch
+{
+    std::vector<std::string> texts;
+    std::vector<int32_t> at;
+
+    explicit Watch(std::vector<std::string> inTexts) : texts(std::move(inTexts)), at(texts.size(), -1) {}
+    void Look()
+    {
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (at[i] < 0 && Count(TextRiser::Displayed(), texts[i]) > 0)
+                at[i] = PondClass::GetCurrentTime();
+    }
+};
+}  // namespace
+
+struct EggsFullCase
+{
+    int dragonPoints;
+    int shown;  // of two refusals
+};
+
+class EggsFullTest : public PondControllerTest, public ::testing::WithParamInterface<EggsFullCase>
+{
+};
+
+// The server refuses a partner twice because the egg list is full: a player with many dragon points
+// is told once per run, one with few every time.
+TEST_P(EggsFullTest, FromTheTickReply)
+{
+    const EggsFullCase& c = GetParam();
+    const std::string riser = "No mate will come if your eggs list is full.";
+    StartWith({KoiJson(1), KoiJson(2)}, c.dragonPoints);
+    Frames(5);
+    TickAndReply("partner=EggSlotsFull|1");
+    TickAndReply("partner=EggSlotsFull|1");
+    EXPECT_EQ(Count(TextRiser::Displayed(), riser), c.shown);
+    EXPECT_EQ(Count(AudioClass::Played(), "Ondu_UI_EggsFull"), c.shown);
+    auto* panel = pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelEggsListFullClass>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->MinimiseDelay(), 3.0f);
+    EXPECT_EQ(panel->Refreshes(), c.shown - 1);
+    EXPECT_EQ(pond->FishPartner(), nullptr);
+    EXPECT_TRUE(Errors(false).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(DragonPoints, EggsFullTest,
+                         ::testing::Values(EggsFullCase{12, 1}, EggsFullCase{9, 2}, EggsFullCase{5, 2}),
+                         [](const ::testing::TestParamInfo<EggsFullCase>& inInfo)
+                         { return std::to_string(inInfo.param.dragonPoints) + "DragonPoints"; });
+
+TEST_F(PondControllerTest, ALevelGainedShowsItsRiserPanelAndFirstTimeEvent)
+{
+    struct Case
+    {
+        int fid;
+        int level;
+        const char* riser;  // none: no riser
+        const char* ftue;   // none: no event
+        float panelDelay;
+    };
+    const Case cases[] = {
+        {1, 2, "Congratulations \n your koi has gained a level.", nullptr, 167.0f},
+        {0, 2, "Congratulations \n your koi has gained a level.", "ftue_fid0_gainLvl2", 3.0f},
+        {0, 3, nullptr, "ftue_fid0_gainLvl3", 3.0f},
+        {0, 4, "Your koi is now an adult \n it can now breed.", "ftue_fid0_gainLvl_Adult", 3.0f},
+        {2, 5, nullptr, nullptr, 3.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.fid) + " to level " + std::to_string(c.level));
+        pondScreen.InfoPanelController().RemoveUniqueInfoPanel<InfoPanelLevelUpClass>();
+        // One point short of the level, with the level's points unspent.
+        StartWith({KoiJson(c.fid, GeneticsClass::MinXpFromLevel(c.level)), KoiJson(7)});
+        // Activated twice, the pond still hears each level once.
+        pond->OnPondActivated();
+        Frames(2);
+        TextRiser::ClearDisplayed();
+        AudioClass::ClearPlayed();
+        FirebaseAnalyticsClass::ClearLogged();
+        auto koi = game->GameData()->CurrentPondFish();
+        ASSERT_EQ(koi->Level(), c.level - 1);
+        koi->GainXp(1);
+        ASSERT_EQ(koi->Level(), c.level);
+        EXPECT_EQ(TextRiser::Displayed(), c.riser ? std::vector<std::string>{c.riser} : std::vector<std::string>{});
+        std::vector<std::string> events;
+        for (const auto& e : FirebaseAnalyticsClass::Logged())
+            if (e.name.rfind("ftue_", 0) == 0)
+                events.push_back(e.name);
+        EXPECT_EQ(events, c.ftue ? std::vector<std::string>{c.ftue} : std::vector<std::string>{});
+        auto* panel = pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelLevelUpClass>();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->MinimiseDelay(), c.panelDelay);
+        EXPECT_EQ(panel->Refreshes(), 0);
+        EXPECT_EQ(Count(AudioClass::Played(), "Ondu_SFX_LevelUp"), 1);
+        EXPECT_EQ(pond->LevelUpNeverEverClicked(), c.fid == 1);
+    }
+}
+
+// The first koi's first level-up and its first need to craft gems start hints that rise on the first
+// pond tick after their times and end in an alert that pauses the pond.
+TEST_F(PondControllerTest, TheHintsRiseAndAlertAtTheirTimes)
+{
+    FishDetailsScreen details;
+    navigator->Navigator().RegisterScreen(&details);
+    struct Case
+    {
+        const char* name;
+        bool levelUp;  // else the gems need crafting
+        const char* riser;
+        int32_t riserAfter;
+        const char* alert;
+        int32_t alertAfter;
+    };
+    const Case cases[] = {
+        {"level up", true, "Tap the 'Level up' notification below.", 12000,
+         "By leveling up, you have earned new Ability points. Let's go spend them!", 25000},
+        {"gem button", false, "Tap the bouncing 'Gem' button below.", 35000,
+         "You have eaten enough to craft a gem! Let's get crafting!", 45000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AlertManager::DestroyAll();
+        TextRiser::ClearDisplayed();
+        StartWith({KoiJson(1, GeneticsClass::MinXpFromLevel(2)), KoiJson(2)});
+        Frames(2);
+        const int32_t start = PondClass::GetCurrentTime();
+        auto koi = game->GameData()->CurrentPondFish();
+        if (c.levelUp)
+            koi->GainXp(1);
+        else
+            pond->GemsNeedToBeCrafted(*koi->Gems());
+        Watch risers({c.riser});
+        AlertClass* alert = nullptr;
+        int32_t alertAt = -1;
+        for (int i = 0; i < 1000 && !alert; ++i)
+        {
+            Frame(0.05);
+            risers.Look();
+            if (AlertClass* top = AlertManager::TopAlert())
+            {
+                alert = top;
+                alertAt = PondClass::GetCurrentTime();
+            }
+        }
+        // A pond tick runs every 500 ms or a frame more.
+        EXPECT_GT(risers.at[0] - start, c.riserAfter);
+        EXPECT_LE(risers.at[0] - start, c.riserAfter + 550);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_GT(alertAt - start, c.alertAfter);
+        EXPECT_LE(alertAt - start, c.alertAfter + 550);
+        EXPECT_EQ(alert->Message(), c.alert);
+        EXPECT_EQ(alert->Title(), std::optional<std::string>("Hint"));
+        EXPECT_EQ(alert->AlertType(), AlertClass::Type::ALERT_INFO);
+        EXPECT_TRUE(PondClass::Paused());
+        // The alert comes once.
+        Frames(20);
+        EXPECT_EQ(AlertManager::OpenAlerts().size(), 1u);
+        EXPECT_EQ(Count(TextRiser::Displayed(), c.riser), 1);
+        alert->ButtonClicked(0);
+        if (c.levelUp)
+        {
+            EXPECT_EQ(navigator->Navigator().activeScreen(), &details);
+            EXPECT_EQ(std::any_cast<std::shared_ptr<GeneticsClass>>(game->GameData()->Context), koi);
+            EXPECT_EQ(pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelLevelUpClass>(), nullptr);
+        }
+        EXPECT_FALSE(pond->LevelUpNeverEverClicked());
+        EXPECT_FALSE(pond->GemsButtonNeverEverClicked());
+        PondClass::Paused(false);
+    }
+    EXPECT_TRUE(Errors(false).empty());
+}
+
+TEST_F(PondControllerTest, ATouchSteersOnlyFromTheWaterAndTheMarkerOnlyShowsWhenTheKoiMayGo)
+{
+    StartWith({KoiJson(1), KoiJson(2)});
+    Frames(2);
+    auto* events = engine::SceneObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    // A button over the whole screen, shown only where a case wants the finger to land on it.
+    auto* canvas = engine::SceneObject::CreateUI("Canvas")->AddComponent<engine::Canvas>();
+    engine::SceneObject* button = engine::SceneObject::CreateUI("Button", canvas->transform());
+    auto* rect = static_cast<engine::RectTransform*>(button->transform());
+    rect->anchorMin({0, 0});
+    rect->anchorMax({1, 1});
+    rect->sizeDelta({});
+    button->AddComponent<engine::Image>();
+    button->AddComponent<engine::Button>();
+    button->SetActive(false);
+    const engine::Vector3 water = pond->MainCamera()->WorldToScreenPoint({0.0f, 200.0f, 0.0f});
+    const engine::Vector2 finger{water.x, water.y};
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> before;  // ahead of the finger's first frame
+        std::function<void()> during;  // after it
+        bool steers;
+        bool marker;
+    };
+    const Case cases[] = {
+        {"on the water", [] {}, [] {}, true, true},
+        {"begun on a button", [&] { button->SetActive(true); }, [] {}, false, false},
+        {"begun on the water, dragged over a button", [] {}, [&] { events->SetSelectedGameObject(button); }, true,
+         true},
+        {"under an alert",
+         [] { AlertManager::ShowAlertOk("open", std::nullopt, AlertClass::Type::ALERT_INFO, nullptr, nullptr, true); },
+         [] {}, true, false},
+        {"with another screen on top", [&] { navigator->Navigator().ResetStackToScreen("MainMenu"); }, [] {}, true,
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        pond->ClickTap()->Hide();
+        c.before();
+        harness.Touch(finger);
+        Frame();
+        c.during();
+        Frames(3);
+        EXPECT_EQ(pond->PondTouchClickOrDrag(), c.steers);
+        EXPECT_EQ(pond->ClickTap()->Visible(), c.marker);
+        harness.Release();
+        Frames(2);
+        EXPECT_FALSE(pond->PondTouchClickOrDrag());
+        button->SetActive(false);
+        events->SetSelectedGameObject(nullptr);
+        AlertManager::DestroyAll();
+        navigator->Navigator().ResetStackToScreen("MainMenu");
+        navigator->Navigator().Push("Pond");
+    }
+}
