@@ -28,6 +28,7 @@
 #include "state/GameDataClass.h"
 #include "state/GeneticsClass.h"
 #include "state/content/AssetBundleManager.h"
+#include "support/PondMatingSteps.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -123,16 +124,7 @@ protected:
     void Frame(double inSeconds = engine::Harness::kFrame)
     {
         harness.Step(inSeconds);
-        const int32_t tick = PondClass::GetCurrentTime();
-        if (lastTick == 0)
-            lastTick = tick;
-        const float dt = static_cast<float>(tick - lastTick) / 1000.0f;
-        lastTick = tick;
-        if (dt == 0.0f)
-            return;
-        pond->FrameUpdate_UpdateTheFish(dt, tick);
-        pond->FrameUpdate_UpdateTheEggAndBabies(dt, tick);
-        pond->FrameUpdate_UpdateTheCamera(dt);
+        test_support::PondFishEggAndCameraSteps(*pond, lastTick);
         ring->FrameUpdate();
     }
     void FramesFor(double inSeconds)
