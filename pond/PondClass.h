@@ -251,9 +251,6 @@ public:
     // Made once per run, when the first hatch needs it.
     static void MakeEggToFishAnimation();
     static YieldEggAnimationClass* EggToFishAnimation() { return _eggToFishAnimation.get(); }
-    // The pond screen's ring gauge of the wooing and the hatching; none leaves both unshown.
-    FullScreenCircularGaugeClass* RingGauge() const;
-    void RingGauge(FullScreenCircularGaugeClass* inGauge);
     const std::vector<engine::Ref<BabyFishClass>>& BabyFish() const { return _babyFish; }
     BabyFishClass* BabyFishInZOrderSlot(int32_t inSlot) const;
     bool Fid0NeverSpurnedOrMated() const { return _fid0NeverSpurnedOrMated; }
@@ -446,7 +443,6 @@ private:
     std::vector<engine::Ref<BabyFishClass>> _babyFish;
     std::array<engine::Ref<BabyFishClass>, BABY_FISH_Z_ORDER_COUNT> _babyFishZOrderArray{};
     static inline engine::Ref<YieldEggAnimationClass> _eggToFishAnimation;
-    engine::Ref<FullScreenCircularGaugeClass> _ringGauge;
     bool _fid0NeverSpurnedOrMated = false;
     bool _fid0NeverHadPartner = false;
 

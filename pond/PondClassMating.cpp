@@ -176,16 +176,6 @@ void PondClass::StopWooingOrMating()
         partner->StopWooingOrMating();
 }
 
-FullScreenCircularGaugeClass* PondClass::RingGauge() const
-{
-    return _ringGauge.get();
-}
-
-void PondClass::RingGauge(FullScreenCircularGaugeClass* inGauge)
-{
-    _ringGauge = inGauge;
-}
-
 void PondClass::RemovePartnerFish()
 {
     PartnerFishClass* partner = _fishPartner.get();

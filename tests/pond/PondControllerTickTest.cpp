@@ -324,18 +324,27 @@ TEST_F(PondControllerTest, TheSignInPanelComesForAnOldAccountLinkedToNothing)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        // The sign-in panel, unless it is only waiting to go (a panel still moving goes once its movement
+        // ends).
+        auto live = [&]() -> InfoPanelAccountLoginClass*
+        {
+            for (auto* p : pondScreen.InfoPanelController().GetAllInfoPanelsOfType<InfoPanelAccountLoginClass>())
+                if (p->CurrentPanelState() != InfoPanelClass::PanelState::PendingRemoval)
+                    return p;
+            return nullptr;
+        };
         pondScreen.InfoPanelController().RemoveUniqueInfoPanel<InfoPanelAccountLoginClass>();
         PondClass::Initialise(pond);
         StartWith({KoiJson(1), KoiJson(2)}, 0, c.keys);
-        EXPECT_EQ(pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelAccountLoginClass>(), nullptr);
+        EXPECT_EQ(live(), nullptr);
         FacebookClass::Obj()->FacebookDisconnected.Invoke(nullptr);
-        auto* panel = pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelAccountLoginClass>();
+        auto* panel = live();
         EXPECT_EQ(panel != nullptr, c.panel);
         // It asks once.
         FacebookClass::Obj()->FacebookConnectedHandler.Invoke(nullptr);
         if (panel)
         {
-            EXPECT_EQ(panel->Refreshes(), 0);
+            EXPECT_EQ(live(), panel);
         }
     }
 }

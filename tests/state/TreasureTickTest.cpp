@@ -59,8 +59,11 @@ protected:
         PondClass::Initialise(&pond);
         PondClass::Paused(false);
         game->ScreenPond(&pond);
-        controller.Navigator().RegisterScreen(&screen);
-        controller.Navigator().ResetStackToScreen("Pond");
+        engine::SceneObject* screenCanvas = engine::SceneObject::CreateUI("ScreenCanvas");
+        engine::SceneObject::CreateUI("Screen_Pond", screenCanvas->transform())->AddComponent<ScreenPondClass>();
+        ScreenNavigator* navigator = screenCanvas->AddComponent<ScreenNavigator>();
+        controller.screenNavigator(navigator);
+        navigator->ResetStackToScreen("Pond");
         pond.PutPlayerFishInPond(Data().CurrentPondFish());
         game->SetCommunicationsTickIntervalFromPondData();
         Data().CurrentPondFish()->StartNewSession();
@@ -152,7 +155,6 @@ protected:
 
     floor_test::TestPrefabs factory;
     PondClass pond;
-    ScreenPondClass screen;
     GameController controller;
 };
 
@@ -194,11 +196,14 @@ TEST_F(TreasureTickTest, TreasureOpeningsReachTheServerOnceEachInTheKoisSessions
 
 TEST_F(TreasureTickTest, PortalOpeningAndAscensionReachTheServerOnceEach)
 {
-    engine::SceneObject* popups = engine::SceneObject::Create("Popups");
-    auto* share = popups->AddComponent<PopupShareClass>();
-    auto* rewards = popups->AddComponent<PopupRewardsClass>();
-    PopupManagerClass::RegisterPopup(share);
-    PopupManagerClass::RegisterPopup(rewards);
+    engine::SceneObject* popupCanvas = engine::SceneObject::CreateUI("PopupCanvas");
+    auto* popups = popupCanvas->AddComponent<PopupManagerClass>();
+    popups->_nonFishPopupsHolder = engine::SceneObject::CreateUI("NonFishPopups", popupCanvas->transform());
+    auto* share = engine::SceneObject::CreateUI("Popup_Share", popups->_nonFishPopupsHolder->transform())
+                      ->AddComponent<PopupShareClass>();
+    auto* rewards = engine::SceneObject::CreateUI("Popup_Rewards", popups->_nonFishPopupsHolder->transform())
+                        ->AddComponent<PopupRewardsClass>();
+    popups->Initialise();
 
     // The portal of level 1, crafted; the koi swims to its symbol.
     GeneticsClass* genetics = Koi()->Genetics();
@@ -217,7 +222,7 @@ TEST_F(TreasureTickTest, PortalOpeningAndAscensionReachTheServerOnceEach)
     EXPECT_EQ(Sent("OPEN_PORTAL", &inKoiSessions), 2);
     EXPECT_TRUE(inKoiSessions);
 
-    ASSERT_TRUE(PondFramesUntil([&] { return share->Showing(); }, 6.0));
+    ASSERT_TRUE(PondFramesUntil([&] { return share->gameObject()->activeSelf(); }, 6.0));
     share->ContinueButtonClicked();
     rewards->StartHide(0.4f);
     PondFrame();
@@ -225,8 +230,6 @@ TEST_F(TreasureTickTest, PortalOpeningAndAscensionReachTheServerOnceEach)
     AnswerQueuedTick();
     EXPECT_EQ(Sent("OPEN_PORTAL"), 2);
     EXPECT_TRUE(Errors(false).empty());
-    PopupManagerClass::UnregisterPopup(share);
-    PopupManagerClass::UnregisterPopup(rewards);
 }
 
 }  // namespace
