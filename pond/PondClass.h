@@ -26,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,10 @@ public:
     void LevelUpInfoPanelTouched();
     void GotoFishDetailScreenHandler();
     void GotoGemCraftingPopupHandler();
+    // The social sign-ins have settled: a player of more than a day without a linked account is
+    // invited to sign in.
+    void SocialConnectionsCompleteHandler();
+    void CheckToShowLoginInfopanel();
     bool PreyNeverEverClicked() const { return _preyNeverEverClicked; }
     bool LevelUpNeverEverClicked() const { return _levelUpNeverEverClicked; }
     bool GemsButtonNeverEverClicked() const { return _gemsButtonNeverEverClicked; }
@@ -370,6 +375,10 @@ private:
     uint64_t _levelGainedId = 0;
     uint64_t _midLevelGainedId = 0;
     uint64_t _xpGainedId = 0;
+    // The social client's connection events, until the sign-ins have settled.
+    std::optional<uint64_t> _facebookConnectedId;
+    std::optional<uint64_t> _facebookDisconnectedId;
+    void UnsubscribeSocialConnections();
 
     // ---- the world
     std::array<engine::Ref<engine::Transform>, 12> _holders{};
