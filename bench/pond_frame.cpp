@@ -1,95 +1,168 @@
-// One pond frame of the player's koi swimming under taps: the engine's frame, the koi's steering and
-// swim animation, the damage frame, the tap marker and the camera. Reports the time per frame as a share
-// of a 60 Hz frame (16.7 ms) and the heap allocations per steady-state frame (which must be zero).
+// The pond's whole frame on the heaviest pond that the game can have: the koi swimming under taps
+// among 50 prey with six baby koi behind it, the full floor (decorations of the 3 x 3 block, symbols, bubbles, rim,
+// floor and caustics), the tap marker, the damage frame and the camera, through the pond controller's own frame with an
+// engine frame each. Reports the time per frame as a share of a 60 Hz frame (16.7 ms) and the heap allocations per
+// steady-state frame (which must be zero). The koi chases but cannot eat: a bite is an event that logs, records the
+// food in the session and plays a clip, not the steady frame.
 #include "AllocationCounter.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
-#include "engine/Transform.h"
-#include "pond/ClickTapClass.h"
-#include "pond/DamageFrameClass.h"
+#include "engine/Systems.h"
+#include "engine/archive/ArchiveWriter.h"
+#include "foundation/CoroutineUtility.h"
+#include "pond/MatingWheelClass.h"
+#include "pond/PartnerFishClass.h"
 #include "pond/PlayerFishClass.h"
 #include "pond/PondClass.h"
-#include "pond/PondViewportClass.h"
+#include "pond/PreyManagerClass.h"
+#include "scenes/PondFloorTemplates.h"
+#include "scenes/PondScene.h"
+#include "scenes/PreyTemplates.h"
+#include "screens/ScreenPondClass.h"
 #include "shell/GameClass.h"
+#include "shell/ui/TemplateInstantiator.h"
+#include "state/GameDataClass.h"
 #include "state/GeneticsClass.h"
+#include "state/content/AssetBundleManager.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <memory>
 
 namespace
 {
 
-// Taps around the pond's centre, inside its smallest swim radius.
+// Taps around the pond's centre, well inside its second swim radius (the koi never meets the rim).
 constexpr std::array<std::array<float, 2>, 6> kTaps{
-    {{0.0f, 300.0f}, {250.0f, -100.0f}, {-300.0f, -200.0f}, {-50.0f, 350.0f}, {320.0f, 200.0f}, {-200.0f, 0.0f}}};
+    {{0.0f, 400.0f}, {350.0f, -200.0f}, {-400.0f, -250.0f}, {-100.0f, 420.0f}, {400.0f, 250.0f}, {-350.0f, 0.0f}}};
 
-struct Pond
+struct HeaviestPond
 {
     engine::Engine engine;
-    GameClass game;
-    PondClass pond;
-    PlayerFishClass* fish = nullptr;
-    ClickTapClass* marker = nullptr;
-    lib::utils::Vec2 temp;
-    int32_t lastTick = 0;
+    ScreenPondClass screen;
+    std::unique_ptr<GameClass> game;
+    PondClass* pond = nullptr;
     int frame = 0;
 
-    Pond()
+    HeaviestPond()
     {
-        game.SetGemsData(JSONNode::parse(R"({"1": [{"first": {"type": "prey", "id": [3], "count": 2},
-                                                    "result": {"type": "portal", "id": 100}}]})"));
-        engine::SceneObject* environment = engine::SceneObject::Create("Environment");
-        pond.Environment(environment->AddComponent<EasyBehaviour>());
-        engine::SceneObject* holder = engine::SceneObject::Create("PlayerFishHolder", environment->transform());
-        pond.SetHolder(PondClass::eHolder::PlayerFish, holder->transform());
-        marker = engine::SceneObject::Create("ClickTap", environment->transform())->AddComponent<ClickTapClass>();
-        pond.ClickTap(marker);
-        engine::SceneObject* damage = engine::SceneObject::Create("DamageFrame");
-        damage->AddComponent<engine::Image>();
-        damage->AddComponent<DamageFrameClass>();
-        pond.MakePondCamera(570, 760);
+        // The skins archive holds the partner's skin.
+        using AssetBundles::AssetBundleManager;
+        AssetBundleManager::Reset();
+        CoroutineUtility::StartCoroutineImmediate(AssetBundleManager::Initialise("2x", nullptr));
+        engine::archive::ArchiveWriter skins("server_qxskins.2x");
+        skins.Add("skin04", engine::archive::TextData{"skin"});
+        AssetBundleManager::OnServerAssetBundleLoaded("server_qxskins.2x", skins.Bytes(),
+                                                      WWWCacheLoader::FileLoadOutcome::SUCCESS, "");
+        for (int i = 0; i < 20 && !AssetBundleManager::IsAssetBundleLoaded("server_qxskins.2x"); ++i)
+            engine.Step(0.02);
+        game = std::make_unique<GameClass>();
+        game->SetPondData(JSONNode::parse(R"({"prey": [
+            {"id": 1, "name": "Tadpole", "xp": 2, "energy": 5, "targeting_fish": -0.5, "distance_detect": 100,
+             "distance_fatal": 40, "speed_normal": 100, "speed_fast": 150, "speed_fastest": 200,
+             "acceleration": 30, "turn_cooldown": 2, "turn_rate": 4, "edible": 0},
+            {"id": 3, "name": "Dart", "xp": 4, "energy": 1, "distance_detect": 120, "distance_fatal": 50,
+             "speed_normal": 20, "speed_fast": 40, "speed_fastest": 60, "acceleration": 0,
+             "turn_cooldown": 1, "turn_rate": 2, "edible": 0},
+            {"id": 5, "name": "Jelly", "xp": 3, "energy": 2, "distance_detect": 90, "distance_fatal": 40,
+             "speed_normal": 30, "speed_fast": 50, "speed_fastest": 70, "acceleration": 10,
+             "turn_cooldown": 2, "turn_rate": 2, "edible": 0},
+            {"id": 6, "name": "Leaf", "xp": 1, "energy": 1, "distance_detect": 80, "distance_fatal": 30,
+             "speed_normal": 25, "speed_fast": 45, "speed_fastest": 65, "acceleration": 10,
+             "turn_cooldown": 2, "turn_rate": 3, "edible": 0}]})"));
+        game->SetGemsData(JSONNode::parse(R"({
+            "1": [{"first": {"type": "prey", "id": [3], "count": 2}, "result": {"type": "portal", "id": 100}}],
+            "2": [{"first": {"type": "prey", "id": [1, 3, 5, 6], "count": 900}, "result": {"type": "portal", "id": 200}}]})"));
+        scenes::RegisterPondFloorTemplates();
+        scenes::RegisterPreyTemplates();
+        engine::SceneObject::Create("Templates")->AddComponent<TemplateInstantiator>();
+        pond = scenes::BuildPondScene();
+        PondClass::Initialise(pond);
+        bool pools = false;
+        pond->InitialisePools([&pools] { pools = true; });
+        for (int i = 0; i < 100 && !pools; ++i)
+            engine.Step(0.02);
+
+        // A koi of the second portal level: the pond's second size holds up to 50 prey.
         auto koi = std::make_shared<GeneticsClass>();
-        koi->InitialiseFromSkin(3, 1, 2, 500);
+        koi->InitialiseFromSkin(3, 1, 2, 5000);
         koi->SpeedAttribute() = Attribute(0, 10, 7);
         koi->AgilityAttribute() = Attribute(0, 10, 6);
-        fish = pond.PutPlayerFishInPond(koi);
+        game->GameData()->CurrentPondFish(koi);
+        game->ScreenPond(pond);
+        pond->StartGame();
+        pond->SetPondActive(true);
+        pond->PondSizeIndex(1);
+        pond->PreyManager()->UpdateAvailablePrey(2);
+        // Six baby koi follow the koi.
+        for (int i = 0; i < 6; ++i)
+            pond->HatchInstantly(Koi(4, 1 + i % 3));
+    }
+
+    static std::shared_ptr<GeneticsClass> Koi(int inPattern, int inBase)
+    {
+        auto koi = std::make_shared<GeneticsClass>();
+        koi->InitialiseFromSkin(inPattern, inBase, 1, 0);
+        return koi;
+    }
+
+    // A partner swims in beside the koi and they mate: the wheel turns.
+    bool StartMating()
+    {
+        if (!pond->TryAddPartnerFish(Koi(4, 0)->ToFullString(), 0))
+            return false;
+        PartnerFishClass* partner = pond->FishPartner();
+        partner->SetXY(pond->Fish()->x() - 40.0f, pond->Fish()->y());
+        pond->MateWithMe(partner);
+        return pond->IsMating();
+    }
+
+    // The prey pools live for the run: they go with this engine.
+    ~HeaviestPond()
+    {
+        game->ScreenPond(nullptr);
+        engine::Destroy(pond->PondObject()->gameObject());
+        PreyManagerClass::DestroyPools();
+        MatingWheelClass::Dispose();
+        engine.Step(0.02);
+        AssetBundles::AssetBundleManager::Reset();
     }
 
     void Frame()
     {
-        // A new tap every two seconds; the marker hides when the koi arrives.
-        if (frame % 100 == 0)
+        // A tap every second, the finger lifted the frame after.
+        engine::InputState& input = engine.systems().input;
+        if (frame % 50 == 0)
         {
-            const auto& tap = kTaps[static_cast<std::size_t>(frame / 100) % kTaps.size()];
-            marker->Show(tap[0], tap[1]);
+            const auto& tap = kTaps[static_cast<std::size_t>(frame / 50) % kTaps.size()];
+            const engine::Vector3 screen = pond->MainCamera()->WorldToScreenPoint({tap[0], tap[1], 0.0f});
+            input.FingerDown(0, {screen.x, screen.y});
         }
+        else if (frame % 50 == 1)
+            input.FingerUp(0);
         ++frame;
         engine.Step(0.02);
-        const int32_t tick = PondClass::GetCurrentTime();
-        if (lastTick == 0)
-            lastTick = tick;
-        const float dt = static_cast<float>(tick - lastTick) / 1000.0f;
-        lastTick = tick;
-        if (dt == 0.0f)
-            return;
-        lib::utils::Vec2* tapPoint = nullptr;
-        if (marker->isActiveAndEnabled())
-        {
-            temp.Set(marker->x(), marker->y());
-            tapPoint = &temp;
-        }
-        fish->FrameUpdate(dt, tick, tapPoint != nullptr, tapPoint, nullptr);
-        pond.FrameUpdate_UpdateTheDamageFrame(false);
-        marker->FrameUpdate(PondClass::GetCurrentTime());
-        pond.FrameUpdate_UpdateTheCamera(dt);
+        pond->FrameUpdate();
+    }
+
+    std::size_t PreyInPond() const
+    {
+        const auto* prey = pond->PreyManager() ? pond->PreyManager()->InUsePreys() : nullptr;
+        return prey ? prey->size() : 0;
     }
 };
 
 void PondFrame(benchmark::State& state)
 {
-    Pond pond;
-    // Every tap of the cycle has been shown once: the steady state.
-    for (int i = 0; i < 700; ++i)
+    HeaviestPond pond;
+    // The pond fills with prey, one a pond tick, and every pooled prey has swum in it once.
+    for (int i = 0; i < 20000; ++i)
+        pond.Frame();
+    // Every prey in view at once, for a frame: the engine's lists of running parts have room for all.
+    for (PreyBaseClass* prey : *pond.pond->PreyManager()->InUsePreys())
+        prey->gameObject()->SetActive(true);
+    for (int i = 0; i < 200; ++i)
         pond.Frame();
 
     const auto start = std::chrono::steady_clock::now();
@@ -102,8 +175,40 @@ void PondFrame(benchmark::State& state)
                                        });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["share_of_16_7ms"] = frames ? seconds / double(frames) / 0.0167 : 0.0;
+    state.counters["prey"] = static_cast<double>(pond.PreyInPond());
+    state.counters["babies"] = static_cast<double>(pond.pond->BabyFish().size());
+    state.counters["errors"] = static_cast<double>(pond.game->ReportedErrors().size());
 }
 BENCHMARK(PondFrame)->Unit(benchmark::kMicrosecond);
+
+// The same pond while the koi and a partner circle on the mating wheel: 4 s of the wheel's turning,
+// before it lays its egg (the wheel's sequence is a one-off, not a steady state).
+void PondFrameOnTheMatingWheel(benchmark::State& state)
+{
+    HeaviestPond pond;
+    for (int i = 0; i < 20000; ++i)
+        pond.Frame();
+    if (!pond.StartMating())
+    {
+        state.SkipWithError("no mating");
+        return;
+    }
+    for (int i = 0; i < 10; ++i)
+        pond.Frame();
+    const auto start = std::chrono::steady_clock::now();
+    long long frames = 0;
+    bench::TimeFramesWithoutAllocation(state,
+                                       [&]
+                                       {
+                                           pond.Frame();
+                                           ++frames;
+                                       });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["share_of_16_7ms"] = frames ? seconds / double(frames) / 0.0167 : 0.0;
+    state.counters["mating"] = pond.pond->IsMating() ? 1.0 : 0.0;
+    state.counters["errors"] = static_cast<double>(pond.game->ReportedErrors().size());
+}
+BENCHMARK(PondFrameOnTheMatingWheel)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
 

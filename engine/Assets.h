@@ -31,7 +31,7 @@ struct Sprite
     struct Border
     {
         float left = 0, bottom = 0, right = 0, top = 0;
-    } border;
+    } border{};
 };
 
 struct AudioClip

@@ -3,7 +3,6 @@
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
-#include "pond/PartnerFishClass.h"
 #include "pond/PondClass.h"
 #include "pond/PreyBaseClass.h"
 #include "popups/PopupRewardsClass.h"
@@ -11,19 +10,9 @@
 #include "state/GameDataClass.h"
 #include "state/GeneticsClass.h"
 
-#include <cmath>
-#include <limits>
 #include <string>
 
 using lib::utils::Vec2;
-
-namespace
-{
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kPi = 3.1415927f;
-constexpr float kFarAway = 999999.0f;
-constexpr float kKeepHeading = std::numeric_limits<float>::max();
-}  // namespace
 
 void BabyFishClass::Initialise(std::shared_ptr<GeneticsClass> inGenetics, float inX, float inY, float inAngle)
 {
@@ -33,7 +22,6 @@ void BabyFishClass::Initialise(std::shared_ptr<GeneticsClass> inGenetics, float 
     FishControlClass::Initialise(std::move(inGenetics), inX, inY, inAngle);
     gameObject()->name("BabyFish_" + std::to_string(engine::Random::value()));
     Refresh();
-    _internalTargetVector.Set(0.0f, 0.0f);
     x(inX);
     y(inY);
 }
@@ -47,12 +35,9 @@ void BabyFishClass::SetShowCollectionEvent(int32_t inEventType)
 void BabyFishClass::ChangeState(uint32_t inNewState)
 {
     if (inNewState == eWANDER)
-    {
-        _targetPoint.Set(0.0f, 10000.0f).rotate(engine::Random::Range(0.0f, kTwoPi));
-        _targetKind = TargetKind::Point;
-    }
+        _internalTarget.FarPointInRandomDirection();
     else
-        _targetKind = TargetKind::None;
+        _internalTarget.Clear();
     _state = inNewState;
 }
 
@@ -63,8 +48,7 @@ void BabyFishClass::ChangeState(uint32_t inNewState, FishControlClass* inTarget)
         ChangeState(inNewState);
         return;
     }
-    _targetFish = inTarget;
-    _targetKind = TargetKind::Fish;
+    _internalTarget.Follow(inTarget);
     _state = inNewState;
 }
 
@@ -88,37 +72,21 @@ void BabyFishClass::AnnounceCollectionEvent(float inElapsedSeconds)
 
 void BabyFishClass::CheckObstacles(int32_t inTick)
 {
-    const PondClass* pond = PondClass::Obj;
-    const float limit = static_cast<float>((pond ? pond->WorldMoveLimit() : PondClass::WORLD_RADII[0]) - 200);
     _lastObstacleCheck = inTick;
-    const float h = AvoidObstacles(_p.x, _p.y, _steerAngle, StingingPlantCentres(), limit);
-    if (h != kKeepHeading)
+    const float h = SwimTargetClass::AvoidStingingPlants(*this);
+    if (h != SwimTargetClass::KEEP_HEADING)
     {
         // Past the plant first, even when that means leaving the player's koi for a while.
-        const float px = _p.x + kFarAway * std::cos(h);
-        const float py = _p.y + kFarAway * std::sin(h);
-        if (_targetKind == TargetKind::Point)
-            _targetPoint.Set(px, py);
-        else
-        {
-            _internalTargetVector.Set(px, py);
-            _targetPoint.Copy(_internalTargetVector);
-            _targetKind = TargetKind::Point;
-        }
+        _internalTarget.FarAlong(*this, h);
         return;
     }
     if (_state == eAPPROACH)
     {
-        if (_targetKind != TargetKind::Fish)
-            ChangeState(eAPPROACH, pond ? pond->Fish() : nullptr);
+        if (!_internalTarget.Fish())
+            ChangeState(eAPPROACH, PondClass::Obj ? PondClass::Obj->Fish() : nullptr);
     }
-    else if (_state == eWANDER && engine::Random::value() < 0.25f)
-    {
-        const float phi = _steerAngle + (engine::Random::value() - 0.5f) * kPi;
-        _internalTargetVector.Set(_p.x + kFarAway * std::cos(phi), _p.y + kFarAway * std::sin(phi));
-        _targetPoint.Copy(_internalTargetVector);
-        _targetKind = TargetKind::Point;
-    }
+    else if (_state == eWANDER)
+        _internalTarget.MaybeWanderAhead(*this);
 }
 
 void BabyFishClass::RemoteFrameUpdate(float inElapsedSeconds, int32_t inTick, const lib::utils::Vec2* inControlTarget,
@@ -127,14 +95,7 @@ void BabyFishClass::RemoteFrameUpdate(float inElapsedSeconds, int32_t inTick, co
     AnnounceCollectionEvent(inElapsedSeconds);
     if (_lastObstacleCheck + OBSTACLE_CHECK_INTERVAL < inTick)
         CheckObstacles(inTick);
-    const Vec2* target = inControlTarget;
-    if (!target)
-    {
-        if (const FishControlClass* fish = TargetFish())
-            target = &fish->Position();
-        else
-            target = TargetPoint();
-    }
+    const Vec2* target = inControlTarget ? inControlTarget : _internalTarget.Position();
     FishControlClass::RemoteFrameUpdate(inElapsedSeconds, inTick, target, false, -1.0f);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/Object.h"
 #include "foundation/Vec2.h"
 #include "pond/FishControlClass.h"
+#include "pond/SwimTargetClass.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,25 +33,15 @@ public:
 
     uint32_t State() const { return _state; }
     int32_t ShowCollectionEvent() const { return _showCollectionEvent; }
-    FishControlClass* TargetFish() const { return _targetKind == TargetKind::Fish ? _targetFish.get() : nullptr; }
-    const lib::utils::Vec2* TargetPoint() const { return _targetKind == TargetKind::Point ? &_targetPoint : nullptr; }
+    FishControlClass* TargetFish() const { return _internalTarget.Fish(); }
+    const lib::utils::Vec2* TargetPoint() const { return _internalTarget.Point(); }
 
 private:
-    enum class TargetKind
-    {
-        None,
-        Fish,
-        Point,
-    };
-
     void AnnounceCollectionEvent(float inElapsedSeconds);
     void CheckObstacles(int32_t inTick);
 
     uint32_t _state = eAPPROACH;
-    TargetKind _targetKind = TargetKind::None;
-    engine::Ref<FishControlClass> _targetFish;
-    lib::utils::Vec2 _targetPoint;
-    lib::utils::Vec2 _internalTargetVector;
+    SwimTargetClass _internalTarget;
     int32_t _lastObstacleCheck = -1;
     int32_t _showCollectionEvent = 0;
     float _showCollectionEventCountdown = 0.0f;

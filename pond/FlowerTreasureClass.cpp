@@ -1,5 +1,7 @@
 #include "pond/FlowerTreasureClass.h"
 
+#include "pond/TreasureManagerClass.h"
+#include "shell/GameClass.h"
 #include "state/content/AssetBundleManager.h"
 
 #include <algorithm>
@@ -15,11 +17,19 @@ void FlowerTreasureClass::Initialise()
         _maxWidthHeight = std::max(_flowerMesh->bounds.size.x, _flowerMesh->bounds.size.y);
     }
     MoveUnderHolder(PondFloorContext::eHolder::Flower);
+    _animation = gameObject()->GetComponent<engine::Animation>();
 }
 
 void FlowerTreasureClass::RunTimeReset(const DecoratorPlacementClass& inPlacement)
 {
     DecorationClass::RunTimeReset(inPlacement);
+    if (engine::Animation* animation = _animation.get())
+    {
+        // The closed pose.
+        if (animation->clip)
+            animation->clip->SampleAnimation(gameObject(), 0.0f);
+        animation->Stop();
+    }
     _isOpen = false;
     _item.clear();
 }
@@ -37,5 +47,33 @@ void FlowerTreasureClass::alpha(float /*value*/)
 
 void FlowerTreasureClass::Open()
 {
-    _isOpen = true;
+    if (_isOpen || !gameObject()->activeInHierarchy())
+        return;
+    engine::Animation* animation = _animation.get();
+    if (animation && animation->Play())
+    {
+        _isOpen = true;
+        if (TreasureManagerClass::Obj)
+            TreasureManagerClass::Obj->MaybeGiveItemToFlower(this);
+        return;
+    }
+    if (!_flowerAnimationBugReported)
+    {
+        _flowerAnimationBugReported = true;
+        GameClass::HandleError("Flower didn't open because animation would not play!!", true);
+    }
+}
+
+void FlowerTreasureClass::ShowTreasure()
+{
+    if (TreasureManagerClass::Obj)
+        TreasureManagerClass::Obj->DisplayTreasure();
+}
+
+void FlowerTreasureClass::RemoveItem()
+{
+    if (TreasureManagerClass::Obj)
+        TreasureManagerClass::Obj->RemoveItemFromFlower(this);
+    else
+        _item.clear();
 }

@@ -5,7 +5,6 @@
 #include "engine/Transform.h"
 #include "foundation/Common.h"
 #include "pond/PondClass.h"
-#include "pond/PondContext.h"
 #include "pond/PreyBaseClass.h"
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
 #include "screens/ScreenPondClass.h"
@@ -17,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 using lib::utils::Common;
@@ -25,10 +23,6 @@ using lib::utils::Vec2;
 
 namespace
 {
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kPi = 3.1415927f;
-constexpr float kFarAway = 999999.0f;
-constexpr float kKeepHeading = std::numeric_limits<float>::max();
 
 void RemoveEggsListFullPanel()
 {
@@ -36,19 +30,6 @@ void RemoveEggsListFullPanel()
         ScreenPondClass::Obj->InfoPanelController().RemoveUniqueInfoPanel<InfoPanelEggsListFullClass>();
 }
 }  // namespace
-
-const std::vector<engine::Vector2>& StingingPlantCentres()
-{
-    static std::vector<engine::Vector2> centres;
-    centres.clear();
-    if (const PondContext* context = PondContext::Obj)
-        for (int32_t i = 0; i < context->StingingPlantCount(); ++i)
-        {
-            const PondContext::Plant plant = context->StingingPlant(i);
-            centres.push_back({plant.x, plant.y});
-        }
-    return centres;
-}
 
 void PartnerFishClass::Initialise(std::shared_ptr<GeneticsClass> inGenetics, float inAngle, int32_t inTriggerFid)
 {
@@ -76,7 +57,6 @@ void PartnerFishClass::Initialise(std::shared_ptr<GeneticsClass> inGenetics, flo
         y = player->y() + 1.5f * h * signY;
     }
 
-    _internalTargetVector.Set(0.0f, 0.0f);
     if (!inGenetics)
         inGenetics = GeneticsClass::MakeFake();
     // A partner is at least level 10, so it swims at full size.
@@ -85,18 +65,12 @@ void PartnerFishClass::Initialise(std::shared_ptr<GeneticsClass> inGenetics, flo
     z(inTriggerFid == FIRST_PARENT_2 ? -22.0f : -20.0f);
 }
 
-void PartnerFishClass::SetFarTarget()
-{
-    _targetPoint.Set(0.0f, 10000.0f).rotate(engine::Random::Range(0.0f, kTwoPi));
-    _targetKind = TargetKind::Point;
-}
-
 void PartnerFishClass::ChangeState(uint32_t inNewState)
 {
     if (inNewState == eFLEE || inNewState == eFLEE_STRAIGHT)
-        SetFarTarget();
+        _internalTarget.FarPointInRandomDirection();
     else
-        _targetKind = TargetKind::None;
+        _internalTarget.Clear();
     _state = inNewState;
 }
 
@@ -107,35 +81,28 @@ void PartnerFishClass::ChangeState(uint32_t inNewState, FishControlClass* inTarg
         ChangeState(inNewState);
         return;
     }
-    _targetFish = inTarget;
-    _targetKind = TargetKind::Fish;
+    _internalTarget.Follow(inTarget);
     _state = inNewState;
 }
 
 void PartnerFishClass::CheckObstacles(int32_t inTick)
 {
-    const PondClass* pond = PondClass::Obj;
-    const float limit = static_cast<float>((pond ? pond->WorldMoveLimit() : PondClass::WORLD_RADII[0]) - 200);
     _lastObstacleCheck = inTick;
-    const float h = AvoidObstacles(_p.x, _p.y, _steerAngle, StingingPlantCentres(), limit);
-    if (h != kKeepHeading)
+    const float h = SwimTargetClass::AvoidStingingPlants(*this);
+    if (h != SwimTargetClass::KEEP_HEADING)
     {
-        if (_targetKind == TargetKind::Point)
-            _targetPoint.Set(_p.x + kFarAway * std::cos(h), _p.y + kFarAway * std::sin(h));
+        // A koi it swims at stays its target.
+        if (_internalTarget.Point())
+            _internalTarget.FarAlong(*this, h);
         return;
     }
     if (_state == eAPPROACH)
     {
-        if (_targetKind != TargetKind::Fish)
-            ChangeState(eAPPROACH, pond ? pond->Fish() : nullptr);
+        if (!_internalTarget.Fish())
+            ChangeState(eAPPROACH, PondClass::Obj ? PondClass::Obj->Fish() : nullptr);
     }
-    else if (_state == eFLEE && engine::Random::value() < 0.25f)
-    {
-        const float phi = _steerAngle + (engine::Random::value() - 0.5f) * kPi;
-        _internalTargetVector.Set(_p.x + kFarAway * std::cos(phi), _p.y + kFarAway * std::sin(phi));
-        _targetPoint.Copy(_internalTargetVector);
-        _targetKind = TargetKind::Point;
-    }
+    else if (_state == eFLEE)
+        _internalTarget.MaybeWanderAhead(*this);
 }
 
 void PartnerFishClass::RemoteFrameUpdate(float inElapsedSeconds, int32_t inTick,
@@ -149,14 +116,7 @@ void PartnerFishClass::RemoteFrameUpdate(float inElapsedSeconds, int32_t inTick,
     if (_state != eFLEE_STRAIGHT && _lastObstacleCheck + OBSTACLE_CHECK_INTERVAL < inTick)
         CheckObstacles(inTick);
 
-    const Vec2* target = inControlTarget;
-    if (!target)
-    {
-        if (const FishControlClass* fish = TargetFish())
-            target = &fish->Position();
-        else
-            target = TargetPoint();
-    }
+    const Vec2* target = inControlTarget ? inControlTarget : _internalTarget.Position();
     FishControlClass::RemoteFrameUpdate(inElapsedSeconds, inTick, target, inForceFlow, inTargetSpeed);
     Woo(inElapsedSeconds);
 }

@@ -6,10 +6,10 @@
 #include "engine/Object.h"
 #include "foundation/Vec2.h"
 #include "pond/FishControlClass.h"
+#include "pond/SwimTargetClass.h"
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 class PreyBaseClass;
 
@@ -51,29 +51,18 @@ public:
     void Spurned(bool inValue) { _spurned = inValue; }
     float WooingMeterValue() const { return _wooingMeterValue; }
     int32_t NumberOfEggs() const { return 1; }
-    // The koi swum at, or none when the target is a point or there is none.
-    FishControlClass* TargetFish() const { return _targetKind == TargetKind::Fish ? _targetFish.get() : nullptr; }
-    // The point swum at, or none when the target is a koi or there is none.
-    const lib::utils::Vec2* TargetPoint() const { return _targetKind == TargetKind::Point ? &_targetPoint : nullptr; }
+    // The koi swum at, or none.
+    FishControlClass* TargetFish() const { return _internalTarget.Fish(); }
+    // The point swum at, or none.
+    const lib::utils::Vec2* TargetPoint() const { return _internalTarget.Point(); }
 
 private:
-    enum class TargetKind
-    {
-        None,
-        Fish,
-        Point,
-    };
-
     void CheckObstacles(int32_t inTick);
     void Woo(float inElapsedSeconds);
     void WooThePlayerFish(float inElapsedSeconds, FishControlClass& inPlayerFish);
-    void SetFarTarget();
 
     uint32_t _state = 0;
-    TargetKind _targetKind = TargetKind::None;
-    engine::Ref<FishControlClass> _targetFish;
-    lib::utils::Vec2 _targetPoint;
-    lib::utils::Vec2 _internalTargetVector;
+    SwimTargetClass _internalTarget;
     int32_t _triggerFid = 0;
     float _wooingMeterTarget = WOOING_SECONDS;
     float _wooingMeterValue = 0.0f;
@@ -82,6 +71,3 @@ private:
     bool _spurned = false;
     bool _forceStopWooingOrMating = false;
 };
-
-// The stinging plants' centres for the koi's obstacle checks, gathered into a reused list.
-const std::vector<engine::Vector2>& StingingPlantCentres();

@@ -8,6 +8,7 @@
 #include "pond/ClickTapClass.h"
 #include "pond/DamageFrameClass.h"
 #include "pond/FishAnimationClass.h"
+#include "pond/OrbClass.h"
 #include "pond/PondClass.h"
 #include "pond/PondContext.h"
 #include "pond/PreyBaseClass.h"
@@ -376,4 +377,43 @@ void PlayerFishClass::LevelUp()
     _genetics->StartNewSession();
     if (_genetics->Level() <= 4)
         Refresh();
+}
+
+OrbClass* PlayerFishClass::AddOrb(const std::string& inOrbType, int32_t inOrbSubType, engine::SceneObject* inOrbSource,
+                                  float inAppearenceDelay)
+{
+    if (!_orbs)
+        _orbs = std::make_shared<OrbList>();
+    engine::SceneObject* object = engine::SceneObject::Create("Orb", transform());
+    auto* orb = object->AddComponent<OrbClass>();
+    orb->Initialise(inOrbType, inOrbSubType, inOrbSource, inAppearenceDelay, _orbs);
+    return orb;
+}
+
+void PlayerFishClass::ReleaseGemOrbsToPortal(engine::SceneObject* inPortal, std::function<void()> inCallback)
+{
+    if (!_orbs || !inPortal)
+        return;
+    engine::Transform* portal = inPortal->transform();
+    // The portal's own place when it has no holder.
+    engine::SceneObject* holder = portal->parent() ? portal->parent()->gameObject() : inPortal;
+    const engine::Vector3 p = portal->parent() ? portal->localPosition() : engine::Vector3{0, 0, 0};
+    // A copy: an orb may leave the list while the others are sent.
+    const OrbList orbs = *_orbs;
+    for (auto it = orbs.rbegin(); it != orbs.rend(); ++it)
+    {
+        if ((*it)->Type() != "gem")
+            continue;
+        (*it)->AccelerateToDestination(holder, p.x, p.y, 1.4f, std::move(inCallback));
+        inCallback = nullptr;
+    }
+}
+
+void PlayerFishClass::OnDestroy()
+{
+    if (!_orbs)
+        return;
+    const OrbList orbs = *_orbs;
+    for (auto it = orbs.rbegin(); it != orbs.rend(); ++it)
+        (*it)->dispose();
 }

@@ -7,9 +7,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class GeneticsClass;
+class OrbClass;
+using OrbList = std::vector<OrbClass*>;
 namespace engine
 {
 class Animation;
@@ -41,6 +46,14 @@ public:
     void SwimUpward() { _swimmingUpward = true; }
     void StopSwimmingUpward() { _swimmingUpward = false; }
 
+    // An orb that travels with the koi, circling it with its other orbs.
+    OrbClass* AddOrb(const std::string& inOrbType, int32_t inOrbSubType, engine::SceneObject* inOrbSource,
+                     float inAppearenceDelay);
+    // The gem orbs fly into the portal; the first one sent carries the callback.
+    void ReleaseGemOrbsToPortal(engine::SceneObject* inPortal, std::function<void()> inCallback);
+    const std::shared_ptr<OrbList>& Orbs() const { return _orbs; }
+    void OnDestroy() override;
+
     float BoostSecondsLeft(int32_t inType) const { return _boostSecondsInFloatArray[static_cast<std::size_t>(inType)]; }
     bool OutsideMoveLimit() const { return _outsideMoveLimit; }
     bool EyesForcedClosed() const { return _eyesForcedClosed; }
@@ -71,4 +84,5 @@ private:
     std::array<float, BOOST_TYPE_COUNT> _boostSecondsInFloatArray{};
     std::unique_ptr<PreyRawAttributesClass> _speedEffect;
     std::unique_ptr<PreyRawAttributesClass> _agilityEffect;
+    std::shared_ptr<OrbList> _orbs;
 };

@@ -26,6 +26,7 @@
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
 #include "scenes/KoiTemplate.h"
 #include "screens/ScreenPondClass.h"
+#include "services/FacebookClass.h"
 #include "services/FirebaseAnalyticsClass.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
@@ -151,6 +152,7 @@ PondClass::PondClass()
 PondClass::~PondClass()
 {
     UnsubscribeLevelHandlers();
+    UnsubscribeSocialConnections();
     if (Obj == this)
         Obj = nullptr;
 }
@@ -171,6 +173,12 @@ void PondClass::Initialise(PondClass* inPond)
         inPond->_ownDecoratorManager = std::make_unique<DecoratorManagerClass>();
     if (PondBoundaryClass* boundary = inPond->_pondBoundary.get())
         boundary->Initialise();
+    inPond->UnsubscribeSocialConnections();
+    FacebookClass* facebook = FacebookClass::Obj();
+    inPond->_facebookConnectedId =
+        facebook->FacebookConnectedHandler.Add([inPond](void*) { inPond->SocialConnectionsCompleteHandler(); });
+    inPond->_facebookDisconnectedId =
+        facebook->FacebookDisconnected.Add([inPond](void*) { inPond->SocialConnectionsCompleteHandler(); });
 }
 
 void PondClass::InitialisePools(lib::utils::BasicCallback inOnComplete)

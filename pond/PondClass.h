@@ -13,6 +13,7 @@
 #include "engine/Transform.h"
 #include "foundation/Delegates.h"
 #include "foundation/Event.h"
+#include "foundation/Tween.h"
 #include "foundation/Vec2.h"
 #include "pond/BabyFishClass.h"
 #include "pond/EggClass.h"
@@ -25,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@ class Camera;
 class SceneObject;
 }  // namespace engine
 class ClickTapClass;
+class CutsceneBaseClass;
 class DamageFrameClass;
 class DecoratorManagerClass;
 class EasyBehaviour;
@@ -159,6 +162,10 @@ public:
     void LevelUpInfoPanelTouched();
     void GotoFishDetailScreenHandler();
     void GotoGemCraftingPopupHandler();
+    // The social sign-ins have settled: a player of more than a day without a linked account is
+    // invited to sign in.
+    void SocialConnectionsCompleteHandler();
+    void CheckToShowLoginInfopanel();
     bool PreyNeverEverClicked() const { return _preyNeverEverClicked; }
     bool LevelUpNeverEverClicked() const { return _levelUpNeverEverClicked; }
     bool GemsButtonNeverEverClicked() const { return _gemsButtonNeverEverClicked; }
@@ -269,9 +276,11 @@ public:
 
     // ================= pond size, portal, expansion, cutscenes, ascension, orbs, treasure
     // (PondClassExpansion.cpp)
-    int32_t PondSizeIndex() const { return _pondSizeIndex; }
-    // Clamped into the eight sizes.
+    // 0 until the first size is set.
+    int32_t PondSizeIndex() const { return _pondSizeIndex < 0 ? 0 : _pondSizeIndex; }
+    // Clamped into the eight sizes after a silent report; the boundary is laid out for the new size.
     void PondSizeIndex(int32_t inIndex);
+    // The swim radius; during an expansion it grows with the boundary.
     int32_t WorldMoveLimit() const;
     // A pond expansion is running.
     bool IsExpanding() const;
@@ -293,6 +302,36 @@ public:
     void CompleteExpansionAndAscensionOnDeactivate();
     // Activation: an ascension that the pond left resumes.
     void ResumeAscensionOnActivate();
+
+    // The portal-open animation, made once per run when the first portal opens.
+    static YieldEggAnimationClass* PortalOpenAnimation() { return _portalOpenAnimation.get(); }
+    static void MakePortalOpenAnimation();
+    // The portal was crafted: its gems circle the koi, which is steered to the pond symbol.
+    void GemPortalCreated();
+    // True once the koi is within 140 units of the symbol and has released its gems to it.
+    bool GemPortalActivateCheck();
+    // The gems have reached the portal.
+    void GemPortalActivateComplete();
+    void StartPortalOpenAnimation();
+    void SendOpenPortalCommsTick();
+    void PondBoundaryScaleCompleteHandler();
+    void PortalOpenAnimationCompleteCallback();
+    // Leaving the pond completes a running expansion at once, without the riser.
+    void CompleteExpansionOnDeactivation();
+    bool GemPortalProximityCheckStarted() const { return _gemPortalProximityCheckStarted; }
+    void GemPortalProximityCheckStarted(bool inValue) { _gemPortalProximityCheckStarted = inValue; }
+    Tween* PondExpandingTween() const { return _pondExpandingTween.get(); }
+
+    CutsceneBaseClass* ActiveCutscene() const { return _activeCutscene.get(); }
+    void StartAscension();
+    void AscensionCutsceneCompleted();
+    void GetAscensionShareBarDataLoader();
+    // The share popup's continue, or leaving the pond during the cutscene: on to the rewards popup.
+    void AscensionCutsceneClose();
+    // Leaving the pond during the cutscene: straight past the share popup, the rewards hidden at once.
+    void CloseAscensionOnDeactivation();
+    bool ShouldResumeAscension() const { return _shouldResumeAscension; }
+    void ShouldResumeAscension(bool inValue) { _shouldResumeAscension = inValue; }
 
 private:
     // Reports a per-frame fault loudly, only the first time in the pond's lifetime.
@@ -336,6 +375,10 @@ private:
     uint64_t _levelGainedId = 0;
     uint64_t _midLevelGainedId = 0;
     uint64_t _xpGainedId = 0;
+    // The social client's connection events, until the sign-ins have settled.
+    std::optional<uint64_t> _facebookConnectedId;
+    std::optional<uint64_t> _facebookDisconnectedId;
+    void UnsubscribeSocialConnections();
 
     // ---- the world
     std::array<engine::Ref<engine::Transform>, 12> _holders{};
@@ -400,4 +443,11 @@ private:
     bool _gemPortalProximityCheckStarted = false;
     int32_t _goingToPortalReminderTime = 0;
     bool _shouldResumeAscension = false;
+    std::unique_ptr<Tween> _pondExpandingTween;
+    std::unique_ptr<Tween> _portalOpenTween;
+    // A tween that ended inside its own completion waits here until the next one.
+    std::unique_ptr<Tween> _retiredTween;
+    engine::Ref<CutsceneBaseClass> _activeCutscene;
+    std::shared_ptr<GeneticsClass> _ascendingKoi;
+    static inline engine::Ref<YieldEggAnimationClass> _portalOpenAnimation;
 };

@@ -5,9 +5,12 @@
 #include "pond/FishAnimationClass.h"
 #include "pond/PondClass.h"
 #include "pond/PreyManagerClass.h"
+#include "popups/infopanels/InfoPanelAccountLoginClass.h"
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
 #include "popups/infopanels/InfoPanelLevelUpClass.h"
 #include "screens/ScreenPondClass.h"
+#include "services/FacebookClass.h"
+#include "services/GameServicesClass.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
 #include "shell/audio/AudioClass.h"
@@ -176,6 +179,42 @@ void PondClass::GotoFishDetailScreenHandler()
     LevelUpInfoPanelTouched();
     if (InfoPanelControllerClass* panels = Panels())
         panels->RemoveUniqueInfoPanel<InfoPanelLevelUpClass>();
+}
+
+// ================= signing in
+
+void PondClass::SocialConnectionsCompleteHandler()
+{
+    if (FacebookClass::Obj()->Connecting() || GameServicesClass::Connecting())
+        return;
+    UnsubscribeSocialConnections();
+    CheckToShowLoginInfopanel();
+}
+
+void PondClass::UnsubscribeSocialConnections()
+{
+    FacebookClass* facebook = FacebookClass::Obj();
+    if (_facebookConnectedId)
+        facebook->FacebookConnectedHandler.Remove(*_facebookConnectedId);
+    if (_facebookDisconnectedId)
+        facebook->FacebookDisconnected.Remove(*_facebookDisconnectedId);
+    _facebookConnectedId.reset();
+    _facebookDisconnectedId.reset();
+}
+
+void PondClass::CheckToShowLoginInfopanel()
+{
+    GameClass* game = GameClass::Obj;
+    GameDataClass* data = game ? game->GameData() : nullptr;
+    InfoPanelControllerClass* panels = Panels();
+    if (!data || !panels)
+        return;
+    const bool oldAccount = game->ServerTimeNow() - data->UserCreatedTime() > 86400;
+    auto present = [](const std::optional<std::string>& inUid) { return inUid && !inUid->empty(); };
+    const bool linked = present(data->ServerFacebookUid()) || present(data->ServerGameServicesUid());
+    const auto& gamesId = GameServicesClass::Id();
+    if (oldAccount && !linked && !FacebookClass::Obj()->Connected() && (!gamesId || gamesId->empty()))
+        panels->InitialiseUniqueInfoPanel<InfoPanelAccountLoginClass>(3.0f);
 }
 
 // ================= the koi's level and experience

@@ -1,5 +1,8 @@
 #include "popups/PopupRewardsClass.h"
 
+#include "pond/CutsceneAscensionClass.h"
+#include "pond/PlayerFishClass.h"
+#include "pond/PondClass.h"
 #include "shell/GameClass.h"
 #include "shell/ui/PopupManagerClass.h"
 #include "state/DataRewardClass.h"
@@ -24,4 +27,33 @@ void PopupRewardsClass::ShowPopupRewardsForCollectionCompletion(bool inDragon, i
         return;
     if (auto* popup = PopupManagerClass::GetPopup<PopupRewardsClass>())
         popup->Show(0.401f);
+}
+
+void PopupRewardsClass::StartHide(float inFadeSeconds)
+{
+    PopupBaseClass::StartHide(inFadeSeconds);
+    FinishAscension();
+}
+
+void PopupRewardsClass::HideImmediate()
+{
+    PopupBaseClass::HideImmediate();
+    FinishAscension();
+}
+
+void PopupRewardsClass::FinishAscension()
+{
+    if (!GameClass::Obj || !GameClass::Obj->GameData())
+        return;
+    auto* context = std::any_cast<std::shared_ptr<DataRewardClass>>(&GameClass::Obj->GameData()->Context);
+    if (!context || !*context || (*context)->Type != "ascension" || !(*context)->Cutscene)
+        return;
+    CutsceneAscensionClass* cutscene = (*context)->Cutscene;
+    (*context)->Cutscene = nullptr;
+    if (PlayerFishClass* koi = PondClass::Obj ? PondClass::Obj->Fish() : nullptr)
+    {
+        koi->alpha(1.0f);
+        koi->StopSwimmingUpward();
+    }
+    cutscene->Dispose();
 }

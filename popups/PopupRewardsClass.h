@@ -11,4 +11,11 @@ public:
     // The reward of a completed half of a pattern (or of a dragon collection) goes into the context
     // and the popup shows it, when the popup exists.
     static void ShowPopupRewardsForCollectionCompletion(bool inDragon, int32_t inPatternIndex, bool inIsRare);
+
+    // Closing after an ascension gives the pond its koi back and disposes the cutscene.
+    void StartHide(float inFadeSeconds) override;
+    void HideImmediate() override;
+
+private:
+    void FinishAscension();
 };

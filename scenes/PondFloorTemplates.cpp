@@ -10,6 +10,7 @@
 #include "pond/FlowerTreasureClass.h"
 #include "pond/PondBoundaryClass.h"
 #include "pond/WaterCausticClass.h"
+#include "scenes/TreasureTemplates.h"
 #include "state/content/AssetBundleManager.h"
 
 #include <string>
@@ -98,16 +99,19 @@ void RegisterPondFloorTemplates()
                                      return MakePlant<DecorationStingingPlantClass>(parent, "StingingPlant",
                                                                                     "StingingPlant");
                                  }});
-    engine::Templates::Register({"TreasureFlower", [](engine::Transform* parent)
+    engine::Templates::Register({"TreasureFlower",
+                                 [](engine::Transform* parent)
                                  {
                                      engine::SceneObject* root = engine::SceneObject::Create("TreasureFlower", parent);
                                      auto* mesh = root->AddComponent<engine::SkinnedMeshRenderer>();
                                      mesh->sharedMaterial(std::make_shared<engine::Material>("FlowerMaterial"));
                                      mesh->bounds.size = {120.0f, 120.0f, 0.0f};
+                                     AddTreasureFlowerAnimation(root);
                                      auto* flower = root->AddComponent<FlowerTreasureClass>();
                                      flower->_flowerMesh = mesh;
                                      return root;
-                                 }});
+                                 },
+                                 {TreasureFlowerOpenClip()}});
     engine::Templates::Register({"PondBoundary", [](engine::Transform* parent) {
                                      return MakeMeshObject<PondBoundaryClass>(parent, "PondBoundary",
                                                                               engine::Color::white(), nullptr);

@@ -7,6 +7,7 @@
 // variants have the same size in the world. Packaged archives go to the first folder, which also gets
 // the platform's manifest archive (named like the folder) listing them; server archives go to the second.
 
+#include "PreyArt.h"
 #include "Sounds.h"
 #include "engine/archive/ArchiveWriter.h"
 
@@ -162,7 +163,8 @@ Manifest ReadManifest(const fs::path& inPath)
                     static const std::string shapes[] = {"rect",  "circle", "ring",    "diamond", "frame",
                                                          "koi",   "spots",  "shade",   "stone",   "gem",
                                                          "panel", "fish",   "tadpole", "jelly",   "plant"};
-                    if (std::find(std::begin(shapes), std::end(shapes), option) != std::end(shapes))
+                    if (std::find(std::begin(shapes), std::end(shapes), option) != std::end(shapes) ||
+                        content_tool::IsPreyShape(option))
                     {
                         p.shape = option;
                     }
@@ -262,6 +264,12 @@ Coverage Shape(const PictureLine& p, float dx, float dy, float border, std::uint
                std::uint32_t x, std::uint32_t y)
 {
     constexpr float pi = 3.14159265f;
+    if (content_tool::IsPreyShape(p.shape))
+    {
+        const float pixel = static_cast<float>(p.width) / static_cast<float>(w);
+        const auto prey = content_tool::DrawPreyPixel(p.shape, dx * p.width / 2, dy * p.height / 2, pixel);
+        return {prey.coverage > 0.0f, prey.brightness, prey.coverage * prey.alpha};
+    }
     const float r = std::sqrt(dx * dx + dy * dy);
     Coverage c;
     if (p.shape == "circle")

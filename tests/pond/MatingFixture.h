@@ -54,6 +54,7 @@ protected:
         game->SetGemsData(JSONNode::parse(R"({"1": [
             {"first": {"type": "prey", "id": [3], "count": 2}, "result": {"type": "portal", "id": 100}}]})"));
         pond = std::make_unique<PondClass>();
+        game->ScreenPond(pond.get());
         engine::SceneObject* environment = engine::SceneObject::Create("Environment");
         pond->Environment(environment->AddComponent<EasyBehaviour>());
         for (auto key : {PondClass::eHolder::OtherFish, PondClass::eHolder::PlayerFish})

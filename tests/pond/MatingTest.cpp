@@ -1,6 +1,7 @@
 // Partner koi and their wooing, the mating wheel's timeline, the egg view's hatching in the pond, the
 // baby koi that hatch from it, and the first game's breeding intro, on 20 ms frames.
 
+#include "KoiFixture.h"
 #include "MatingFixture.h"
 #include "state/PondSessionClass.h"
 
@@ -354,4 +355,70 @@ TEST_F(MatingPondTest, TheFirstGamesParentsMeetInTheMiddleAndTheirEggHatchesTheP
     EXPECT_EQ(pond->Egg(), nullptr);
     EXPECT_TRUE(pond->BabyFish().empty());
     EXPECT_TRUE(Errors(false).empty());
+}
+
+TEST_F(MatingPondTest, ASpurnedPartnerIsReportedUnlessItMatedAndADriftingOneLeavesBeyondTheView)
+{
+    PutKoi();
+    struct Case
+    {
+        bool mated;
+        bool spurnSent;
+    };
+    for (const Case& c : {Case{false, true}, Case{true, false}})
+    {
+        SCOPED_TRACE(c.mated);
+        PartnerFishClass* partner = AddPartner(1);
+        ASSERT_NE(partner, nullptr);
+        if (c.mated)
+        {
+            pond->Fish()->SetXY(0.0f, 0.0f);
+            partner->SetXY(0.0f, 0.0f);
+            const Vec2 here(0.0f, 0.0f);
+            while (!partner->MatingTriggered())
+            {
+                harness.Step();
+                partner->RemoteFrameUpdate(0.02f, PondClass::GetCurrentTime(), &here, false, 0.0f);
+            }
+            pond->ClearBabiesAndMatingWheel();
+        }
+        // The game root's spurn clears the first koi's flag, whatever the koi.
+        pond->Fid0NeverSpurnedOrMated(true);
+        pond->RemovePartnerFish();
+        EXPECT_EQ(pond->FishPartner(), nullptr);
+        EXPECT_EQ(!pond->Fid0NeverSpurnedOrMated(), c.spurnSent);
+    }
+
+    // Only a partner that is not approaching leaves, and only beyond 1.2 view widths.
+    PartnerFishClass* partner = AddPartner(1);
+    partner->SetXY(1.2f * 570.0f + 10.0f, 0.0f);
+    pond->UpdateAllNonPlayerFishTick();
+    EXPECT_EQ(pond->FishPartner(), partner);
+    partner->ChangeState(PartnerFishClass::eFLEE);
+    partner->SetXY(1.2f * 570.0f, 0.0f);
+    pond->UpdateAllNonPlayerFishTick();
+    EXPECT_EQ(pond->FishPartner(), partner);
+    partner->SetXY(1.2f * 570.0f + 10.0f, 0.0f);
+    pond->UpdateAllNonPlayerFishTick();
+    EXPECT_EQ(pond->FishPartner(), nullptr);
+}
+
+TEST_F(MatingPondTest, ABabyTurnsAwayFromAStingingPlantAndTakesUpTheKoiOnceClear)
+{
+    koi_fixture::FakePondContext plants;
+    PlayerFishClass* koi = PutKoi();
+    koi->SetXY(0.0f, 600.0f);
+    pond->PlayHatchEggSequence(EggData(5));
+    pond->HatchInstantly(OwnKoi(7));
+    BabyFishClass* baby = pond->BabyFish()[0].get();
+    baby->SetXY(0.0f, 0.0f);
+    plants.stinging.push_back({0.0f, 200.0f, 100.0f});
+    // The first check comes after half a second of the pond clock.
+    FramesFor(0.6);
+    EXPECT_EQ(baby->TargetFish(), nullptr);
+    ASSERT_NE(baby->TargetPoint(), nullptr);
+    EXPECT_GT(std::fabs(baby->TargetPoint()->x), 1000.0f);
+    plants.stinging.clear();
+    FramesFor(0.52);
+    EXPECT_EQ(baby->TargetFish(), koi);
 }

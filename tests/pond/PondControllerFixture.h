@@ -127,9 +127,12 @@ protected:
     }
 
     // The player's state from a game start reply with these koi, then the game starts on the pond.
-    void StartWith(const std::vector<JSONNode>& inKoi, int inDragonPoints = 0)
+    void StartWith(const std::vector<JSONNode>& inKoi, int inDragonPoints = 0,
+                   const std::vector<std::pair<std::string, std::string>>& inMoreKeys = {})
     {
         URLVariables reply;
+        for (const auto& [key, value] : inMoreKeys)
+            reply.AddField(key, value);
         reply.AddField("result", "ok");
         reply.AddField("t", "1000000");
         reply.AddField("dp", std::to_string(inDragonPoints));

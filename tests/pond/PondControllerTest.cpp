@@ -50,10 +50,9 @@ TEST_F(PondControllerTest, ReturningResumesTheSameKoiAtTheSameLevelAndRebuildsOt
     EXPECT_TRUE(Errors(false).empty());
 }
 
-TEST_F(PondControllerTest, TheFirstGameStartsTheBreedingIntroWithoutAPlayerKoi)
+TEST_F(PondControllerTest, TheFirstGameStartsTheBreedingIntro)
 {
     StartWith({KoiJson(1, 0)});
-    EXPECT_EQ(pond->Fish(), nullptr);
     EXPECT_EQ(pond->PondSizeIndex(), 0);
     EXPECT_TRUE(pond->PreyNeverEverClicked());
     EXPECT_TRUE(pond->Fid0NeverHadPartner());

@@ -7,8 +7,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Widgets.h"
+#include "popups/infopanels/InfoPanelAccountLoginClass.h"
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
 #include "popups/infopanels/InfoPanelLevelUpClass.h"
+#include "services/FacebookClass.h"
 #include "state/GemProgressDataClass.h"
 
 #include <algorithm>
@@ -260,5 +262,100 @@ TEST_F(PondControllerTest, ATouchSteersOnlyFromTheWaterAndTheMarkerOnlyShowsWhen
         AlertManager::DestroyAll();
         navigator->Navigator().ResetStackToScreen("MainMenu");
         navigator->Navigator().Push("Pond");
+    }
+}
+
+// The first game's prey-tap hint counts the frames of a finger held off prey: 20 or fewer never rise;
+// past 35 s of pond time the first riser, past 60 s and 30 frames the second, which ends the hint.
+TEST_F(PondControllerTest, ThePreyTapHintRisesForAFingerHeldOffPrey)
+{
+    struct Row
+    {
+        double waitSeconds;  // pond time before the finger goes down
+        int framesSeen;      // with the finger down, the last one that of its lift
+        std::vector<std::string> risen;
+        bool stillRunning;
+    };
+    const std::string first = "Tap once on a prey to chase them";
+    const std::string second = "Try tapping once on a prey to chase them";
+    const Row rows[] = {
+        {0.0, 21, {}, true},
+        {36.0, 20, {}, true},
+        {36.0, 21, {first}, true},
+        {61.0, 31, {first, second}, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.waitSeconds) + " s, " + std::to_string(row.framesSeen) + " frames");
+        TextRiser::ClearDisplayed();
+        StartWith({KoiJson(1, 0)});
+        ASSERT_TRUE(pond->PreyNeverEverClicked());
+        Frames(static_cast<int>(row.waitSeconds * 10), 0.1);
+        const engine::Vector3 water = pond->MainCamera()->WorldToScreenPoint({0.0f, 250.0f, 0.0f});
+        harness.Touch({water.x, water.y});
+        Frames(row.framesSeen - 1);
+        ASSERT_EQ(pond->PreyTouched(), nullptr);
+        harness.Release();
+        Frames(3);
+        std::vector<std::string> risen;
+        for (const std::string& text : TextRiser::Displayed())
+            if (text == first || text == second)
+                risen.push_back(text);
+        EXPECT_EQ(risen, row.risen);
+        EXPECT_EQ(pond->PreyNeverEverClicked(), row.stillRunning);
+    }
+}
+
+// Once the social sign-ins have settled, a player whose account is more than a day old and linked to
+// nothing is invited to sign in.
+TEST_F(PondControllerTest, TheSignInPanelComesForAnOldAccountLinkedToNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> keys;
+        bool panel;
+    };
+    // The server's time is 1000000.
+    const Case cases[] = {
+        {"two days old", {{"created", "827200"}}, true},
+        {"half a day old", {{"created", "956800"}}, false},
+        {"linked to the social network", {{"created", "827200"}, {"FacebookUid", "fb7"}}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        pondScreen.InfoPanelController().RemoveUniqueInfoPanel<InfoPanelAccountLoginClass>();
+        PondClass::Initialise(pond);
+        StartWith({KoiJson(1), KoiJson(2)}, 0, c.keys);
+        EXPECT_EQ(pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelAccountLoginClass>(), nullptr);
+        FacebookClass::Obj()->FacebookDisconnected.Invoke(nullptr);
+        auto* panel = pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelAccountLoginClass>();
+        EXPECT_EQ(panel != nullptr, c.panel);
+        // It asks once.
+        FacebookClass::Obj()->FacebookConnectedHandler.Invoke(nullptr);
+        if (panel)
+        {
+            EXPECT_EQ(panel->Refreshes(), 0);
+        }
+    }
+}
+
+// Halfway through a level an adult koi's progress goes to the server at once.
+TEST_F(PondControllerTest, AnAdultKoiHalfwayThroughALevelTicksAtOnce)
+{
+    for (const int level : {3, 4, 6})
+    {
+        SCOPED_TRACE(level);
+        const int low = GeneticsClass::MinXpFromLevel(level) + 1;
+        const int high = GeneticsClass::MinXpFromLevel(level + 1) + 1;
+        StartWith({KoiJson(1, low), KoiJson(2)});
+        Frames(2);
+        auto koi = game->GameData()->CurrentPondFish();
+        ASSERT_EQ(koi->Level(), level);
+        const int before = game->CommunicationsTicksRequested();
+        koi->GainXp((high - low) / 2 + 1);
+        ASSERT_EQ(koi->Level(), level);
+        EXPECT_EQ(game->CommunicationsTicksRequested() - before, level > 3 ? 1 : 0);
     }
 }

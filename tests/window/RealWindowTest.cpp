@@ -75,7 +75,7 @@ TEST(RealWindow, ShowsTheSceneAndTurnsMouseAndKeysIntoTouchesAndTheBackKey)
     camera->backgroundColor = Color::black();
     auto texture = std::make_shared<Texture>(Texture{"white", 2, 2, std::vector<std::uint8_t>(16, 255)});
     auto* sprite = SceneObject::Create("sprite")->AddComponent<SpriteRenderer>();
-    sprite->sprite = std::make_shared<Sprite>(Sprite{"white", texture, Rect{0, 0, 2, 2}, {0.5f, 0.5f}, 0.1f, {}});
+    sprite->sprite = std::make_shared<Sprite>(Sprite{"white", texture, Rect{0, 0, 2, 2}, {0.5f, 0.5f}, 0.1f});
     sprite->color = {0, 1, 0, 1};
 
     const InputState& input = h.engine().systems().input;

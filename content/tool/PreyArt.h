@@ -1,0 +1,28 @@
+#pragma once
+// The prey's placeholder pictures, drawn by the content tool: each kind a small shape seen from above
+// (the angelfish from its side), head to the right as the prey turn their pictures to their heading.
+
+#include <string>
+
+namespace content_tool
+{
+
+// What a prey shape puts into one pixel: how much of the pixel it covers (0..1, soft at the edges), how
+// bright it is there (1: the line's colour) and how clear (1: as opaque as the line's colour).
+struct PreyPixel
+{
+    float coverage = 0.0f;
+    float brightness = 1.0f;
+    float alpha = 1.0f;
+};
+
+// Whether the shape is one of the prey's: angel, boatman, dart, jellyfish, leafhead, leaftail, puffer,
+// shield, shieldpiece and plankton.
+bool IsPreyShape(const std::string& inShape);
+
+// The pixel of side inPixel centred at (inX, inY), in world units from the picture's centre with y up.
+// The shapes are laid out in world units, so the pictures line up with the offsets their templates give
+// their parts (the leaf's tail, the shield's pieces).
+PreyPixel DrawPreyPixel(const std::string& inShape, float inX, float inY, float inPixel);
+
+}  // namespace content_tool
