@@ -53,6 +53,16 @@ Tween& Tween::RunTimeReset(EasyBehaviour* target, float time, Common::Transition
     return *this;
 }
 
+Tween& Tween::MakeOrReset(std::unique_ptr<Tween>& ioTween, EasyBehaviour* target, float time,
+                          Common::Transitions transition, bool resumeOnEnable)
+{
+    if (!ioTween)
+        ioTween = std::make_unique<Tween>(target, time, transition, resumeOnEnable);
+    else
+        ioTween->RunTimeReset(target, time, transition);
+    return *ioTween;
+}
+
 void Tween::animate(std::string_view property, float endValue)
 {
     if (!_target)

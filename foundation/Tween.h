@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ public:
     Tween& operator=(const Tween&) = delete;
 
     Tween& RunTimeReset(EasyBehaviour* target, float time, lib::utils::Common::Transitions transition);
+    // The tween a component keeps for reuse: made on first use, reset to the target, time and easing after.
+    static Tween& MakeOrReset(std::unique_ptr<Tween>& ioTween, EasyBehaviour* target, float time,
+                              lib::utils::Common::Transitions transition, bool resumeOnEnable);
 
     void animate(std::string_view property, float endValue);
     void scaleTo(float factor) { animate("scale", factor); }

@@ -7,6 +7,7 @@
 #include "pond/PondClass.h"
 #include "shell/locale/Loc.h"
 #include "shell/ui/AlertManager.h"
+#include "shell/ui/Gauge.h"
 #include "shell/ui/TemplateInstantiator.h"
 #include "state/EggDataClass.h"
 #include "state/content/AssetBundleManager.h"
@@ -226,6 +227,14 @@ void EggClass::LaunchNewEgg(PondClass* inPond, FishControlClass* inParent1, Fish
     const lib::utils::Vec2& target = inPond->PondCameraTarget();
     const float lowered = inParent1 && inParent2 ? 0.0f : 20.0f;
     SetXY(target.x, target.y - lowered);
+    if (_eggMode == EggMode::GAME_INTRO_SEQUENCE || _eggMode == EggMode::HATCH_TO_FISH)
+        if (FullScreenCircularGaugeClass* gauge = inPond->RingGauge())
+        {
+            gauge->Value(0.0f);
+            gauge->Show(FullScreenCircularGaugeClass::GaugeType::HATCHING);
+            gauge->FollowCamera(false);
+            gauge->SetXY(x(), y());
+        }
     StartRoutine(FadeIn());
 }
 

@@ -10,6 +10,7 @@
 #include "screens/ScreenPondClass.h"
 #include "shell/GameClass.h"
 #include "shell/audio/AudioClass.h"
+#include "shell/ui/Gauge.h"
 #include "state/GameDataClass.h"
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
@@ -124,9 +125,16 @@ void PartnerFishClass::RemoteFrameUpdate(float inElapsedSeconds, int32_t inTick,
 void PartnerFishClass::Woo(float inElapsedSeconds)
 {
     PondClass* pond = PondClass::Obj;
+    FullScreenCircularGaugeClass* gauge = pond ? pond->RingGauge() : nullptr;
     if (_forceStopWooingOrMating)
     {
         _wooingMeterValue -= _wooingMeterTarget * inElapsedSeconds;
+        if (gauge)
+        {
+            gauge->Value(_wooingMeterValue / _wooingMeterTarget);
+            if (!gauge->Hiding())
+                gauge->Hide(FullScreenCircularGaugeClass::GaugeType::WOOING);
+        }
         if (_state != eFLEE_STRAIGHT)
             ChangeState(eFLEE_STRAIGHT);
         return;
@@ -151,6 +159,7 @@ void PartnerFishClass::Woo(float inElapsedSeconds)
 void PartnerFishClass::WooThePlayerFish(float inElapsedSeconds, FishControlClass& inPlayerFish)
 {
     PondClass* pond = PondClass::Obj;
+    FullScreenCircularGaugeClass* gauge = pond->RingGauge();
     const float dx = inPlayerFish.x() - _p.x;
     const float dy = inPlayerFish.y() - _p.y;
     const float d2 = dx * dx + dy * dy;
@@ -162,8 +171,13 @@ void PartnerFishClass::WooThePlayerFish(float inElapsedSeconds, FishControlClass
             return;
         // Drains faster the fuller the meter and the farther the koi.
         _wooingMeterValue += std::max(k, -1.0f) * std::max(_wooingMeterValue / T, 0.1f) * inElapsedSeconds;
+        if (gauge)
+            gauge->Value(_wooingMeterValue / T);
+        // The gauge reads an empty meter as 0 once it has drained.
         if (_wooingMeterValue <= 0.0f)
         {
+            if (gauge)
+                gauge->Hide(FullScreenCircularGaugeClass::GaugeType::WOOING);
             RemoveEggsListFullPanel();
             AudioClass::MusicPlay(AudioClass::WOOING_END);
         }
@@ -171,9 +185,19 @@ void PartnerFishClass::WooThePlayerFish(float inElapsedSeconds, FishControlClass
     }
 
     _wooingMeterValue += k * inElapsedSeconds;
+    if (_wooingMeterValue > 0.0f && gauge && !gauge->isActiveAndEnabled())
+    {
+        gauge->Show(FullScreenCircularGaugeClass::GaugeType::WOOING);
+        gauge->FollowCamera(true);
+        AudioClass::MusicPlay(AudioClass::WOOING_START);
+    }
+    if (gauge)
+        gauge->Value(_wooingMeterValue / T);
     if (_wooingMeterValue < T)
         return;
 
+    if (gauge)
+        gauge->Hide(FullScreenCircularGaugeClass::GaugeType::WOOING);
     RemoveEggsListFullPanel();
     GameClass* game = GameClass::Obj;
     GeneticsClass* koi = inPlayerFish.Genetics();

@@ -33,6 +33,7 @@
 #include "shell/audio/AudioClass.h"
 #include "shell/device/DeviceDetailsClass.h"
 #include "shell/ui/AlertManager.h"
+#include "shell/ui/Gauge.h"
 #include "shell/ui/PopupManagerClass.h"
 #include "shell/ui/TextRiser.h"
 #include "state/GameDataClass.h"
@@ -205,15 +206,14 @@ void PondClass::StartGame()
         }
         Load();
     }
-    if (GameController::Obj)
+    if (ScreenNavigator* navigator = GameController::Obj ? GameController::Obj->screenNavigator() : nullptr)
     {
-        ScreenNavigator& navigator = GameController::Obj->Navigator();
         try
         {
-            navigator.ResetStackToScreen("MainMenu");
-            navigator.Push("Pond");
+            navigator->ResetStackToScreen("MainMenu");
+            navigator->Push("Pond");
         }
-        catch (const std::invalid_argument& e)
+        catch (const ScreenNavigatorError& e)
         {
             GameClass::HandleError(std::string("PondClass::StartGame ") + e.what(), true);
         }
@@ -446,7 +446,7 @@ void PondClass::RebuildPond(const std::shared_ptr<GeneticsClass>& inKoi)
 
 void PondClass::OnPondActivated()
 {
-    if (Paused() && PopupManagerClass::NumActivePopups() == 0)
+    if (Paused() && (!PopupManagerClass::Obj || PopupManagerClass::Obj->NumActivePopups() == 0))
         Paused(false);
     PlayerFishClass* fish = Fish();
     if (!fish || !fish->Genetics())
@@ -615,7 +615,7 @@ void PondClass::FrameUpdate_Call()
         caustics->FrameUpdate(dt, tick);
     else
         ReportFrameError("PondClass::FrameUpdate_Call Error _causticSprite == null");
-    // The ring gauge of the pond screen is placed here once the screen has one.
+    FrameUpdate_PlaceTheRingGauge();
     if (DecoratorManagerClass* decorations = DecorationManager())
     {
         if (const PlayerFishClass* fish = Fish())
@@ -711,9 +711,9 @@ void PondClass::FrameUpdate_ProcessTouch()
 
 bool PondClass::PondScreenOnTop() const
 {
-    if (!GameController::Obj)
+    if (!GameController::Obj || !GameController::Obj->screenNavigator())
         return ScreenPondClass::Obj != nullptr;
-    const ScreenPanelBaseClass* top = GameController::Obj->Navigator().activeScreen();
+    const ScreenPanelBaseClass* top = GameController::Obj->screenNavigator()->activeScreen();
     return top && dynamic_cast<const ScreenPondClass*>(top) != nullptr;
 }
 
@@ -922,6 +922,36 @@ void PondClass::FrameUpdate_UpdateTheCamera(float inElapsedSeconds)
         const engine::Vector3 p = camera->transform()->localPosition();
         camera->transform()->localPosition({_pondCamera->Center().x, _pondCamera->Center().y, p.z});
     }
+}
+
+FullScreenCircularGaugeClass* PondClass::RingGauge() const
+{
+    return _ringGauge.get();
+}
+
+void PondClass::RingGauge(FullScreenCircularGaugeClass* inGauge)
+{
+    _ringGauge = inGauge;
+}
+
+void PondClass::FrameUpdate_PlaceTheRingGauge()
+{
+    FullScreenCircularGaugeClass* gauge = _ringGauge.get();
+    // The pond screen does not carry the gauge yet: nothing to place.
+    if (!gauge)
+        return;
+    if (gauge->isActiveAndEnabled())
+    {
+        if (gauge->FollowCamera())
+            gauge->SetXY(0.0f, 0.0f);
+        else if (const EggClass* egg = _egg.get())
+        {
+            const engine::Camera* camera = _mainSceneCamera.get();
+            const engine::Vector3 c = camera ? camera->transform()->localPosition() : engine::Vector3{};
+            gauge->SetXY(egg->x() - c.x, egg->y() - c.y);
+        }
+    }
+    gauge->FrameUpdate();
 }
 
 void PondClass::ReportFrameError(const std::string& inMessage)

@@ -44,6 +44,7 @@ class EasyBehaviour;
 class EggDataClass;
 class FishControlClass;
 class FloorTexturedClass;
+class FullScreenCircularGaugeClass;
 class GemProgressDataClass;
 class GeneticsClass;
 class PondBoundaryClass;
@@ -184,6 +185,10 @@ public:
     FloorTexturedClass* FloorCircle() const { return _floorCircle.get(); }
     WaterCausticClass* CausticSprite() const { return _causticSprite.get(); }
     PreyManagerClass* PreyManager() const { return _preyManager.get(); }
+    // The pond screen's full-screen ring gauge (wooing and hatching), placed each frame; none until the
+    // screen gives one.
+    FullScreenCircularGaugeClass* RingGauge() const;
+    void RingGauge(FullScreenCircularGaugeClass* inGauge);
     TreasureManagerClass* TreasureManager() const { return _treasureManager.get(); }
     DecoratorManagerClass* DecorationManager() const;
 
@@ -212,6 +217,8 @@ public:
     // The camera follows its target and the main camera is placed at the view's centre.
     void FrameUpdate_UpdateTheCamera(float inElapsedSeconds);
     void FrameUpdate_UpdateTheDamageFrame(bool inAscending);
+    // Over the egg view, or at the screen's centre when it follows the camera.
+    void FrameUpdate_PlaceTheRingGauge();
     // The warning sound fades out over the duration; the frame's alpha stays.
     void FadeSFXRed(float inFadeDuration);
 
@@ -386,6 +393,7 @@ private:
     engine::Ref<PondBoundaryClass> _pondBoundary;
     engine::Ref<FloorTexturedClass> _floorCircle;
     engine::Ref<WaterCausticClass> _causticSprite;
+    engine::Ref<FullScreenCircularGaugeClass> _ringGauge;
     std::unique_ptr<PreyManagerClass> _preyManager;
     std::unique_ptr<TreasureManagerClass> _treasureManager;
 

@@ -80,12 +80,12 @@ void RaiseExpandPondPanel()
 // Nothing is in the way of the cutscene: no slide, the pond screen on top, no popup.
 bool AscensionCanStartNow()
 {
-    GameController* controller = GameController::Obj;
-    if (!controller || controller->Navigator().IsInTransition())
+    ScreenNavigator* navigator = GameController::Obj ? GameController::Obj->screenNavigator() : nullptr;
+    if (!navigator || navigator->IsInTransition())
         return false;
-    if (!dynamic_cast<ScreenPondClass*>(controller->Navigator().activeScreen()))
+    if (!dynamic_cast<ScreenPondClass*>(navigator->activeScreen()))
         return false;
-    return PopupManagerClass::NumActivePopups() == 0;
+    return !PopupManagerClass::Obj || PopupManagerClass::Obj->NumActivePopups() == 0;
 }
 
 void SetScreenSleep(int inValue)

@@ -17,6 +17,7 @@
 #include "shell/GameClass.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/locale/Loc.h"
+#include "shell/ui/Gauge.h"
 #include "shell/ui/TextRiser.h"
 #include "state/EggDataClass.h"
 #include "state/GameDataClass.h"
@@ -183,6 +184,8 @@ void PondClass::RemovePartnerFish()
     if (!partner->MatingTriggered() && GameClass::Obj)
         GameClass::Obj->SpurnPartnerFor(partner->TriggerFid());
     partner->Spurned(true);
+    if (FullScreenCircularGaugeClass* gauge = RingGauge())
+        gauge->Hide(FullScreenCircularGaugeClass::GaugeType::WOOING);
     RemoveEggsListFullPanel();
     if (!IsAscending())
         AudioClass::MusicPlay(AudioClass::WOOING_END);
@@ -254,6 +257,8 @@ void PondClass::StartEggToFishAnimation()
     AudioClass::MusicPlay(AudioClass::HATCH_START);
     if (egg && egg->Id() >= 0)
         AudioClass::Play("Ondu_SFX_Hatch");
+    if (FullScreenCircularGaugeClass* gauge = RingGauge())
+        gauge->Hide(FullScreenCircularGaugeClass::GaugeType::HATCHING);
     MakeEggToFishAnimation();
     YieldEggAnimationClass* animation = _eggToFishAnimation.get();
     if (!animation)
@@ -330,13 +335,19 @@ void PondClass::FadeToDestroyEgg()
 {
     if (EggClass* egg = _egg.get())
         egg->FadeToDestroy();
+    if (FullScreenCircularGaugeClass* gauge = RingGauge())
+        gauge->Hide(FullScreenCircularGaugeClass::GaugeType::HATCHING);
     _egg = nullptr;
 }
 
 void PondClass::FrameUpdate_UpdateTheEggAndBabies(float inElapsedSeconds, int32_t inTick)
 {
     if (EggClass* egg = _egg.get(); egg && egg->isActiveAndEnabled())
+    {
         egg->FrameUpdate();
+        if (FullScreenCircularGaugeClass* gauge = RingGauge())
+            gauge->Value(egg->HatchingAnimationCompleteFactor());
+    }
     for (const engine::Ref<BabyFishClass>& entry : _babyFish)
     {
         BabyFishClass* baby = entry.get();

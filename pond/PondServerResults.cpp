@@ -161,13 +161,13 @@ void PondClass::LevelUpInfoPanelTouched()
     const PlayerFishClass* fish = Fish();
     if (data && fish)
         data->Context = fish->GeneticsRecord();
-    if (GameController::Obj)
+    if (ScreenNavigator* navigator = GameController::Obj ? GameController::Obj->screenNavigator() : nullptr)
     {
         try
         {
-            GameController::Obj->Navigator().Push("FishDetails");
+            navigator->Push("FishDetails");
         }
-        catch (const std::invalid_argument& e)
+        catch (const ScreenNavigatorError& e)
         {
             GameClass::HandleError(std::string("PondClass::LevelUpInfoPanelTouched ") + e.what(), true);
         }

@@ -35,12 +35,6 @@ void PopupRewardsClass::StartHide(float inFadeSeconds)
     FinishAscension();
 }
 
-void PopupRewardsClass::HideImmediate()
-{
-    PopupBaseClass::HideImmediate();
-    FinishAscension();
-}
-
 void PopupRewardsClass::FinishAscension()
 {
     if (!GameClass::Obj || !GameClass::Obj->GameData())

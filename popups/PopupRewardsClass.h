@@ -14,7 +14,6 @@ public:
 
     // Closing after an ascension gives the pond its koi back and disposes the cutscene.
     void StartHide(float inFadeSeconds) override;
-    void HideImmediate() override;
 
 private:
     void FinishAscension();

@@ -78,6 +78,8 @@ engine::SceneObject* MakePlant(engine::Transform* inParent, const std::string& i
 
 void RegisterPondFloorTemplates()
 {
+    // The treasure flower's open animation shows its treasure through the treasure templates' event.
+    RegisterTreasureTemplates();
     engine::Templates::Register({"DecorationImage", [](engine::Transform* parent)
                                  {
                                      engine::SceneObject* root = engine::SceneObject::Create("Flower", parent);

@@ -6,7 +6,7 @@ namespace scenes
 
 // Registers "DecorationImage", "TreasureFlower", "DecorationHidingPlant", "DecorationStingingPlant",
 // "DecorationRock", "DecorationPondSymbol", "PondBoundary", "PondFloor", "WaterCaustics" and "PondBubbles"
-// with the current engine.
+// with the current engine, and the treasure templates the flower needs.
 void RegisterPondFloorTemplates();
 
 }  // namespace scenes

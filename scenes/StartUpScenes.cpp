@@ -13,6 +13,9 @@
 #include "shell/MainSceneAdditiveLoadHelper.h"
 #include "shell/QXGameInitialiser.h"
 #include "shell/ScreenLoadingClass.h"
+#include "shell/ui/BackKeyRouter.h"
+#include "shell/ui/PopupManagerClass.h"
+#include "shell/ui/ScreenNavigator.h"
 
 namespace scenes
 {
@@ -119,6 +122,14 @@ void BuildLoadingScreen(engine::Scene&)
     text->alignment(engine::TextAnchor::MiddleCenter);
     text->color = engine::Color{1, 1, 1, 1};
 
+    // The back key works from the loading screen on and keeps working in the main scene.
+    if (!engine::SceneObject::Find("AndroidBackButtonHandler"))
+    {
+        engine::SceneObject* backKey = engine::SceneObject::Create("AndroidBackButtonHandler");
+        backKey->AddComponent<AndroidBackButtonHandler>();
+        engine::SceneManager::KeepAcrossSceneLoads(backKey);
+    }
+
     engine::SceneObject* alerts = RootCanvas("LoadingAlertCanvas", 200);
     engine::SceneObject* input = engine::SceneObject::Create("LoadingEventSystem");
     auto* events = input->AddComponent<engine::EventSystem>();
@@ -154,7 +165,14 @@ void BuildMainScene(engine::Scene&)
     cameraObject->transform()->localPosition(engine::Vector3{0, 0, -10});
 
     engine::SceneObject* screens = RootCanvas("ScreenCanvas", 10);
+    auto* navigator = screens->AddComponent<ScreenNavigator>();
+    Stretched("Screen_MainMenu", screens->transform())->AddComponent<ScreenMainMenuClass>();
+    Stretched("Screen_Pond", screens->transform())->AddComponent<ScreenPondClass>();
     engine::SceneObject* popups = RootCanvas("PopupCanvas", 20);
+    auto* popupManager = popups->AddComponent<PopupManagerClass>();
+    popupManager->_fishPopupsHolder = Stretched("FishPopups", popups->transform());
+    popupManager->_nonFishPopupsHolder = Stretched("NonFishPopups", popups->transform());
+    popupManager->Initialise();
     engine::SceneObject* alerts = RootCanvas("AlertCanvas", 30);
     engine::SceneObject* input = engine::SceneObject::Create("EventSystem");
     auto* events = input->AddComponent<engine::EventSystem>();
@@ -166,8 +184,7 @@ void BuildMainScene(engine::Scene&)
     controller->AlertCanvas = Rect(alerts);
     controller->_inputSystem = events;
     controller->_pondObj = MakePond(camera);
-    controller->_screens.push_back(std::make_unique<ScreenMainMenuClass>());
-    controller->_screens.push_back(std::make_unique<ScreenPondClass>());
+    controller->screenNavigator(navigator);
 }
 }  // namespace
 

@@ -6,7 +6,6 @@
 class ScreenFishSlotsClass : public ScreenPanelBaseClass
 {
 public:
-    std::string ScreenName() const override { return "FishList"; }
     // The list fill restarts from its first empty slot.
     void RefreshAfterNewFishAdded() { ++_refreshes; }
     int Refreshes() const { return _refreshes; }

@@ -6,7 +6,6 @@
 class ScreenInboxClass : public ScreenPanelBaseClass
 {
 public:
-    std::string ScreenName() const override { return "Inbox"; }
     // Rebuilds the rows from the player's inbox.
     void UpdateInboxScreen() { ++_updates; }
     int Updates() const { return _updates; }

@@ -5,6 +5,4 @@
 
 class ScreenMainMenuClass : public ScreenPanelBaseClass
 {
-public:
-    std::string ScreenName() const override { return "MainMenu"; }
 };

@@ -19,7 +19,6 @@ public:
     ScreenPondClass(const ScreenPondClass&) = delete;
     ScreenPondClass& operator=(const ScreenPondClass&) = delete;
 
-    std::string ScreenName() const override { return "Pond"; }
     InfoPanelControllerClass& InfoPanelController() { return _infoPanelController; }
     ScreenPondHeaderClass& Header() { return _header; }
 

@@ -37,3 +37,10 @@ void FirebaseAnalyticsClass::LogAchievement(const std::string& inAchievementId)
     Common::OutputAppendText("Logging Achievement.", Common::LOG_GAME_ANALYTICS);
     _logged.push_back({EVENT_UNLOCK_ACHIEVEMENT, {"achievement_id", inAchievementId}});
 }
+
+void FirebaseAnalyticsClass::LogScreen(const std::string& inScreenName, const std::string& inScreenClass)
+{
+    if (!_initialized)
+        return;
+    _logged.push_back({EVENT_SCREEN_VIEW, {"screen_name", inScreenName, "screen_class", inScreenClass}});
+}

@@ -21,6 +21,8 @@ public:
     static void LogCustomFTUE(const std::string& inEvent, float inTimeTaken);
     static void LogInGamePurchases(const std::string& inCurrencyType, const std::string& inId, double inPriceValue);
     static void LogAchievement(const std::string& inAchievementId);
+    // A screen view; an empty class leaves the service to name it.
+    static void LogScreen(const std::string& inScreenName, const std::string& inScreenClass);
 
     // What reached the analytics service, oldest first.
     static const std::vector<LoggedEvent>& Logged() { return _logged; }
@@ -29,6 +31,7 @@ public:
     // The names of the service's standard events.
     static constexpr const char* EVENT_SPEND_VIRTUAL_CURRENCY = "spend_virtual_currency";
     static constexpr const char* EVENT_UNLOCK_ACHIEVEMENT = "unlock_achievement";
+    static constexpr const char* EVENT_SCREEN_VIEW = "screen_view";
 
 private:
     static inline bool _initialized = false;

@@ -16,6 +16,7 @@
 #include "pond/PondClass.h"
 #include "pond/PreyManagerClass.h"
 #include "pond/SnowParticleEmitter.h"
+#include "screens/ScreenPondClass.h"
 #include "services/FirebaseAnalyticsClass.h"
 #include "services/UserProfileClass.h"
 #include "shell/GameClass.h"
@@ -623,9 +624,8 @@ void GameClass::StartPond(PondClass& inPond)
 {
     inPond.StartGame();
     // The pond runs while its screen is the one shown.
-    if (GameController::Obj)
-        if (const ScreenPanelBaseClass* top = GameController::Obj->Navigator().activeScreen();
-            top && top->ScreenName() == "Pond")
+    if (const ScreenNavigator* navigator = GameController::Obj ? GameController::Obj->screenNavigator() : nullptr)
+        if (dynamic_cast<const ScreenPondClass*>(navigator->activeScreen()))
             inPond.SetPondActive(true);
 }
 

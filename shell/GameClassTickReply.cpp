@@ -266,11 +266,10 @@ int32_t GameClass::AddNewFishToSlots(const std::shared_ptr<GeneticsClass>& inGen
         return 0;
     }
     const int32_t code = _gameData->RegisterFishInCollection(*inGenetics);
-    if (GameController::Obj)
+    if (ScreenNavigator* navigator = GameController::Obj ? GameController::Obj->screenNavigator() : nullptr)
     {
-        ScreenNavigator& navigator = GameController::Obj->Navigator();
-        if (auto* slots = dynamic_cast<ScreenFishSlotsClass*>(navigator.activeScreen());
-            slots && !navigator.IsInTransition())
+        if (auto* slots = dynamic_cast<ScreenFishSlotsClass*>(navigator->activeScreen());
+            slots && !navigator->IsInTransition())
             slots->RefreshAfterNewFishAdded();
     }
     return code;
@@ -324,9 +323,9 @@ void GameClass::ProcessInboxData(const std::string& inInboxData)
             break;
         }
     }
-    if (after != before && GameController::Obj)
+    if (after != before && GameController::Obj && GameController::Obj->screenNavigator())
     {
-        if (auto* screen = dynamic_cast<ScreenInboxClass*>(GameController::Obj->Navigator().activeScreen()))
+        if (auto* screen = dynamic_cast<ScreenInboxClass*>(GameController::Obj->screenNavigator()->activeScreen()))
             screen->UpdateInboxScreen();
     }
 }

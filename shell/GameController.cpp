@@ -53,7 +53,6 @@ void GameController::OnDestroy()
         _game->StartGameEvent.Remove(_startGameToken);
     _startGameSubscribed = false;
     _decorationManager.reset();
-    _screens.clear();
     if (Obj == this)
         Obj = nullptr;
 }
@@ -74,8 +73,6 @@ engine::Routine GameController::StartRoutineBody()
     if (engine::Scene* scene = gameObject()->scene())
         engine::SceneManager::SetActiveScene(scene);
 
-    for (const auto& screen : _screens)
-        _screenNavigator.RegisterScreen(screen.get());
     _game = GameClass::Obj;
     PondClass::Initialise(_pondObj);
 
@@ -188,10 +185,9 @@ void GameController::DisableInput(float inExpectedDuration)
 {
     _inputDisabledExpectedDuration = inExpectedDuration;
     _inputEnabled = false;
-    if (!_inputSystem)
-        _inputSystem = engine::EventSystem::current();
     if (_inputSystem)
         _inputSystem->enabled(false);
+    AndroidBackButtonHandler::IsInputEnabled = false;
 }
 
 void GameController::EnableInput()
@@ -200,6 +196,7 @@ void GameController::EnableInput()
     _inputEnabled = true;
     if (_inputSystem)
         _inputSystem->enabled(true);
+    AndroidBackButtonHandler::IsInputEnabled = true;
 }
 
 void GameController::GenericButtonClickHandler()

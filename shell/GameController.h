@@ -1,7 +1,7 @@
 #pragma once
 // The main scene's root: it finishes the main scene's start-up (the device-variant scene's interface,
 // the pond, analytics), drives every frame of the game's logic, locks and unlocks touch input for
-// transitions, holds the screen, popup and alert canvases with the screen stack, handles the
+// transitions, holds the screen, popup and alert canvases and the screen canvas's navigator, handles the
 // application's pause and quit, and retires the loading scene once the game has started.
 
 #include "engine/Object.h"
@@ -10,6 +10,7 @@
 #include "engine/Transform.h"
 #include "foundation/Event.h"
 #include "shell/LoadingPhase.h"
+#include "shell/ui/BackKeyRouter.h"
 #include "shell/ui/ScreenNavigator.h"
 
 #include <atomic>
@@ -41,6 +42,10 @@ public:
     static int PauseCount() { return pauseCount; }
     static const char* Version();
 
+    // The navigator on the screen canvas; none until the main scene has set it.
+    ::ScreenNavigator* screenNavigator() const { return _screenNavigator.get(); }
+    void screenNavigator(::ScreenNavigator* inNavigator) { _screenNavigator = inNavigator; }
+
     // Set in the scene.
     engine::Ref<engine::RectTransform> ScreenCanvas;
     engine::Ref<engine::RectTransform> PopupCanvas;
@@ -48,8 +53,6 @@ public:
     engine::Ref<engine::EventSystem> _inputSystem;
     // The pond of the main scene (it lives on an object of its own).
     PondClass* _pondObj = nullptr;
-    // The screens of the stack; they register with the navigator when the scene starts.
-    std::vector<std::unique_ptr<ScreenPanelBaseClass>> _screens;
 
     GameController();
     ~GameController() override;
@@ -60,12 +63,11 @@ public:
     void OnApplicationPause(bool inPaused) override;
     void OnApplicationQuit() override;
 
+    // Locks all touch input and the back key for a transition expected to last that long.
     void DisableInput(float inExpectedDuration);
     void EnableInput();
     bool InputEnabled() const { return _inputEnabled; }
     float InputDisabledExpectedDuration() const { return _inputDisabledExpectedDuration; }
-    ::ScreenNavigator& Navigator() { return _screenNavigator; }
-    ::ScreenNavigator* screenNavigator() { return &_screenNavigator; }
     DecoratorManagerClass* DecorationManager() const { return _decorationManager.get(); }
     bool AwakeCoroutineCompleted() const { return _awakeCompleted; }
     // The click sound of ordinary buttons.
@@ -90,7 +92,7 @@ private:
 
     static inline int pauseCount = 0;
     GameClass* _game = nullptr;
-    ::ScreenNavigator _screenNavigator;
+    engine::Ref<::ScreenNavigator> _screenNavigator;
     std::unique_ptr<DecoratorManagerClass> _decorationManager;
     float _inputDisabledExpectedDuration = 0.0f;
     float _inputDisabledTimeAccumulator = 0.0f;

@@ -266,8 +266,7 @@ Coverage Shape(const PictureLine& p, float dx, float dy, float border, std::uint
     constexpr float pi = 3.14159265f;
     if (content_tool::IsPreyShape(p.shape))
     {
-        const float pixel = static_cast<float>(p.width) / static_cast<float>(w);
-        const auto prey = content_tool::DrawPreyPixel(p.shape, dx * p.width / 2, dy * p.height / 2, pixel);
+        const auto prey = content_tool::DrawPreyPixel(p.shape, dx * w / 2, dy * h / 2, w, h);
         return {prey.coverage > 0.0f, prey.brightness, prey.coverage * prey.alpha};
     }
     const float r = std::sqrt(dx * dx + dy * dy);

@@ -262,17 +262,19 @@ Mark Plankton(float x, float y)
     return m;
 }
 
+// A shape and the size, in world units, it is laid out in.
 struct Kind
 {
     const char* shape;
     Mark (*draw)(float, float);
+    float width, height;
 };
 
 constexpr Kind kKinds[] = {
-    {"angel", Angel},         {"boatman", Boatman},   {"dart", Dart},
-    {"jellyfish", Jellyfish}, {"leafhead", LeafHead}, {"leaftail", LeafTail},
-    {"puffer", Puffer},       {"shield", Shield},     {"shieldpiece", ShieldPiece},
-    {"plankton", Plankton},
+    {"angel", Angel, 40, 44},         {"boatman", Boatman, 40, 36},   {"dart", Dart, 48, 20},
+    {"jellyfish", Jellyfish, 44, 36}, {"leafhead", LeafHead, 28, 16}, {"leaftail", LeafTail, 24, 14},
+    {"puffer", Puffer, 36, 36},       {"shield", Shield, 48, 24},     {"shieldpiece", ShieldPiece, 8, 8},
+    {"plankton", Plankton, 24, 24},
 };
 
 const Kind* Find(const std::string& inShape)
@@ -288,7 +290,7 @@ bool IsPreyShape(const std::string& inShape)
     return Find(inShape) != nullptr;
 }
 
-PreyPixel DrawPreyPixel(const std::string& inShape, float inX, float inY, float inPixel)
+PreyPixel DrawPreyPixel(const std::string& inShape, float inX, float inY, float inWidth, float inHeight)
 {
     // Four by four samples over the pixel, so the outline fades instead of stepping.
     constexpr int kSamples = 4;
@@ -296,14 +298,17 @@ PreyPixel DrawPreyPixel(const std::string& inShape, float inX, float inY, float 
     PreyPixel out;
     if (!kind)
         return out;
+    const float pixel = std::max(kind->width / inWidth, kind->height / inHeight);
+    inX *= pixel;
+    inY *= pixel;
     int inside = 0;
     float brightness = 0, alpha = 0;
     for (int j = 0; j < kSamples; ++j)
     {
         for (int i = 0; i < kSamples; ++i)
         {
-            const float sx = inX + inPixel * ((static_cast<float>(i) + 0.5f) / kSamples - 0.5f);
-            const float sy = inY + inPixel * ((static_cast<float>(j) + 0.5f) / kSamples - 0.5f);
+            const float sx = inX + pixel * ((static_cast<float>(i) + 0.5f) / kSamples - 0.5f);
+            const float sy = inY + pixel * ((static_cast<float>(j) + 0.5f) / kSamples - 0.5f);
             const Mark m = kind->draw(sx, sy);
             if (!m.inside)
                 continue;

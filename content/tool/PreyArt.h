@@ -20,9 +20,10 @@ struct PreyPixel
 // shield, shieldpiece and plankton.
 bool IsPreyShape(const std::string& inShape);
 
-// The pixel of side inPixel centred at (inX, inY), in world units from the picture's centre with y up.
-// The shapes are laid out in world units, so the pictures line up with the offsets their templates give
-// their parts (the leaf's tail, the shield's pieces).
-PreyPixel DrawPreyPixel(const std::string& inShape, float inX, float inY, float inPixel);
+// The pixel centred at (inX, inY), in pixels from the centre of a picture of inWidth x inHeight pixels,
+// y up. Each shape is laid out in world units at the size its template expects (so its parts line up
+// with the offsets the templates give them: the leaf's tail, the shield's pieces) and is scaled to fit
+// pictures of other sizes, keeping its proportions.
+PreyPixel DrawPreyPixel(const std::string& inShape, float inX, float inY, float inWidth, float inHeight);
 
 }  // namespace content_tool

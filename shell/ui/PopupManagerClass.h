@@ -1,35 +1,56 @@
 #pragma once
-// The registry of popups by type.
+// The popups of the popup canvas, registered by name and by exact class when the game starts.
 
+#include "engine/SceneObject.h"
 #include "shell/ui/PopupBaseClass.h"
 
-#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
-class PopupManagerClass
+// Two popups of one name or one class in the holders.
+class PopupRegistryError : public std::runtime_error
 {
 public:
-    static void RegisterPopup(PopupBaseClass* inPopup) { _popups.push_back(inPopup); }
-    static void UnregisterPopup(PopupBaseClass* inPopup) { std::erase(_popups, inPopup); }
+    using std::runtime_error::runtime_error;
+};
 
+class PopupManagerClass : public engine::Behaviour
+{
+public:
+    static inline PopupManagerClass* Obj = nullptr;
+    static constexpr const char* PopupPrefix = "Popup_";
+
+    ~PopupManagerClass() override;
+
+    // Registers the children of the fish-popups holder, then those of the other holder.
+    void Initialise();
+
+    PopupBaseClass* GetPopup(const std::string& inName);
+    PopupBaseClass* GetPopup(const std::type_info& inType);
+    // The registered popup of exactly that class; none without a manager.
     template <class T>
     static T* GetPopup()
     {
-        for (PopupBaseClass* popup : _popups)
-        {
-            if (auto* typed = dynamic_cast<T*>(popup))
-                return typed;
-        }
-        return nullptr;
+        return Obj ? static_cast<T*>(Obj->GetPopup(typeid(T))) : nullptr;
     }
 
-    // Popups showing or fading in.
-    static int NumActivePopups()
-    {
-        return static_cast<int>(std::count_if(_popups.begin(), _popups.end(),
-                                              [](const PopupBaseClass* inPopup) { return inPopup->Showing(); }));
-    }
+    int NumActivePopups();
+    PopupBaseClass* FirstVisiblePopup();
+    void HideAllPopups();
+    void CloseAllPopupsImmediate();
+
+    // Set in the scene.
+    engine::SceneObject* _fishPopupsHolder = nullptr;
+    engine::SceneObject* _nonFishPopupsHolder = nullptr;
 
 private:
-    static inline std::vector<PopupBaseClass*> _popups;
+    void RegisterChildPopups(engine::SceneObject* inHolder);
+    void EnsureRegistries();
+
+    bool _registered = false;
+    std::vector<std::pair<std::string, PopupBaseClass*>> _popupLookupByName;
+    std::vector<std::pair<std::type_index, PopupBaseClass*>> _popupLookupByType;
 };

@@ -9,6 +9,19 @@
 #include "state/PondSessionClass.h"
 #include "state/content/AssetBundleManager.h"
 
+namespace
+{
+// The object names of the screen stack, bottom first; empty without a navigator.
+std::vector<std::string> StackNames()
+{
+    std::vector<std::string> names;
+    if (GameController::Obj && GameController::Obj->screenNavigator())
+        for (const ScreenPanelBaseClass* screen : ScreenNavigator::Stack())
+            names.push_back(screen->gameObject()->name());
+    return names;
+}
+}  // namespace
+
 TEST_F(StartUpGame, ReachesThePondOnEachDeviceKind)
 {
     struct Case
@@ -38,9 +51,7 @@ TEST_F(StartUpGame, ReachesThePondOnEachDeviceKind)
             EXPECT_TRUE(AssetBundles::AssetBundleManager::IsAssetBundleLoaded(std::string(archive) + "." + c.variant))
                 << archive;
         // The stack is MainMenu under Pond, the pond runs the current koi.
-        ScreenNavigator& navigator = GameController::Obj->Navigator();
-        ASSERT_NE(navigator.activeScreen(), nullptr);
-        EXPECT_EQ(navigator.activeScreen()->ScreenName(), "Pond");
+        EXPECT_EQ(StackNames(), (std::vector<std::string>{"Screen_MainMenu", "Screen_Pond"}));
         ASSERT_NE(PondClass::Obj, nullptr);
         ASSERT_NE(PondClass::Obj->Fish(), nullptr);
         ASSERT_NE(Data().CurrentPondFish(), nullptr);
@@ -138,7 +149,7 @@ TEST_F(StartUpGame, LoudErrorResetsBehindItsAlertAndItsButtonRefreshes)
     EXPECT_FALSE(PondClass::Paused());
     ASSERT_NE(Data().FishList(), nullptr);
     EXPECT_NE(PondClass::Obj->Fish(), nullptr);
-    EXPECT_EQ(GameController::Obj->Navigator().activeScreen()->ScreenName(), "Pond");
+    EXPECT_EQ(StackNames(), (std::vector<std::string>{"Screen_MainMenu", "Screen_Pond"}));
     // The error count starts again with the refresh.
     EXPECT_EQ(GameClass::Obj->LiveReportErrorCount(), 0);
 }
@@ -239,7 +250,7 @@ TEST_F(StartUpGame, FirstTimePlayerStartsOnceThePurchaseInformationIsRead)
     ASSERT_TRUE(RunUntil([&]() { return GameStartUp::Started(); })) << GameStartUp::Describe();
     RunFor(2);
     EXPECT_EQ(GameClass::CurrentCStep(), 9);
-    EXPECT_EQ(GameController::Obj->Navigator().activeScreen()->ScreenName(), "Pond");
+    EXPECT_EQ(StackNames(), (std::vector<std::string>{"Screen_MainMenu", "Screen_Pond"}));
     EXPECT_TRUE(Errors(false).empty()) << GameStartUp::Describe();
 }
 
@@ -258,5 +269,21 @@ TEST_F(StartUpGame, KoiSwimsToWhereThePlayerTouches)
     engine->systems().input.FingerUp(0);
     RunFor(0.5);
     EXPECT_GT(koi->x(), startX + 20) << GameStartUp::Describe();
+    EXPECT_TRUE(Errors(false).empty()) << GameStartUp::Describe();
+}
+
+TEST_F(StartUpGame, BackKeyLeavesThePondThenAsksWhetherToQuit)
+{
+    StartServer();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << GameStartUp::Describe();
+    RunFor(1);
+    engine->systems().input.BackPressed();
+    RunFor(1);
+    EXPECT_EQ(StackNames(), (std::vector<std::string>{"Screen_MainMenu"}));
+    EXPECT_EQ(OpenAlert("Quit Game?"), nullptr);
+    engine->systems().input.BackPressed();
+    RunFor(0.1);
+    EXPECT_NE(OpenAlert("Quit Game?"), nullptr);
     EXPECT_TRUE(Errors(false).empty()) << GameStartUp::Describe();
 }

@@ -8,6 +8,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/archive/ArchiveWriter.h"
+#include "engine/ui/Graphic.h"
 #include "foundation/CoroutineUtility.h"
 #include "pond/BabyFishClass.h"
 #include "pond/ClickTapClass.h"
@@ -21,11 +22,13 @@
 #include "shell/GameClass.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/ui/AlertManager.h"
+#include "shell/ui/Gauge.h"
 #include "shell/ui/TemplateInstantiator.h"
 #include "state/EggDataClass.h"
 #include "state/GameDataClass.h"
 #include "state/GeneticsClass.h"
 #include "state/content/AssetBundleManager.h"
+#include "support/PondMatingSteps.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -69,6 +72,13 @@ protected:
         scenes::RegisterMatingTemplates();
         engine::SceneObject::Create("Templates")->AddComponent<TemplateInstantiator>();
         PondClass::MakeEggToFishAnimation();
+        engine::SceneObject* ringObject = engine::SceneObject::CreateUI("RingGauge");
+        engine::SceneObject* fill = engine::SceneObject::CreateUI("Gauge", ringObject->transform());
+        fill->AddComponent<engine::Image>()->type = engine::Image::Type::Filled;
+        fill->AddComponent<Gauge>();
+        ring = ringObject->AddComponent<FullScreenCircularGaugeClass>();
+        ring->Initialise();
+        pond->RingGauge(ring);
         AudioClass::ClearPlayed();
     }
     ~MatingPondTest() override
@@ -114,16 +124,8 @@ protected:
     void Frame(double inSeconds = engine::Harness::kFrame)
     {
         harness.Step(inSeconds);
-        const int32_t tick = PondClass::GetCurrentTime();
-        if (lastTick == 0)
-            lastTick = tick;
-        const float dt = static_cast<float>(tick - lastTick) / 1000.0f;
-        lastTick = tick;
-        if (dt == 0.0f)
-            return;
-        pond->FrameUpdate_UpdateTheFish(dt, tick);
-        pond->FrameUpdate_UpdateTheEggAndBabies(dt, tick);
-        pond->FrameUpdate_UpdateTheCamera(dt);
+        test_support::PondFishEggAndCameraSteps(*pond, lastTick);
+        ring->FrameUpdate();
     }
     void FramesFor(double inSeconds)
     {
@@ -157,4 +159,5 @@ protected:
     std::unique_ptr<GameClass> game;
     std::unique_ptr<PondClass> pond;
     int32_t lastTick = 0;
+    FullScreenCircularGaugeClass* ring = nullptr;
 };

@@ -78,6 +78,8 @@ TEST_F(MatingPondTest, WooingFillsFasterTheCloserTheKoiStays)
         EXPECT_EQ(session->deliveryType(), PondSessionClass::DeliveryType::Guaranteed);
         EXPECT_EQ(game->CommunicationsTicksRequested(), ticksBefore + 1);
         EXPECT_TRUE(Played("Ondu_Music_Mate"));
+        // The full meter hides the wooing ring.
+        EXPECT_TRUE(ring->Hiding());
         pond->ClearBabiesAndMatingWheel();
         pond->RemovePartnerFish();
     }
@@ -93,8 +95,16 @@ TEST_F(MatingPondTest, TheMeterDrainsOutsideTheCircleAndAForcedStopEmptiesItInAS
     auto step = [&] { partner->RemoteFrameUpdate(0.02f, PondClass::GetCurrentTime(), &here, false, 0.0f); };
     koi->SetXY(0.0f, 0.0f);
     for (int i = 0; i < 150; ++i)
+    {
         step();
+        ring->FrameUpdate();
+    }
     EXPECT_NEAR(partner->WooingMeterValue(), 3.0f, 0.01f);
+    // The ring shows the meter, centred on the camera.
+    EXPECT_EQ(ring->GaugeMode(), FullScreenCircularGaugeClass::GaugeType::WOOING);
+    EXPECT_TRUE(ring->isActiveAndEnabled());
+    EXPECT_TRUE(ring->FollowCamera());
+    EXPECT_NEAR(ring->Value(), 3.0f / 15.0f, 0.01f);
 
     // At 300 units the meter falls by its own fill fraction per second, but by at least a tenth.
     koi->SetXY(300.0f, 0.0f);
@@ -109,6 +119,7 @@ TEST_F(MatingPondTest, TheMeterDrainsOutsideTheCircleAndAForcedStopEmptiesItInAS
     }
     // 15 ln 2 s to halve to 1.5, then 15 s at a tenth.
     EXPECT_NEAR(10.0 + frames * 0.02, 15.0 * std::log(2.0) + 15.0, 0.1);
+    EXPECT_TRUE(ring->Hiding());
     const float drained = partner->WooingMeterValue();
     for (int i = 0; i < 50; ++i)
         step();
@@ -215,6 +226,10 @@ TEST_F(MatingPondTest, AHatchingTakesEightSecondsOfUnpausedTimeAndLeavesABabyKoi
     EXPECT_EQ(egg->alpha(), 0.0f);
     FramesFor(0.6);
     EXPECT_FLOAT_EQ(egg->alpha(), 1.0f);
+    // The ring shows the hatching at the egg.
+    EXPECT_EQ(ring->GaugeMode(), FullScreenCircularGaugeClass::GaugeType::HATCHING);
+    EXPECT_FALSE(ring->FollowCamera());
+    EXPECT_NEAR(ring->Value(), 0.6f / 8.0f, 0.01f);
 
     FramesFor(4.4);
     EXPECT_EQ(egg->EggCenterStatus(), EggClass::EGG_CENTER_STATUS_NORMAL);
@@ -232,6 +247,7 @@ TEST_F(MatingPondTest, AHatchingTakesEightSecondsOfUnpausedTimeAndLeavesABabyKoi
     FramesFor(0.4);
     EXPECT_TRUE(egg->HatchRequestPrepared());
     EXPECT_TRUE(Played("Ondu_SFX_Hatch"));
+    EXPECT_TRUE(ring->Hiding());
     EXPECT_TRUE(pond->BabyFish().empty());
 
     // Halfway through the egg-to-koi animation the baby swims where the egg was, facing up.

@@ -141,7 +141,7 @@ TEST_F(KoiPondTest, ASpeedBoostLiftsTheTopSpeedUntilItsCountdownEnds)
     EXPECT_FALSE(particles->activeSelf());
     auto* panel = screen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelBuySpeedBoostClass>();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->MinimiseDelay(), 3.0f);
+    EXPECT_EQ(panel->SecondsToStartMinimiseAfterFadeIn(), 3.0f);
 
     // With boosts in stock the next end offers one more instead.
     game->GameData()->BoostSpeed(2);

@@ -42,8 +42,6 @@ namespace pond_controller
 
 class MainMenuScreen : public ScreenPanelBaseClass
 {
-public:
-    std::string ScreenName() const override { return "MainMenu"; }
 };
 
 // A koi of the game start data: level 1, one experience point short of level 2, no attribute
@@ -104,8 +102,7 @@ protected:
         scenes::RegisterPreyTemplates();
         engine::SceneObject::Create("Templates")->AddComponent<TemplateInstantiator>();
         navigator = std::make_unique<GameController>();
-        navigator->Navigator().RegisterScreen(&mainMenu);
-        navigator->Navigator().RegisterScreen(&pondScreen);
+        navigator->screenNavigator(&screens);
 
         pond = scenes::BuildPondScene();
         PondClass::Initialise(pond);
@@ -187,8 +184,17 @@ protected:
 
     engine::Harness harness;
     std::shared_ptr<platform::FakeHttpTransport> http;
-    pond_controller::MainMenuScreen mainMenu;
-    ScreenPondClass pondScreen;
+    // A screen on its own object under the screen canvas, registered as the name after "Screen_".
+    template <class T>
+    T& Screen(const char* inObjectName)
+    {
+        return *engine::SceneObject::CreateUI(inObjectName, screenCanvas->transform())->AddComponent<T>();
+    }
+    engine::SceneObject* screenCanvas = engine::SceneObject::CreateUI("ScreenCanvas");
+    ScreenNavigator& screens = *screenCanvas->AddComponent<ScreenNavigator>();
+    pond_controller::MainMenuScreen& mainMenu = Screen<pond_controller::MainMenuScreen>("Screen_MainMenu");
+    ScreenPondClass& pondScreen = Screen<ScreenPondClass>("Screen_Pond");
+    ScreenPanelBaseClass& fishDetails = Screen<ScreenPanelBaseClass>("Screen_FishDetails");
     std::unique_ptr<GameController> navigator;
     std::unique_ptr<GameClass> game;
     PondClass* pond = nullptr;

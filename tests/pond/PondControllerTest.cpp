@@ -4,8 +4,10 @@
 #include "PondControllerFixture.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "pond/EggClass.h"
 #include "pond/FloorTexturedClass.h"
 #include "pond/PondViewportClass.h"
+#include "shell/ui/Gauge.h"
 #include "state/PondSessionClass.h"
 
 #include <cmath>
@@ -184,3 +186,47 @@ INSTANTIATE_TEST_SUITE_P(FrameTimes, FrameRateProbeTest,
                                            ProbeCase{0.0, nullptr, -1}),
                          [](const ::testing::TestParamInfo<ProbeCase>& inInfo)
                          { return std::to_string(static_cast<int>(inInfo.param.frameSeconds * 1000)) + "ms"; });
+
+// The ring gauge, while shown, sits over the egg view as the screen sees it, or at the centre when it
+// follows the camera; a hidden one stays where it was.
+TEST_F(PondControllerTest, TheRingGaugeIsPlacedOverTheEggOrAtTheCentre)
+{
+    StartWith({KoiJson(1), KoiJson(2)});
+    auto* gauge = engine::SceneObject::Create("RingGauge")->AddComponent<FullScreenCircularGaugeClass>();
+    gauge->Initialise();
+    pond->RingGauge(gauge);
+    auto* egg = engine::SceneObject::Create("Egg", pond->Environment()->transform())->AddComponent<EggClass>();
+    pond->Egg(egg);
+    Frames(5);
+    egg->SetXY(120.0f, -40.0f);
+    struct Row
+    {
+        const char* name;
+        float alpha;
+        bool followCamera;
+        enum
+        {
+            OverTheEgg,
+            AtTheCentre,
+            Unmoved
+        } place;
+    };
+    const Row rows[] = {
+        {"shown over the egg", 1.0f, false, Row::OverTheEgg},
+        {"shown, following the camera", 1.0f, true, Row::AtTheCentre},
+        {"hidden", 0.0f, false, Row::Unmoved},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        gauge->SetXY(7.0f, 7.0f);
+        gauge->alpha(row.alpha);
+        gauge->FollowCamera(row.followCamera);
+        Frame();
+        const engine::Vector3 camera = pond->MainCamera()->transform()->localPosition();
+        const float x[] = {120.0f - camera.x, 0.0f, 7.0f};
+        const float y[] = {-40.0f - camera.y, 0.0f, 7.0f};
+        EXPECT_FLOAT_EQ(gauge->x(), x[row.place]);
+        EXPECT_FLOAT_EQ(gauge->y(), y[row.place]);
+    }
+}

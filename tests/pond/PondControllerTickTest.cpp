@@ -21,12 +21,6 @@ using pond_controller::KoiJson;
 
 namespace
 {
-class FishDetailsScreen : public ScreenPanelBaseClass
-{
-public:
-    std::string ScreenName() const override { return "FishDetails"; }
-};
-
 int Count(const std::vector<std::string>& inList, const std::string& inValue)
 {
     return static_cast<int>(std::count(inList.begin(), inList.end(), inValue));
@@ -72,8 +66,9 @@ TEST_P(EggsFullTest, FromTheTickReply)
     EXPECT_EQ(Count(AudioClass::Played(), "Ondu_UI_EggsFull"), c.shown);
     auto* panel = pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelEggsListFullClass>();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->MinimiseDelay(), 3.0f);
-    EXPECT_EQ(panel->Refreshes(), c.shown - 1);
+    EXPECT_EQ(panel->SecondsToStartMinimiseAfterFadeIn(), 3.0f);
+    // A second notice refreshes the one panel.
+    EXPECT_EQ(pondScreen.InfoPanelController().GetAllInfoPanelsOfType<InfoPanelEggsListFullClass>().size(), 1u);
     EXPECT_EQ(pond->FishPartner(), nullptr);
     EXPECT_TRUE(Errors(false).empty());
 }
@@ -103,7 +98,9 @@ TEST_F(PondControllerTest, ALevelGainedShowsItsRiserPanelAndFirstTimeEvent)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.fid) + " to level " + std::to_string(c.level));
-        pondScreen.InfoPanelController().RemoveUniqueInfoPanel<InfoPanelLevelUpClass>();
+        // Each case starts without the panel of the one before.
+        if (auto* before = pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelLevelUpClass>())
+            pondScreen.InfoPanelController().DestroyPanel(before);
         // One point short of the level, with the level's points unspent.
         StartWith({KoiJson(c.fid, GeneticsClass::MinXpFromLevel(c.level)), KoiJson(7)});
         // Activated twice, the pond still hears each level once.
@@ -124,8 +121,8 @@ TEST_F(PondControllerTest, ALevelGainedShowsItsRiserPanelAndFirstTimeEvent)
         EXPECT_EQ(events, c.ftue ? std::vector<std::string>{c.ftue} : std::vector<std::string>{});
         auto* panel = pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelLevelUpClass>();
         ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(panel->MinimiseDelay(), c.panelDelay);
-        EXPECT_EQ(panel->Refreshes(), 0);
+        EXPECT_EQ(panel->SecondsToStartMinimiseAfterFadeIn(), c.panelDelay);
+        EXPECT_EQ(pondScreen.InfoPanelController().GetAllInfoPanelsOfType<InfoPanelLevelUpClass>().size(), 1u);
         EXPECT_EQ(Count(AudioClass::Played(), "Ondu_SFX_LevelUp"), 1);
         EXPECT_EQ(pond->LevelUpNeverEverClicked(), c.fid == 1);
     }
@@ -135,8 +132,7 @@ TEST_F(PondControllerTest, ALevelGainedShowsItsRiserPanelAndFirstTimeEvent)
 // pond tick after their times and end in an alert that pauses the pond.
 TEST_F(PondControllerTest, TheHintsRiseAndAlertAtTheirTimes)
 {
-    FishDetailsScreen details;
-    navigator->Navigator().RegisterScreen(&details);
+    ScreenPanelBaseClass& details = fishDetails;
     struct Case
     {
         const char* name;
@@ -195,9 +191,12 @@ TEST_F(PondControllerTest, TheHintsRiseAndAlertAtTheirTimes)
         alert->ButtonClicked(0);
         if (c.levelUp)
         {
-            EXPECT_EQ(navigator->Navigator().activeScreen(), &details);
+            EXPECT_EQ(navigator->screenNavigator()->activeScreen(), &details);
             EXPECT_EQ(std::any_cast<std::shared_ptr<GeneticsClass>>(game->GameData()->Context), koi);
-            EXPECT_EQ(pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelLevelUpClass>(), nullptr);
+            // The panel is on its way out (it fades, or goes once the running movement ends).
+            const auto* levelUp = pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelLevelUpClass>();
+            EXPECT_TRUE(!levelUp || levelUp->CurrentPanelState() == InfoPanelClass::PanelState::PendingRemoval ||
+                        levelUp->CurrentTransitionState() == InfoPanelClass::TransitionState::FadingOut);
         }
         EXPECT_FALSE(pond->LevelUpNeverEverClicked());
         EXPECT_FALSE(pond->GemsButtonNeverEverClicked());
@@ -240,8 +239,8 @@ TEST_F(PondControllerTest, ATouchSteersOnlyFromTheWaterAndTheMarkerOnlyShowsWhen
         {"under an alert",
          [] { AlertManager::ShowAlertOk("open", std::nullopt, AlertClass::Type::ALERT_INFO, nullptr, nullptr, true); },
          [] {}, true, false},
-        {"with another screen on top", [&] { navigator->Navigator().ResetStackToScreen("MainMenu"); }, [] {}, true,
-         false},
+        {"with another screen on top", [&] { navigator->screenNavigator()->ResetStackToScreen("MainMenu"); }, [] {},
+         true, false},
     };
     for (const Case& c : cases)
     {
@@ -260,8 +259,8 @@ TEST_F(PondControllerTest, ATouchSteersOnlyFromTheWaterAndTheMarkerOnlyShowsWhen
         button->SetActive(false);
         events->SetSelectedGameObject(nullptr);
         AlertManager::DestroyAll();
-        navigator->Navigator().ResetStackToScreen("MainMenu");
-        navigator->Navigator().Push("Pond");
+        navigator->screenNavigator()->ResetStackToScreen("MainMenu");
+        navigator->screenNavigator()->Push("Pond");
     }
 }
 
@@ -325,18 +324,27 @@ TEST_F(PondControllerTest, TheSignInPanelComesForAnOldAccountLinkedToNothing)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        // The sign-in panel, unless it is only waiting to go (a panel still moving goes once its movement
+        // ends).
+        auto live = [&]() -> InfoPanelAccountLoginClass*
+        {
+            for (auto* p : pondScreen.InfoPanelController().GetAllInfoPanelsOfType<InfoPanelAccountLoginClass>())
+                if (p->CurrentPanelState() != InfoPanelClass::PanelState::PendingRemoval)
+                    return p;
+            return nullptr;
+        };
         pondScreen.InfoPanelController().RemoveUniqueInfoPanel<InfoPanelAccountLoginClass>();
         PondClass::Initialise(pond);
         StartWith({KoiJson(1), KoiJson(2)}, 0, c.keys);
-        EXPECT_EQ(pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelAccountLoginClass>(), nullptr);
+        EXPECT_EQ(live(), nullptr);
         FacebookClass::Obj()->FacebookDisconnected.Invoke(nullptr);
-        auto* panel = pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelAccountLoginClass>();
+        auto* panel = live();
         EXPECT_EQ(panel != nullptr, c.panel);
         // It asks once.
         FacebookClass::Obj()->FacebookConnectedHandler.Invoke(nullptr);
         if (panel)
         {
-            EXPECT_EQ(panel->Refreshes(), 0);
+            EXPECT_EQ(live(), panel);
         }
     }
 }

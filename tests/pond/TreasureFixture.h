@@ -113,7 +113,9 @@ protected:
         game->GameData()->LoadPendingData();
         FirebaseAnalyticsClass::Initialized(true);
 
-        screen = std::make_unique<ScreenPondClass>();
+        screenCanvas = engine::SceneObject::CreateUI("ScreenCanvas");
+        screen =
+            engine::SceneObject::CreateUI("Screen_Pond", screenCanvas->transform())->AddComponent<ScreenPondClass>();
         treasure = std::make_unique<TreasureManagerClass>();
         AudioClass::ClearPlayed();
         TextRiser::ClearDisplayed();
@@ -205,7 +207,8 @@ protected:
     floor_test::Floor floor;
     std::unique_ptr<GameClass> game;
     std::unique_ptr<PondClass> pond;
-    std::unique_ptr<ScreenPondClass> screen;
+    engine::SceneObject* screenCanvas = nullptr;
+    ScreenPondClass* screen = nullptr;
     std::unique_ptr<TreasureManagerClass> treasure;
     engine::SceneObject* gemButton = nullptr;
 };

@@ -184,7 +184,9 @@ TEST_F(TreasureFlowersTest, OpensOnlyWithinFiftyUnitsAndOnlyWhenSomethingShows)
 TEST_F(TreasureFlowersTest, BoostWithoutThePondScreenShowsNothingAndIsNeverOpened)
 {
     PutKoi(4);
-    screen.reset();
+    engine::Destroy(screen->gameObject());
+    screen = nullptr;
+    floor.harness.Step(0.01f);
     ShowTreasure("4|10|2");
     EXPECT_TRUE(treasure->TreasureData());
     EXPECT_EQ(treasure->Treasure(), nullptr);

@@ -152,9 +152,15 @@ protected:
         const float a = std::atan2(Portal()->y(), Portal()->x());
         pond->Fish()->SetXY(Portal()->x() - inDistance * std::cos(a), Portal()->y() - inDistance * std::sin(a));
     }
+    // The expand-pond panel, unless it is only waiting to go (a panel still moving goes once its
+    // movement ends).
     InfoPanelExpandPondClass* Panel() const
     {
-        return screen->InfoPanelController().GetFirstInfoPanelOfType<InfoPanelExpandPondClass>();
+        for (InfoPanelExpandPondClass* panel :
+             screen->InfoPanelController().GetAllInfoPanelsOfType<InfoPanelExpandPondClass>())
+            if (panel->CurrentPanelState() != InfoPanelClass::PanelState::PendingRemoval)
+                return panel;
+        return nullptr;
     }
     int OpenPortalActions()
     {
@@ -173,7 +179,7 @@ TEST_F(PortalTest, CraftedPortalSendsItsGemsAroundTheKoiAndTheKoiToThePortal)
     ASSERT_EQ(koi->Orbs()->size(), 2u) << "both gems of the last recipe row";
     EXPECT_EQ(Count(AudioClass::Played(), "Ondu_UI_GoPortal"), 1);
     ASSERT_NE(Panel(), nullptr);
-    EXPECT_FLOAT_EQ(Panel()->MinimiseDelay(), 3.0f);
+    EXPECT_FLOAT_EQ(Panel()->SecondsToStartMinimiseAfterFadeIn(), 3.0f);
     EXPECT_TRUE(pond->ClickTap()->isActiveAndEnabled());
     EXPECT_FLOAT_EQ(pond->ClickTap()->x(), Portal()->x());
     EXPECT_EQ(Count(FTUEs(), "ftue_fid0_firstPortalCrafted"), 1);
@@ -301,18 +307,17 @@ protected:
     AscensionTest()
     {
         controller = std::make_unique<GameController>();
-        controller->Navigator().RegisterScreen(screen.get());
-        controller->Navigator().ResetStackToScreen("Pond");
-        engine::SceneObject* popups = engine::SceneObject::Create("Popups");
-        share = popups->AddComponent<PopupShareClass>();
-        rewards = popups->AddComponent<PopupRewardsClass>();
-        PopupManagerClass::RegisterPopup(share);
-        PopupManagerClass::RegisterPopup(rewards);
-    }
-    ~AscensionTest() override
-    {
-        PopupManagerClass::UnregisterPopup(share);
-        PopupManagerClass::UnregisterPopup(rewards);
+        ScreenNavigator* navigator = screenCanvas->AddComponent<ScreenNavigator>();
+        controller->screenNavigator(navigator);
+        navigator->ResetStackToScreen("Pond");
+        engine::SceneObject* popupCanvas = engine::SceneObject::CreateUI("PopupCanvas");
+        auto* popups = popupCanvas->AddComponent<PopupManagerClass>();
+        popups->_nonFishPopupsHolder = engine::SceneObject::CreateUI("NonFishPopups", popupCanvas->transform());
+        share = engine::SceneObject::CreateUI("Popup_Share", popups->_nonFishPopupsHolder->transform())
+                    ->AddComponent<PopupShareClass>();
+        rewards = engine::SceneObject::CreateUI("Popup_Rewards", popups->_nonFishPopupsHolder->transform())
+                      ->AddComponent<PopupRewardsClass>();
+        popups->Initialise();
     }
 
     // The last portal crafted, the koi at it, until its gems arrive.
@@ -352,15 +357,17 @@ TEST_F(AscensionTest, LastPortalRunsTheCutsceneThroughShareToRewards)
     EXPECT_FLOAT_EQ(koi->transform()->position().z, -190.0f);
 
     // The animation's events: the koi fades, the dragon shows, the cutscene completes.
-    ASSERT_TRUE(FramesUntil([&] { return share->Showing(); }, 5.0f));
+    ASSERT_TRUE(FramesUntil([&] { return share->gameObject()->activeSelf(); }, 5.0f));
     EXPECT_FLOAT_EQ(koi->alpha(), 0.0f);
     EXPECT_TRUE(cutscene->_dragonImageObj->activeSelf());
     EXPECT_EQ(engine::Application::sleepTimeout(), -2);
 
     share->ContinueButtonClicked();
     EXPECT_FALSE(pond->IsAscending());
-    EXPECT_TRUE(rewards->Showing());
-    EXPECT_FALSE(share->Showing());
+    EXPECT_TRUE(rewards->gameObject()->activeSelf());
+    // The share popup fades out.
+    EXPECT_TRUE(FramesUntil([&] { return !share->gameObject()->activeSelf(); }, 1.0f));
+    EXPECT_TRUE(rewards->gameObject()->activeSelf());
     auto* reward = std::any_cast<std::shared_ptr<DataRewardClass>>(&game->GameData()->Context);
     ASSERT_NE(reward, nullptr);
     EXPECT_EQ((*reward)->Type, "ascension");
@@ -379,6 +386,9 @@ TEST_F(AscensionTest, LastPortalRunsTheCutsceneThroughShareToRewards)
 TEST_F(AscensionTest, PopupInTheWayDefersTheAscensionAndLeavingEndsTheCutsceneAtOnce)
 {
     rewards->Show(0.0f);
+    // A popup over the pond pauses it; here the pond runs on under it, so that the gems arrive while
+    // the popup is still up.
+    PondClass::Paused(false);
     OpenLastPortal();
     EXPECT_FALSE(pond->IsAscending());
     EXPECT_TRUE(pond->ShouldResumeAscension());
@@ -393,10 +403,10 @@ TEST_F(AscensionTest, PopupInTheWayDefersTheAscensionAndLeavingEndsTheCutsceneAt
     ASSERT_TRUE(alive);
     pond->CloseAscensionOnDeactivation();
     EXPECT_FALSE(pond->IsAscending());
-    EXPECT_FALSE(rewards->Showing());
+    EXPECT_FALSE(rewards->gameObject()->activeSelf());
     Frame();
     EXPECT_FALSE(alive);
-    EXPECT_FALSE(share->Showing());
+    EXPECT_FALSE(share->gameObject()->activeSelf());
     EXPECT_EQ(OpenPortalActions(), 1);
 }
 

@@ -17,6 +17,7 @@
 #include "shell/ui/AlertManager.h"
 #include "shell/ui/TemplateInstantiator.h"
 #include "state/EggDataClass.h"
+#include "support/PondMatingSteps.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -69,14 +70,7 @@ protected:
     void PondFrame()
     {
         Frame(0.02);
-        const int32_t tick = PondClass::GetCurrentTime();
-        const float dt = lastTick == 0 ? 0.0f : static_cast<float>(tick - lastTick) / 1000.0f;
-        lastTick = tick;
-        if (dt == 0.0f)
-            return;
-        pond->FrameUpdate_UpdateTheFish(dt, tick);
-        pond->FrameUpdate_UpdateTheEggAndBabies(dt, tick);
-        pond->FrameUpdate_UpdateTheCamera(dt);
+        test_support::PondFishEggAndCameraSteps(*pond, lastTick);
     }
     void PondFramesFor(double inSeconds)
     {

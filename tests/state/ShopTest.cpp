@@ -103,14 +103,19 @@ TEST_F(ShopTest, TooFewPearlsAsksToBuyMore)
     EXPECT_EQ(alert->Message(), "You need 7 more pearls. Would you like to get more?");
     ASSERT_EQ(alert->Buttons().size(), 2u);
 
-    auto* holder = engine::SceneObject::Create("Popup_GetPearls");
-    auto* popup = holder->AddComponent<PopupGetPearlsClass>();
-    PopupManagerClass::RegisterPopup(popup);
-    alert->ButtonClicked(1);
+    auto* canvas = engine::SceneObject::CreateUI("PopupCanvas");
+    auto* manager = canvas->AddComponent<PopupManagerClass>();
+    manager->_nonFishPopupsHolder = engine::SceneObject::CreateUI("Popups", canvas->transform());
+    auto* popup = engine::SceneObject::CreateUI("Popup_GetPearls", manager->_nonFishPopupsHolder->transform())
+                      ->AddComponent<PopupGetPearlsClass>();
+    manager->Initialise();
+    alert->ButtonClicked(1);  // "No" comes first
     EXPECT_FALSE(alert->IsOpen());
-    EXPECT_TRUE(popup->Showing());
-    EXPECT_FLOAT_EQ(popup->LastFadeSeconds(), 0.401f);
-    PopupManagerClass::UnregisterPopup(popup);
+    // Shown with the standard fade: still transparent at first, fully shown after it.
+    EXPECT_TRUE(popup->gameObject()->activeSelf());
+    EXPECT_LT(popup->Alpha(), 1.0f);
+    harness.Steps(25);
+    EXPECT_FLOAT_EQ(popup->Alpha(), 1.0f);
 }
 
 TEST_F(ShopTest, GuaranteedDeliveryIsNeverDowngraded)

@@ -76,10 +76,8 @@ protected:
         pond = std::make_unique<PondClass>();
         pond->PutPlayerFishInPond(Data().CurrentPondFish());
         game->ScreenPond(pond.get());
-        navigator.Navigator().RegisterScreen(&screenPond);
-        navigator.Navigator().RegisterScreen(&screenSlots);
-        navigator.Navigator().RegisterScreen(&screenInbox);
-        navigator.Navigator().ResetStackToScreen("Pond");
+        navigator.screenNavigator(&screens);
+        screens.ResetStackToScreen("Pond");
         Data().CurrentPondFish()->StartNewSession();
     }
 
@@ -136,10 +134,19 @@ protected:
         return inText.size() >= inEnd.size() && inText.compare(inText.size() - inEnd.size(), inEnd.size(), inEnd) == 0;
     }
 
+    // A screen on its own object under the screen canvas, registered as the name after "Screen_".
+    template <class T>
+    T& Screen(const char* inObjectName)
+    {
+        return *engine::SceneObject::CreateUI(inObjectName, screenCanvas->transform())->AddComponent<T>();
+    }
+
     GameController navigator;
-    ScreenPondClass screenPond;
-    ScreenFishSlotsClass screenSlots;
-    ScreenInboxClass screenInbox;
+    engine::SceneObject* screenCanvas = engine::SceneObject::CreateUI("ScreenCanvas");
+    ScreenNavigator& screens = *screenCanvas->AddComponent<ScreenNavigator>();
+    ScreenPondClass& screenPond = Screen<ScreenPondClass>("Screen_Pond");
+    ScreenFishSlotsClass& screenSlots = Screen<ScreenFishSlotsClass>("Screen_FishList");
+    ScreenInboxClass& screenInbox = Screen<ScreenInboxClass>("Screen_Inbox");
     std::unique_ptr<PondClass> pond;
 };
 
@@ -187,13 +194,13 @@ TEST_F(TickReplyTest, FlagsOnlySetTheSupportBit)
 
 TEST_F(TickReplyTest, InboxDataRaisesTheNewGiftPanel)
 {
-    navigator.Navigator().Push("Inbox");
+    screens.Push("Inbox");
     TickAndReply(std::string("inboxData=") + kInbox);
     EXPECT_EQ(Data().Inbox().length(), 2);
     EXPECT_TRUE(Data().NewGift());
     auto* panel = screenPond.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelNewGiftClass>();
     ASSERT_NE(panel, nullptr);
-    EXPECT_FLOAT_EQ(panel->MinimiseDelay(), 3.0f);
+    EXPECT_FLOAT_EQ(panel->SecondsToStartMinimiseAfterFadeIn(), 3.0f);
     EXPECT_EQ(screenInbox.Updates(), 1);
 
     // The same inbox again: nothing new.
@@ -258,7 +265,9 @@ TEST_F(TickReplyTest, Partner)
         {
             EXPECT_TRUE(HasAction(c.spurn));
         }
-        EXPECT_EQ(screenPond.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelEggsListFullClass>() != nullptr,
+        // A panel still fading in when it is removed goes once its movement ends.
+        const auto* eggsFull = screenPond.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelEggsListFullClass>();
+        EXPECT_EQ(eggsFull && eggsFull->CurrentPanelState() != InfoPanelClass::PanelState::PendingRemoval,
                   c.eggsFullPanel);
         if (c.pondState == Pond::Koi1LastPortalCrafted)
             Data().CurrentPondFish()->SVR_gems("1-0^0-0^0-0^0-0^0-0^0-0");
@@ -441,7 +450,7 @@ TEST_F(TickReplyTest, Treasure)
 
 TEST_F(TickReplyTest, BoughtAndClaimedKoiJoinTheSlots)
 {
-    navigator.Navigator().Push("FishList");
+    screens.PushImmediate("FishList");
     TickAndReply("BOUGHT_FISH=SLOTS|" + KoiText(7, 5, 2, 6));
     ASSERT_NE(Data().GetFish(7), nullptr);
     EXPECT_EQ(screenSlots.Refreshes(), 1);
@@ -450,7 +459,11 @@ TEST_F(TickReplyTest, BoughtAndClaimedKoiJoinTheSlots)
     EXPECT_EQ(Data().GetFish(8), nullptr);
 
     // During a slide the koi list is left alone.
-    navigator.Navigator().IsInTransition(true);
+    // A slide held still: the navigator does not advance it.
+    screens.Pop(true);
+    screens.enabled(false);
+    screens.Push("FishList");
+    ASSERT_TRUE(screens.IsInTransition());
     TickAndReply("CLAIM_FISH=SLOTS|" + KoiText(8, 6, 0, 1));
     EXPECT_NE(Data().GetFish(8), nullptr);
     EXPECT_EQ(screenSlots.Refreshes(), 1);

@@ -5,6 +5,7 @@
 #include "engine/Harness.h"
 #include "pond/DecorationPondSymbolClass.h"
 #include "pond/DecoratorManagerClass.h"
+#include "pond/FloorFixture.h"
 #include "pond/FlowerTreasureClass.h"
 #include "pond/OrbClass.h"
 #include "pond/PlayerFishClass.h"
@@ -19,7 +20,6 @@
 #include "screens/ScreenPondClass.h"
 #include "shell/GameController.h"
 #include "shell/ui/PopupManagerClass.h"
-#include "shell/ui/TemplateInstantiator.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -29,17 +29,6 @@
 
 namespace
 {
-class Factory : public TemplateInstantiator
-{
-public:
-    Factory() { Obj = this; }
-    ~Factory() override
-    {
-        if (Obj == this)
-            Obj = nullptr;
-    }
-};
-
 class TreasureTickTest : public TickTest
 {
 protected:
@@ -70,14 +59,30 @@ protected:
         PondClass::Initialise(&pond);
         PondClass::Paused(false);
         game->ScreenPond(&pond);
-        controller.Navigator().RegisterScreen(&screen);
-        controller.Navigator().ResetStackToScreen("Pond");
+        engine::SceneObject* screenCanvas = engine::SceneObject::CreateUI("ScreenCanvas");
+        engine::SceneObject::CreateUI("Screen_Pond", screenCanvas->transform())->AddComponent<ScreenPondClass>();
+        ScreenNavigator* navigator = screenCanvas->AddComponent<ScreenNavigator>();
+        controller.screenNavigator(navigator);
+        navigator->ResetStackToScreen("Pond");
         pond.PutPlayerFishInPond(Data().CurrentPondFish());
         game->SetCommunicationsTickIntervalFromPondData();
         Data().CurrentPondFish()->StartNewSession();
     }
 
     PlayerFishClass* Koi() { return pond.Fish(); }
+
+    // The koi's portal of the level is crafted in a pond of the size before it; the koi is at the symbol.
+    void CraftPortalAndSwimToIt(int inLevel)
+    {
+        GeneticsClass* genetics = Koi()->Genetics();
+        genetics->SVR_gems(std::to_string(inLevel) + "-1^0-0^0-0");
+        genetics->Gems()->LoadData();
+        pond.PondSizeIndex(inLevel - 1);
+        DecoratorManagerClass::Obj->PondStart();
+        pond.GemPortalCreated();
+        const DecorationPondSymbolClass* portal = DecoratorManagerClass::Obj->Symbols().back();
+        Koi()->SetXY(portal->x(), portal->y());
+    }
 
     // The pond's frame for treasure, orbs, the portal and the cutscene, after the game root's.
     void PondFrame()
@@ -148,9 +153,8 @@ protected:
         return n;
     }
 
-    Factory factory;
+    floor_test::TestPrefabs factory;
     PondClass pond;
-    ScreenPondClass screen;
     GameController controller;
 };
 
@@ -192,21 +196,18 @@ TEST_F(TreasureTickTest, TreasureOpeningsReachTheServerOnceEachInTheKoisSessions
 
 TEST_F(TreasureTickTest, PortalOpeningAndAscensionReachTheServerOnceEach)
 {
-    engine::SceneObject* popups = engine::SceneObject::Create("Popups");
-    auto* share = popups->AddComponent<PopupShareClass>();
-    auto* rewards = popups->AddComponent<PopupRewardsClass>();
-    PopupManagerClass::RegisterPopup(share);
-    PopupManagerClass::RegisterPopup(rewards);
+    engine::SceneObject* popupCanvas = engine::SceneObject::CreateUI("PopupCanvas");
+    auto* popups = popupCanvas->AddComponent<PopupManagerClass>();
+    popups->_nonFishPopupsHolder = engine::SceneObject::CreateUI("NonFishPopups", popupCanvas->transform());
+    auto* share = engine::SceneObject::CreateUI("Popup_Share", popups->_nonFishPopupsHolder->transform())
+                      ->AddComponent<PopupShareClass>();
+    auto* rewards = engine::SceneObject::CreateUI("Popup_Rewards", popups->_nonFishPopupsHolder->transform())
+                        ->AddComponent<PopupRewardsClass>();
+    popups->Initialise();
 
     // The portal of level 1, crafted; the koi swims to its symbol.
     GeneticsClass* genetics = Koi()->Genetics();
-    genetics->SVR_gems("1-1^0-0^0-0");
-    genetics->Gems()->LoadData();
-    pond.PondSizeIndex(0);
-    DecoratorManagerClass::Obj->PondStart();
-    pond.GemPortalCreated();
-    const DecorationPondSymbolClass* portal = DecoratorManagerClass::Obj->Symbols().back();
-    Koi()->SetXY(portal->x(), portal->y());
+    CraftPortalAndSwimToIt(1);
     ASSERT_TRUE(PondFramesUntil([&] { return genetics->Gems()->PortalOpened(); }, 10.0));
     AnswerQueuedTick();
     bool inKoiSessions = false;
@@ -215,19 +216,13 @@ TEST_F(TreasureTickTest, PortalOpeningAndAscensionReachTheServerOnceEach)
 
     // The last portal: the koi ascends and the server hears of it once more.
     PondFramesUntil([&] { return !pond.IsExpanding(); }, 6.0);
-    genetics->SVR_gems("8-1^0-0^0-0");
-    genetics->Gems()->LoadData();
-    pond.PondSizeIndex(7);
-    DecoratorManagerClass::Obj->PondStart();
-    pond.GemPortalCreated();
-    const DecorationPondSymbolClass* last = DecoratorManagerClass::Obj->Symbols().back();
-    Koi()->SetXY(last->x(), last->y());
+    CraftPortalAndSwimToIt(8);
     ASSERT_TRUE(PondFramesUntil([&] { return pond.IsAscending(); }, 10.0));
     AnswerQueuedTick();
     EXPECT_EQ(Sent("OPEN_PORTAL", &inKoiSessions), 2);
     EXPECT_TRUE(inKoiSessions);
 
-    ASSERT_TRUE(PondFramesUntil([&] { return share->Showing(); }, 6.0));
+    ASSERT_TRUE(PondFramesUntil([&] { return share->gameObject()->activeSelf(); }, 6.0));
     share->ContinueButtonClicked();
     rewards->StartHide(0.4f);
     PondFrame();
@@ -235,8 +230,6 @@ TEST_F(TreasureTickTest, PortalOpeningAndAscensionReachTheServerOnceEach)
     AnswerQueuedTick();
     EXPECT_EQ(Sent("OPEN_PORTAL"), 2);
     EXPECT_TRUE(Errors(false).empty());
-    PopupManagerClass::UnregisterPopup(share);
-    PopupManagerClass::UnregisterPopup(rewards);
 }
 
 }  // namespace
