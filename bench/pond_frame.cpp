@@ -1,9 +1,9 @@
 // The pond's whole frame on the heaviest pond that the game can have: the koi swimming under taps
-// among 50 prey with six baby koi behind it, the full floor (decorations of the 3 x 3 block, symbols, bubbles, rim,
-// floor and caustics), the tap marker, the damage frame and the camera, through the pond controller's own frame with an
-// engine frame each. Reports the time per frame as a share of a 60 Hz frame (16.7 ms) and the heap allocations per
-// steady-state frame (which must be zero). The koi chases but cannot eat: a bite is an event that logs, records the
-// food in the session and plays a clip, not the steady frame.
+// among 50 prey with six baby koi behind it and five orbs circling it, the full floor (decorations of the 3 x 3 block,
+// symbols, bubbles, rim, floor and caustics), the tap marker, the damage frame and the camera, through the pond
+// controller's own frame with an engine frame each. Reports the time per frame as a share of a 60 Hz frame (16.7 ms)
+// and the heap allocations per steady-state frame (which must be zero). The koi chases but cannot eat: a bite is an
+// event that logs, records the food in the session and plays a clip, not the steady frame.
 #include "AllocationCounter.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -11,6 +11,7 @@
 #include "engine/archive/ArchiveWriter.h"
 #include "foundation/CoroutineUtility.h"
 #include "pond/MatingWheelClass.h"
+#include "pond/OrbClass.h"
 #include "pond/PartnerFishClass.h"
 #include "pond/PlayerFishClass.h"
 #include "pond/PondClass.h"
@@ -95,9 +96,14 @@ struct HeaviestPond
         pond->SetPondActive(true);
         pond->PondSizeIndex(1);
         pond->PreyManager()->UpdateAvailablePrey(2);
-        // Six baby koi follow the koi.
+        // Six baby koi follow the koi, and five pearl orbs circle it.
         for (int i = 0; i < 6; ++i)
             pond->HatchInstantly(Koi(4, 1 + i % 3));
+        for (int i = 0; i < 5; ++i)
+        {
+            engine::SceneObject* orb = engine::SceneObject::Create("Orb", pond->Environment()->transform());
+            orb->AddComponent<OrbClass>()->Initialise("pearl", i, pond->Fish()->gameObject(), 0.1f * i, nullptr);
+        }
     }
 
     static std::shared_ptr<GeneticsClass> Koi(int inPattern, int inBase)
@@ -177,6 +183,7 @@ void PondFrame(benchmark::State& state)
     state.counters["share_of_16_7ms"] = frames ? seconds / double(frames) / 0.0167 : 0.0;
     state.counters["prey"] = static_cast<double>(pond.PreyInPond());
     state.counters["babies"] = static_cast<double>(pond.pond->BabyFish().size());
+    state.counters["orbs"] = static_cast<double>(OrbClass::AllOrbs().size());
     state.counters["errors"] = static_cast<double>(pond.game->ReportedErrors().size());
 }
 BENCHMARK(PondFrame)->Unit(benchmark::kMicrosecond);

@@ -210,8 +210,9 @@ void PondClass::StartGame()
     {
         try
         {
-            navigator->ResetStackToScreen("MainMenu");
-            navigator->Push("Pond");
+            // The pond shows at once, with the main menu under it for the back key.
+            navigator->ResetStackToScreen("Pond");
+            navigator->RewriteStack({"MainMenu", "Pond"});
         }
         catch (const ScreenNavigatorError& e)
         {

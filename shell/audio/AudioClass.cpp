@@ -92,10 +92,18 @@ void AudioClass::SetAudioGroup(const std::string& inAudioGroupName, std::vector<
     _audioGroups[inAudioGroupName] = std::move(inAudioGroupSounds);
 }
 
+void AudioClass::Record(std::vector<std::string>& inRecord, const std::string& inSoundName)
+{
+    // Dropping the older half at once keeps the cost of a request constant on average.
+    if (inRecord.size() >= REQUEST_RECORD_LIMIT)
+        inRecord.erase(inRecord.begin(), inRecord.begin() + REQUEST_RECORD_LIMIT / 2);
+    inRecord.push_back(inSoundName);
+}
+
 void AudioClass::Play(const std::string& inSoundName, int32_t inFromMilliseconds, int32_t inLoopTimes,
                       float inInitialVolume, bool inMusic)
 {
-    _played.push_back(inSoundName);
+    Record(_played, inSoundName);
     if (!_soundOn)
         return;
     if (!PoolAlive())
@@ -135,7 +143,7 @@ void AudioClass::StopSound(const std::string& inSoundName)
 
 void AudioClass::Stop(const std::string& inSoundName)
 {
-    _stopped.push_back(inSoundName);
+    Record(_stopped, inSoundName);
     StopSound(inSoundName);
 }
 

@@ -78,7 +78,9 @@ public:
     static void StopSound(const std::string& inSoundName);
     // StopSound, as the pond names it.
     static void Stop(const std::string& inSoundName);
-    // The play and stop requests by name, in order, whether or not they were heard.
+    // The play and stop requests by name, in order, whether or not they were heard; only the latest
+    // REQUEST_RECORD_LIMIT of each are kept, so a long session does not grow them without end.
+    static constexpr size_t REQUEST_RECORD_LIMIT = 1024;
     static const std::vector<std::string>& Played() { return _played; }
     static const std::vector<std::string>& Stopped() { return _stopped; }
     static void ClearPlayed()
@@ -139,6 +141,7 @@ private:
     static inline int _targetTrackIndex = TRACK_NONE;
     static inline int32_t _masterStartTime = CLOCK_NOT_STARTED;
     static inline std::map<int, std::unique_ptr<TrackClass>> _tracks;
+    static void Record(std::vector<std::string>& inRecord, const std::string& inSoundName);
     static inline std::vector<std::string> _played;
     static inline std::vector<std::string> _stopped;
 };

@@ -52,6 +52,17 @@ TEST_F(PondControllerTest, ReturningResumesTheSameKoiAtTheSameLevelAndRebuildsOt
     EXPECT_TRUE(Errors(false).empty());
 }
 
+// The game starts straight into the pond, with the main menu under it for the back key: no slide.
+TEST_F(PondControllerTest, StartingShowsThePondAtOnceOverTheMainMenu)
+{
+    StartWith({KoiJson(1)});
+    EXPECT_FALSE(screens.IsInTransition());
+    ASSERT_EQ(ScreenNavigator::Stack().size(), 2u);
+    EXPECT_EQ(ScreenNavigator::Stack()[0], &mainMenu);
+    EXPECT_EQ(ScreenNavigator::Stack()[1], &pondScreen);
+    EXPECT_EQ(screens.activeScreen(), &pondScreen);
+}
+
 TEST_F(PondControllerTest, TheFirstGameStartsTheBreedingIntro)
 {
     StartWith({KoiJson(1, 0)});

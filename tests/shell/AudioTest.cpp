@@ -51,6 +51,24 @@ TEST_F(AudioTest, SwitchOffPlaysNothing)
     EXPECT_EQ(Busy(), 1);
 }
 
+// A long session plays many sounds: the request record keeps only the latest ones.
+TEST_F(AudioTest, RequestRecordStaysBoundedAndKeepsTheLatest)
+{
+    AudioClass::SoundOn(false);
+    for (int i = 0; i < 5000; ++i)
+    {
+        AudioClass::Play("short");
+        AudioClass::Stop("short");
+    }
+    AudioClass::Play("long");
+    AudioClass::Stop("long");
+    EXPECT_LE(AudioClass::Played().size(), AudioClass::REQUEST_RECORD_LIMIT);
+    EXPECT_LE(AudioClass::Stopped().size(), AudioClass::REQUEST_RECORD_LIMIT);
+    EXPECT_GE(AudioClass::Played().size(), AudioClass::REQUEST_RECORD_LIMIT / 2);
+    EXPECT_EQ(AudioClass::Played().back(), "long");
+    EXPECT_EQ(AudioClass::Stopped().back(), "long");
+}
+
 TEST_F(AudioTest, StartOrContinueStartsOnceThenOnlyFollowsTheVolume)
 {
     for (int frame = 0; frame < 10; ++frame)
