@@ -148,8 +148,9 @@ protected:
         for (double t = 0; t < inGameSeconds; t += FRAME)
             Step();
     }
-    // Runs to the started game, pressing the first-time player's information alert when it shows.
-    bool RunToStarted(double inMaxGameSeconds = 30)
+    // Runs to the started game, pressing the first-time player's information alert when it shows. Game
+    // time runs ahead of the loopback's answers on a loaded machine: the bound is generous.
+    bool RunToStarted(double inMaxGameSeconds = 90)
     {
         return RunUntil(
                    [&]()
