@@ -14,6 +14,7 @@
 #include "shell/GameClass.h"
 #include "shell/audio/AudioClass.h"
 #include "state/GeneticsClass.h"
+#include "support/ReportedErrors.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -97,14 +98,7 @@ protected:
         return pond->PutPlayerFishInPond(std::move(inGenetics));
     }
 
-    std::vector<std::string> Errors(bool inSilent) const
-    {
-        std::vector<std::string> out;
-        for (const auto& report : game->ReportedErrors())
-            if (report.silent == inSilent)
-                out.push_back(report.message);
-        return out;
-    }
+    std::vector<std::string> Errors(bool inSilent) const { return test_support::ReportedMessages(*game, inSilent); }
 
     engine::Harness harness;
     std::unique_ptr<GameClass> game;

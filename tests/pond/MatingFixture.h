@@ -29,6 +29,7 @@
 #include "state/GeneticsClass.h"
 #include "state/content/AssetBundleManager.h"
 #include "support/PondMatingSteps.h"
+#include "support/ReportedErrors.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -146,14 +147,7 @@ protected:
         return engine::Time::timeAsDouble() - start;
     }
 
-    std::vector<std::string> Errors(bool inSilent) const
-    {
-        std::vector<std::string> out;
-        for (const auto& report : game->ReportedErrors())
-            if (report.silent == inSilent)
-                out.push_back(report.message);
-        return out;
-    }
+    std::vector<std::string> Errors(bool inSilent) const { return test_support::ReportedMessages(*game, inSilent); }
 
     engine::Harness harness;
     std::unique_ptr<GameClass> game;

@@ -30,6 +30,7 @@
 #include "state/GeneticsClass.h"
 #include "state/server/ServerInterfaceClass.h"
 #include "state/server/URLVariables.h"
+#include "support/ReportedErrors.h"
 #include "support/ScriptedHttp.h"
 
 #include <gtest/gtest.h>
@@ -173,14 +174,7 @@ protected:
         Frames(10, 0.05);
     }
 
-    std::vector<std::string> Errors(bool inSilent) const
-    {
-        std::vector<std::string> out;
-        for (const auto& report : game->ReportedErrors())
-            if (report.silent == inSilent)
-                out.push_back(report.message);
-        return out;
-    }
+    std::vector<std::string> Errors(bool inSilent) const { return test_support::ReportedMessages(*game, inSilent); }
 
     engine::Harness harness;
     std::shared_ptr<platform::FakeHttpTransport> http;

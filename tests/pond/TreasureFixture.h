@@ -30,6 +30,7 @@
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
 #include "state/server/URLVariables.h"
+#include "support/ReportedErrors.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -187,14 +188,7 @@ protected:
         return inCondition();
     }
 
-    std::vector<std::string> Errors(bool inSilent) const
-    {
-        std::vector<std::string> out;
-        for (const auto& report : game->ReportedErrors())
-            if (report.silent == inSilent)
-                out.push_back(report.message);
-        return out;
-    }
+    std::vector<std::string> Errors(bool inSilent) const { return test_support::ReportedMessages(*game, inSilent); }
     std::vector<std::string> SessionActions() { return game->GameData()->CurrentSession()->Actions(); }
     std::vector<std::string> FTUEs() const
     {
