@@ -3,11 +3,14 @@
 #include "engine/Engine.h"
 #include "pond/PreyManagerClass.h"
 #include "pond/SnowParticleEmitter.h"
+#include "scenes/CutsceneTemplates.h"
 #include "scenes/KoiTemplate.h"
+#include "scenes/MatingTemplates.h"
 #include "scenes/PondFloorTemplates.h"
 #include "scenes/PreyTemplates.h"
 #include "scenes/SnowTemplates.h"
 #include "scenes/StartUpScenes.h"
+#include "scenes/WidgetTemplates.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
 #include "shell/ScreenLoadingClass.h"
@@ -25,6 +28,10 @@ void GameStartUp::Launch()
     scenes::RegisterPreyTemplates();
     scenes::RegisterPondFloorTemplates();
     scenes::RegisterSnowTemplates();
+    // The egg view, the partner's wheel, the ascension's cutscene and the widgets are made from these.
+    scenes::RegisterMatingTemplates();
+    scenes::RegisterCutsceneTemplates();
+    scenes::RegisterWidgetTemplates();
     scenes::RegisterStartUpScenes();
     engine::SceneManager::LoadSceneAsync(scenes::LOADING_SCREEN_SCENE);
 }
