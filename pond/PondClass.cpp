@@ -955,12 +955,12 @@ void PondClass::FrameUpdate_PlaceTheRingGauge()
     gauge->FrameUpdate();
 }
 
-void PondClass::ReportFrameError(const std::string& inMessage)
+void PondClass::ReportFrameError(std::string_view inMessage)
 {
     if (_repeatingErrorFound)
         return;
     _repeatingErrorFound = true;
-    GameClass::HandleError(inMessage, false);
+    GameClass::HandleError(std::string(inMessage), false);
 }
 
 void PondClass::FrameUpdate_UpdateTheDamageFrame(bool inAscending)

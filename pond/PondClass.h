@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine
@@ -342,7 +343,7 @@ public:
 
 private:
     // Reports a per-frame fault loudly, only the first time in the pond's lifetime.
-    void ReportFrameError(const std::string& inMessage);
+    void ReportFrameError(std::string_view inMessage);
     void FrameRateProbe(int32_t inElapsedMilliseconds);
     void SubscribeLevelHandlers();
     void UnsubscribeLevelHandlers();

@@ -276,7 +276,6 @@ void PreyManagerClass::FrameUpdate(float inElapsedSeconds, int32_t inCurrentTick
             continue;
         }
         const lib::utils::Vec2& v = prey->VectorFromFishToPrey(true);
-        _vFromFishToPrey.Copy(v);
         if (inFish->CanEat(prey, v) && count <= EATEN_SLOTS - 1)
         {
             if (std::find(inEaten.begin(), inEaten.end(), prey) == inEaten.end())

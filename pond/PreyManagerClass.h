@@ -89,6 +89,5 @@ private:
     PondClass* _pond = nullptr;
     float _maxWidth = 0.0f;
     float _maxHeight = 0.0f;
-    lib::utils::Vec2 _vFromFishToPrey;
     std::function<void(PreyBaseClass*)> _resetFishDestination;
 };

@@ -40,9 +40,8 @@ constexpr std::array<std::pair<PondClass::eHolder, const char*>, 12> HOLDERS = {
 
 engine::SceneObject* FromTemplate(const char* inName, engine::Transform* inParent)
 {
-    if (!engine::Templates::Find(inName))
-        return nullptr;
-    return engine::Instantiate(inName, inParent);
+    const engine::Template* entry = engine::Templates::Find(inName);
+    return entry ? engine::Instantiate(*entry, inParent) : nullptr;
 }
 }  // namespace
 

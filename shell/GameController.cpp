@@ -139,9 +139,6 @@ engine::Routine GameController::StartRoutineBody()
         _decorationManager = std::make_unique<DecoratorManagerClass>();
 
     // Analytics has no start-up of its own here: it is ready at once.
-    _analyticsDone->store(true);
-    while (!_analyticsDone->load())
-        co_await engine::NextFrame{};
 
     if (LoadingScreenEvent.HasListeners())
     {

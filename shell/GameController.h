@@ -13,7 +13,6 @@
 #include "shell/ui/BackKeyRouter.h"
 #include "shell/ui/ScreenNavigator.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,5 +102,4 @@ private:
     bool _quitHandled = false;
     uint64_t _startGameToken = 0;
     bool _startGameSubscribed = false;
-    std::shared_ptr<std::atomic<bool>> _analyticsDone = std::make_shared<std::atomic<bool>>(false);
 };

@@ -239,15 +239,6 @@ Manifest ReadManifest(const fs::path& inPath)
     return m;
 }
 
-// A seed from the picture's name, so that each skin's spots differ and stay the same between builds.
-std::uint32_t NameSeed(const std::string& inName)
-{
-    std::uint32_t h = 2166136261u;
-    for (unsigned char c : inName)
-        h = (h ^ c) * 16777619u;
-    return h;
-}
-
 // How much of the shape covers the point (dx, dy) in -1..1 (y up), and how bright it is there (1: the
 // line's colour). Shapes: circle, ring, diamond, frame, rect, and the drawn ones: koi (a body seen from
 // above, head to the right), spots (round patches of a skin), shade (light along the spine), stone
@@ -288,7 +279,7 @@ Coverage Shape(const PictureLine& p, float dx, float dy, float border, std::uint
     }
     else if (p.shape == "spots")
     {
-        std::uint32_t seed = NameSeed(p.name);
+        std::uint32_t seed = content_tool::NameSeed(p.name);
         auto next = [&seed]
         {
             seed = seed * 1664525u + 1013904223u;
@@ -305,7 +296,7 @@ Coverage Shape(const PictureLine& p, float dx, float dy, float border, std::uint
         c.alpha = std::max(0.0f, 1.0f - std::fabs(dy) * 1.2f);
     else if (p.shape == "stone")
     {
-        const float seed = static_cast<float>(NameSeed(p.name) % 628) / 100.0f;
+        const float seed = static_cast<float>(content_tool::NameSeed(p.name) % 628) / 100.0f;
         const float angle = std::atan2(dy, dx);
         c.inside = r <= 0.84f + 0.1f * std::sin(3.0f * angle + seed) + 0.05f * std::sin(5.0f * angle + 2.0f * seed);
         c.brightness = 0.75f + 0.35f * (dy + 1.0f) / 2.0f - 0.15f * r;
@@ -345,7 +336,7 @@ Coverage Shape(const PictureLine& p, float dx, float dy, float border, std::uint
     else if (p.shape == "plant")
     {
         // Leaves around a centre, darker towards their tips; the name turns them.
-        const float turn = static_cast<float>(NameSeed(p.name) % 628) / 100.0f;
+        const float turn = static_cast<float>(content_tool::NameSeed(p.name) % 628) / 100.0f;
         const float angle = std::atan2(dy, dx);
         c.inside = r <= 0.35f + 0.65f * std::pow(std::fabs(std::cos(3.0f * angle + turn)), 0.7f);
         c.brightness = 1.15f - 0.45f * r;

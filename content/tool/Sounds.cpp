@@ -11,14 +11,6 @@ namespace
 {
 constexpr double kTau = 2.0 * std::numbers::pi;
 
-std::uint32_t Hash(const std::string& inText)
-{
-    std::uint32_t h = 2166136261u;
-    for (unsigned char c : inText)
-        h = (h ^ c) * 16777619u;
-    return h;
-}
-
 // A small generator of its own, so that a sound never changes with the standard library.
 struct Noise
 {
@@ -74,7 +66,7 @@ double Pad(const double inFrequencies[3], double inTimeInBar, double inBar)
 
 void Generate(const std::string& inName, double inSeconds, double inRate, std::vector<double>& out)
 {
-    const std::uint32_t seed = Hash(inName);
+    const std::uint32_t seed = NameSeed(inName);
     Noise noise{seed | 1u};
     const std::size_t count = out.size();
     const auto each = [&](auto&& sample)
@@ -165,6 +157,14 @@ void Generate(const std::string& inName, double inSeconds, double inRate, std::v
         });
 }
 }  // namespace
+
+std::uint32_t NameSeed(const std::string& inName)
+{
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : inName)
+        h = (h ^ c) * 16777619u;
+    return h;
+}
 
 std::uint32_t SoundRate(float inSeconds)
 {

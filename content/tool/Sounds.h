@@ -10,6 +10,10 @@
 namespace content_tool
 {
 
+// A seed from a name (32-bit FNV-1a), so that each generated picture or sound differs by name and stays
+// the same between builds.
+std::uint32_t NameSeed(const std::string& inName);
+
 // The sample rate a clip of that length is written at: music at a low rate keeps the archive small.
 std::uint32_t SoundRate(float inSeconds);
 
