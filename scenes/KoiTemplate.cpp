@@ -50,6 +50,17 @@ std::shared_ptr<engine::Mesh> BodyMesh()
         mesh->uv.push_back({along, 1.0f});
         mesh->uv.push_back({along, 0.0f});
     }
+    // Ring i lies on bone i (the last ring, the tail's root, on the last bone), so the body bends with the
+    // chain and grows with the skeleton's scale.
+    for (int i = 0; i < rings; ++i)
+    {
+        engine::BoneWeight weight;
+        weight.boneIndex[0] = i < KOI_BONE_COUNT ? i : KOI_BONE_COUNT - 1;
+        mesh->boneWeights.push_back(weight);
+        mesh->boneWeights.push_back(weight);
+    }
+    for (int i = 0; i < KOI_BONE_COUNT; ++i)
+        mesh->bindposes.push_back({{-kBoneSpacing * static_cast<float>(i), 0.0f, 0.0f}, {}, {1.0f, 1.0f, 1.0f}});
     for (int i = 0; i + 1 < rings; ++i)
     {
         const int a = 2 * i;
@@ -71,6 +82,8 @@ engine::SceneObject* Particles(const std::string& inName, engine::Transform* inP
     system->shapeRadius = inRadius;
     system->rateOverTime = 30.0f;
     object->AddComponent<engine::Renderer>()->sharedMaterial(std::make_shared<engine::Material>(inName));
+    // Shown only while a boost glows (the player koi switches them); a partner or baby never shows them.
+    object->SetActive(false);
     return object;
 }
 

@@ -31,6 +31,7 @@ engine::SpriteRenderer* AddPicture(engine::SceneObject* inObject, const std::str
 constexpr float kFloorSize = 4000.0f;
 constexpr engine::Color kFloorColour{0.16f, 0.30f, 0.36f, 1.0f};
 constexpr int kBubbleCount = 60;
+constexpr float kTreasureFlowerSize = 120.0f;
 
 // A square of the side, centred, its texture once across it.
 std::shared_ptr<engine::Mesh> Quad(float inSide)
@@ -106,8 +107,10 @@ void RegisterPondFloorTemplates()
                                  {
                                      engine::SceneObject* root = engine::SceneObject::Create("TreasureFlower", parent);
                                      auto* mesh = root->AddComponent<engine::SkinnedMeshRenderer>();
+                                     // Without bones the flower's quad is drawn where its object stands.
+                                     mesh->sharedMesh = Quad(kTreasureFlowerSize);
                                      mesh->sharedMaterial(std::make_shared<engine::Material>("FlowerMaterial"));
-                                     mesh->bounds.size = {120.0f, 120.0f, 0.0f};
+                                     mesh->bounds.size = {kTreasureFlowerSize, kTreasureFlowerSize, 0.0f};
                                      AddTreasureFlowerAnimation(root);
                                      auto* flower = root->AddComponent<FlowerTreasureClass>();
                                      flower->_flowerMesh = mesh;

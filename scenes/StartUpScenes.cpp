@@ -16,6 +16,7 @@
 #include "shell/ui/BackKeyRouter.h"
 #include "shell/ui/PopupManagerClass.h"
 #include "shell/ui/ScreenNavigator.h"
+#include "shell/ui/TemplateInstantiator.h"
 
 namespace scenes
 {
@@ -176,6 +177,8 @@ void BuildMainScene(engine::Scene&)
     engine::SceneObject* alerts = RootCanvas("AlertCanvas", 30);
     engine::SceneObject* input = engine::SceneObject::Create("EventSystem");
     auto* events = input->AddComponent<engine::EventSystem>();
+    // Every copy of a template (prey, decorations, treasure, eggs, panels) is made through this factory.
+    engine::SceneObject::Create("TemplateInstantiator")->AddComponent<TemplateInstantiator>();
 
     engine::SceneObject* root = engine::SceneObject::Create("GameController");
     auto* controller = root->AddComponent<GameController>();

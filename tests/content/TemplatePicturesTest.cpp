@@ -1,11 +1,14 @@
-// The pond's templates find every picture they show in the generated "qxpond", in both variants: a
-// template tolerates a missing picture and would silently show nothing.
+// The pond's templates find every picture they show in the generated archives, in both variants: a
+// template tolerates a missing picture and would silently show nothing. The pond's world is measured in
+// 1x pixels, so its pictures take one unit a 1x pixel: a picture of the wrong scale is a speck.
 
 #include "engine/Drawing.h"
 #include "engine/Harness.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "platform/Folders.h"
+#include "scenes/KoiTemplate.h"
+#include "scenes/MatingTemplates.h"
 #include "scenes/PondFloorTemplates.h"
 #include "scenes/PreyTemplates.h"
 #include "state/content/AssetBundleManager.h"
@@ -33,6 +36,8 @@ protected:
         host = engine::SceneObject::Create("host")->AddComponent<Host>();
         scenes::RegisterPreyTemplates();
         scenes::RegisterPondFloorTemplates();
+        scenes::RegisterMatingTemplates();
+        scenes::RegisterKoiTemplate();
     }
     ~TemplatePictures() override
     {
@@ -58,7 +63,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TemplatePictures, PreyAndFloorTemplatesFindAllTheirPicturesInBothVariants)
+TEST_F(TemplatePictures, PondTemplatesFindAllTheirPicturesAtTheWorldsScaleInBothVariants)
 {
     const char* templates[] = {"PreyTadpole",
                                "PreyDart",
@@ -73,7 +78,13 @@ TEST_F(TemplatePictures, PreyAndFloorTemplatesFindAllTheirPicturesInBothVariants
                                "DecorationImage",
                                "DecorationRock",
                                "DecorationHidingPlant",
-                               "DecorationStingingPlant"};
+                               "DecorationStingingPlant",
+                               "EggForScene",
+                               "YieldEgg",
+                               "SpeedEnergy",
+                               "AgilityEnergy",
+                               "PearlSparkle",
+                               "Koi"};
     for (const char* variant : {"1x", "2x"})
     {
         SCOPED_TRACE(variant);
@@ -81,7 +92,10 @@ TEST_F(TemplatePictures, PreyAndFloorTemplatesFindAllTheirPicturesInBothVariants
         std::vector<std::string> errors;
         Run(AssetBundleManager::Initialise(variant, [&](const std::string& m, bool) { errors.push_back(m); }));
         Run(AssetBundleManager::LoadAssetBundle(std::string("qxpond.") + variant));
+        Run(AssetBundleManager::LoadAssetBundle(std::string("qxassets.") + variant));
         ASSERT_TRUE(AssetBundleManager::IsAssetBundleVariantLoaded("qxpond"));
+        ASSERT_TRUE(AssetBundleManager::IsAssetBundleVariantLoaded("qxassets"));
+        const float perUnit = std::string(variant) == "1x" ? 1.0f : 2.0f;
         for (const char* name : templates)
         {
             engine::SceneObject* object = engine::Instantiate(name);
@@ -89,7 +103,15 @@ TEST_F(TemplatePictures, PreyAndFloorTemplatesFindAllTheirPicturesInBothVariants
             const auto renderers = object->GetComponentsInChildren<engine::SpriteRenderer>(true);
             EXPECT_FALSE(renderers.empty()) << name;
             for (const engine::SpriteRenderer* renderer : renderers)
-                EXPECT_NE(renderer->sprite, nullptr) << name << " " << renderer->gameObject()->name();
+            {
+                // The egg's own picture is its centre symbol, which the egg picks as it ripens.
+                if (std::string(name) == "EggForScene" && renderer->gameObject() == object)
+                    continue;
+                const std::string what = std::string(name) + " " + renderer->gameObject()->name();
+                EXPECT_NE(renderer->sprite, nullptr) << what;
+                if (renderer->sprite)
+                    EXPECT_EQ(renderer->sprite->pixelsPerUnit, perUnit) << what;
+            }
             engine::Destroy(object);
         }
         EXPECT_TRUE(errors.empty()) << errors.front();

@@ -1,7 +1,9 @@
 // The real start-up, from the loading scene to the pond, against the stand-in server.
 #include "StartUpFixture.h"
 #include "engine/Input.h"
+#include "pond/DecoratorManagerClass.h"
 #include "pond/PlayerFishClass.h"
+#include "pond/PreyManagerClass.h"
 #include "screens/ScreenPondClass.h"
 #include "shell/locale/Loc.h"
 #include "state/GameShopClass.h"
@@ -252,6 +254,37 @@ TEST_F(StartUpGame, FirstTimePlayerStartsOnceThePurchaseInformationIsRead)
     EXPECT_EQ(GameClass::CurrentCStep(), 9);
     EXPECT_EQ(StackNames(), (std::vector<std::string>{"Screen_MainMenu", "Screen_Pond"}));
     EXPECT_TRUE(Errors(false).empty()) << GameStartUp::Describe();
+}
+
+TEST_F(StartUpGame, NewPlayersIntroHatchesTheFirstKoiInAFurnishedPond)
+{
+    StartServer(false);
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    ASSERT_NE(PondClass::Obj, nullptr);
+    EXPECT_EQ(PondClass::Obj->Fish(), nullptr) << "the intro's two parents swim before the first koi hatches";
+    // The floor is furnished from the main scene's templates.
+    ASSERT_NE(DecoratorManagerClass::Obj, nullptr);
+    EXPECT_FALSE(DecoratorManagerClass::Obj->RockList().empty());
+    EXPECT_FALSE(DecoratorManagerClass::Obj->HidingPlants().empty());
+    EXPECT_FALSE(DecoratorManagerClass::Obj->FlowerTreasureList().empty());
+
+    bool mated = false, laid = false;
+    ASSERT_TRUE(RunUntil(
+        [&]()
+        {
+            mated |= PondClass::Obj->IsMating();
+            laid |= PondClass::Obj->Egg() != nullptr;
+            return PondClass::Obj->Fish() != nullptr;
+        },
+        60))
+        << Describe();
+    EXPECT_TRUE(mated);
+    EXPECT_TRUE(laid);
+    RunFor(2);
+    const auto* prey = PondClass::Obj->PreyManager()->InUsePreys();
+    EXPECT_TRUE(prey && !prey->empty()) << "prey swim in for the new koi";
+    EXPECT_TRUE(Errors(false).empty()) << Describe();
 }
 
 TEST_F(StartUpGame, KoiSwimsToWhereThePlayerTouches)

@@ -7,6 +7,7 @@
 #include "engine/Systems.h"
 #include "platform/window/Fonts.h"
 #include "platform/window/Offscreen.h"
+#include "scenes/KoiTemplate.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -539,4 +540,25 @@ TEST_F(SceneDrawing, TextsAlignAndTakeTheirRichTextColoursAndStyles)
         return n;
     };
     EXPECT_GT(lit(130), lit(30) * 11 / 10) << "more lit pixels in bold";
+}
+
+TEST_F(SceneDrawing, KoiBodyFollowsItsScaledAndTurnedBonesWithItsBoostEffectsHidden)
+{
+    // The koi's head at the centre; its skeleton scaled as a level-1 koi's is, which makes it 100 units long.
+    SceneObject* koi = scenes::MakeKoi(nullptr);
+    koi->transform()->Find("Skeleton")->localScale({1276, 1276, 1});
+    for (const char* effect : {"AgilityParticle", "AgilityParticle2", "SpeedGlow", "SpeedParticle"})
+        EXPECT_FALSE(koi->transform()->Find(effect)->gameObject()->activeSelf()) << effect;
+
+    auto straight = Draw();
+    EXPECT_GT(Brightest(*straight, 48, 98, 52, 102), 200) << "the body half way along, behind the head";
+    EXPECT_GT(Brightest(*straight, 10, 98, 14, 102), 200) << "the body near its tail";
+    EXPECT_EQ(Brightest(*straight, 106, 90, 140, 110), 0) << "nothing in front of the head";
+
+    // The head bone turned a quarter anticlockwise: the whole body now trails below the head.
+    Transform* head = koi->GetComponentInChildren<SkinnedMeshRenderer>()->bones.front().get();
+    head->localRotation(Quaternion::AngleAxis(90, {0, 0, 1}));
+    auto turned = Draw();
+    EXPECT_GT(Brightest(*turned, 98, 148, 102, 152), 200) << "the body half way along, below the head";
+    EXPECT_EQ(Brightest(*turned, 40, 95, 60, 105), 0) << "where the straight body was";
 }
