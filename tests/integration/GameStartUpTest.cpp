@@ -1,5 +1,6 @@
 // The real start-up, from the loading scene to the pond, against the stand-in server.
 #include "StartUpFixture.h"
+#include "engine/Camera.h"
 #include "engine/Input.h"
 #include "pond/DecoratorManagerClass.h"
 #include "pond/PlayerFishClass.h"
@@ -303,6 +304,57 @@ TEST_F(StartUpGame, KoiSwimsToWhereThePlayerTouches)
     RunFor(0.5);
     EXPECT_GT(koi->x(), startX + 20) << GameStartUp::Describe();
     EXPECT_TRUE(Errors(false).empty()) << GameStartUp::Describe();
+}
+
+TEST_F(StartUpGame, KoiEatsWhereThePlayerSteersItAndKeepsItsExperienceForTheNextRun)
+{
+    StartServer();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    RunFor(1);
+    PlayerFishClass* koi = PondClass::Obj->Fish();
+    ASSERT_NE(koi, nullptr);
+    const int32_t startXp = koi->Genetics()->Xp();
+    // The touch is held on the nearest edible prey, moved with it each frame, as a player chases one.
+    bool down = false;
+    const bool ate = RunUntil(
+        [&]()
+        {
+            if (koi->Genetics()->Xp() > startXp)
+                return true;
+            const PreyBaseClass* nearest = nullptr;
+            float best = 0;
+            if (const auto* prey = PondClass::Obj->PreyManager()->InUsePreys())
+                for (const PreyBaseClass* p : *prey)
+                {
+                    const float d = (p->transform()->position() - koi->transform()->position()).magnitude();
+                    if (p->Edible() && !p->IsDead() && (!nearest || d < best))
+                        nearest = p, best = d;
+                }
+            if (!nearest)
+                return false;
+            const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(nearest->transform()->position());
+            if (down)
+                engine->systems().input.FingerMove(0, {at.x, at.y});
+            else
+                engine->systems().input.FingerDown(0, {at.x, at.y});
+            down = true;
+            return false;
+        },
+        60);
+    engine->systems().input.FingerUp(0);
+    ASSERT_TRUE(ate) << Describe();
+    const int32_t xp = koi->Genetics()->Xp();
+    GameStartUp::BeginQuit();
+    ASSERT_TRUE(RunUntil([&]() { return !GameStartUp::QuitFlushPending(); }, GameStartUp::QUIT_FLUSH_SECONDS))
+        << Describe();
+    EndRun();
+
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    ASSERT_NE(PondClass::Obj->Fish(), nullptr);
+    EXPECT_EQ(PondClass::Obj->Fish()->Genetics()->Xp(), xp) << "the server kept what the koi ate";
+    EXPECT_TRUE(Errors(false).empty()) << Describe();
 }
 
 TEST_F(StartUpGame, BackKeyLeavesThePondThenAsksWhetherToQuit)
