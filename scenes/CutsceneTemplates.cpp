@@ -5,7 +5,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "pond/CutsceneAscensionClass.h"
-#include "state/content/AssetBundleManager.h"
+#include "scenes/ScenePictures.h"
 
 #include <memory>
 
@@ -29,12 +29,6 @@ std::shared_ptr<engine::AnimationClip> AscensionClip()
     return clip;
 }
 
-engine::SpriteRenderer* AddPicture(engine::SceneObject* inObject, const char* inArchive, const char* inPicture)
-{
-    auto* renderer = inObject->AddComponent<engine::SpriteRenderer>();
-    renderer->sprite = AssetBundles::AssetBundleManager::LoadSprite(inArchive, inPicture, true);
-    return renderer;
-}
 }  // namespace
 
 void RegisterCutsceneTemplates()

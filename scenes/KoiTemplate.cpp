@@ -6,7 +6,7 @@
 #include "engine/Scene.h"
 #include "pond/FishAnimationClass.h"
 #include "pond/FishFinClass.h"
-#include "state/content/AssetBundleManager.h"
+#include "scenes/ScenePictures.h"
 
 #include <memory>
 #include <string>
@@ -25,10 +25,7 @@ engine::SceneObject* Sprite(const std::string& inName, engine::Transform* inPare
 {
     engine::SceneObject* object = engine::SceneObject::Create(inName, inParent);
     object->transform()->localPosition(inPosition);
-    auto* renderer = object->AddComponent<engine::SpriteRenderer>();
-    // Without the archive (a headless run) the koi goes without its pictures.
-    if (AssetBundles::AssetBundleManager::IsAssetBundleVariantLoaded("qxassets"))
-        renderer->sprite = AssetBundles::AssetBundleManager::LoadSprite("qxassets", inPicture, true);
+    AddPicture(object, "qxassets", inPicture);
     return object;
 }
 

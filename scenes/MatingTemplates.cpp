@@ -5,7 +5,7 @@
 #include "engine/Scene.h"
 #include "pond/EggClass.h"
 #include "pond/YieldEggAnimationClass.h"
-#include "state/content/AssetBundleManager.h"
+#include "scenes/ScenePictures.h"
 
 #include <memory>
 #include <string>
@@ -17,8 +17,7 @@ namespace
 engine::SceneObject* Picture(const std::string& inName, engine::Transform* inParent, const std::string& inSprite)
 {
     engine::SceneObject* object = engine::SceneObject::Create(inName, inParent);
-    auto* renderer = object->AddComponent<engine::SpriteRenderer>();
-    renderer->sprite = AssetBundles::AssetBundleManager::LoadSprite("qxpond", inSprite, true);
+    AddPicture(object, "qxpond", inSprite);
     return object;
 }
 

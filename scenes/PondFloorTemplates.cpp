@@ -10,8 +10,8 @@
 #include "pond/FlowerTreasureClass.h"
 #include "pond/PondBoundaryClass.h"
 #include "pond/WaterCausticClass.h"
+#include "scenes/ScenePictures.h"
 #include "scenes/TreasureTemplates.h"
-#include "state/content/AssetBundleManager.h"
 
 #include <string>
 
@@ -19,12 +19,9 @@ namespace scenes
 {
 namespace
 {
-// A sprite renderer showing a picture of "qxpond" (none while the archive is not loaded).
 engine::SpriteRenderer* AddPicture(engine::SceneObject* inObject, const std::string& inPicture)
 {
-    auto* renderer = inObject->AddComponent<engine::SpriteRenderer>();
-    renderer->sprite = AssetBundles::AssetBundleManager::LoadSprite("qxpond", inPicture, true);
-    return renderer;
+    return scenes::AddPicture(inObject, "qxpond", inPicture);
 }
 
 // The floor and the caustics cover more than any view around the camera.

@@ -8,7 +8,7 @@
 #include "pond/PreyKindsClass.h"
 #include "pond/PreyShieldClass.h"
 #include "pond/PreyStickyClass.h"
-#include "state/content/AssetBundleManager.h"
+#include "scenes/ScenePictures.h"
 
 #include <cmath>
 #include <functional>
@@ -44,8 +44,7 @@ ClipPtr PufferClip(const std::string& inName, const std::string& inEnded, float 
 engine::SceneObject* Picture(const std::string& inName, const std::string& inPicture, engine::Transform* inParent)
 {
     engine::SceneObject* object = engine::SceneObject::Create(inName, inParent);
-    auto* renderer = object->AddComponent<engine::SpriteRenderer>();
-    renderer->sprite = AssetBundles::AssetBundleManager::LoadSprite("qxpond", inPicture, true);
+    AddPicture(object, "qxpond", inPicture);
     return object;
 }
 

@@ -4,7 +4,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "pond/FlowerTreasureClass.h"
-#include "state/content/AssetBundleManager.h"
+#include "scenes/ScenePictures.h"
 
 #include <string>
 
@@ -30,8 +30,7 @@ void RegisterPictureTemplate(const std::string& inName, const std::string& inArc
                                      engine::SceneObject* root = engine::SceneObject::Create(inName, parent);
                                      engine::SceneObject* picture =
                                          engine::SceneObject::Create("picture", root->transform());
-                                     picture->AddComponent<engine::SpriteRenderer>()->sprite =
-                                         AssetBundles::AssetBundleManager::LoadSprite(inArchive, inPicture, true);
+                                     AddPicture(picture, inArchive, inPicture);
                                      auto* animation = root->AddComponent<engine::Animation>();
                                      animation->AddClip(clip);
                                      animation->clip = clip;
