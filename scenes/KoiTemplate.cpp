@@ -18,7 +18,10 @@ namespace
 // The mesh is authored in metres: the control scales its skeleton by 1276 x the level scale.
 constexpr float kMeshLength = 100.0f / 1276.0f;
 constexpr float kBoneSpacing = kMeshLength / KOI_BONE_COUNT;
-constexpr float kMeshHalfWidth = 11.0f / 1276.0f;
+// The body's outline is its mask's: the ribbon is as wide as the mask's picture, the fins sit on the
+// outline behind the head.
+constexpr float kMeshHalfWidth = 16.0f / 1276.0f;
+constexpr float kFinOffset = 8.0f / 1276.0f;
 
 engine::SceneObject* Sprite(const std::string& inName, engine::Transform* inParent, const std::string& inPicture,
                             engine::Vector3 inPosition = {})
@@ -29,7 +32,7 @@ engine::SceneObject* Sprite(const std::string& inName, engine::Transform* inPare
     return object;
 }
 
-// A ribbon along the spine, widest behind the head.
+// A ribbon along the spine, as wide as the body's mask.
 std::shared_ptr<engine::Mesh> BodyMesh()
 {
     auto mesh = std::make_shared<engine::Mesh>();
@@ -38,14 +41,14 @@ std::shared_ptr<engine::Mesh> BodyMesh()
     for (int i = 0; i < rings; ++i)
     {
         const float along = static_cast<float>(i) / static_cast<float>(rings - 1);
-        const float width = kMeshHalfWidth * (along < 0.25f ? 0.6f + 1.6f * along : 1.0f - 0.8f * (along - 0.25f));
         const float x = -along * kMeshLength;
-        mesh->vertices.push_back({x, width, 0.0f});
-        mesh->vertices.push_back({x, -width, 0.0f});
+        mesh->vertices.push_back({x, kMeshHalfWidth, 0.0f});
+        mesh->vertices.push_back({x, -kMeshHalfWidth, 0.0f});
         mesh->normals.push_back({0.0f, 0.0f, -1.0f});
         mesh->normals.push_back({0.0f, 0.0f, -1.0f});
-        mesh->uv.push_back({along, 1.0f});
-        mesh->uv.push_back({along, 0.0f});
+        // The body's pictures have the head on the right.
+        mesh->uv.push_back({1.0f - along, 1.0f});
+        mesh->uv.push_back({1.0f - along, 0.0f});
     }
     // Ring i lies on bone i (the last ring, the tail's root, on the last bone), so the body bends with the
     // chain and grows with the skeleton's scale.
@@ -94,7 +97,7 @@ std::shared_ptr<engine::AnimationClip> BiteClip()
 
 engine::SceneObject* Fin(const std::string& inName, engine::Transform* inBone, float inSide)
 {
-    engine::SceneObject* fin = Sprite(inName, inBone, "KoiFin", {0.0f, inSide * kMeshHalfWidth, 0.0f});
+    engine::SceneObject* fin = Sprite(inName, inBone, "KoiFin", {0.0f, inSide * kFinOffset, 0.0f});
     fin->transform()->localScale({1.0f / 1276.0f, inSide / 1276.0f, 1.0f});
     Sprite("FinGlow", fin->transform(), "KoiFinGlow")->SetActive(false);
     auto* control = fin->AddComponent<FishFinClass>();

@@ -561,4 +561,13 @@ TEST_F(SceneDrawing, KoiBodyFollowsItsScaledAndTurnedBonesWithItsBoostEffectsHid
     auto turned = Draw();
     EXPECT_GT(Brightest(*turned, 98, 148, 102, 152), 200) << "the body half way along, below the head";
     EXPECT_EQ(Brightest(*turned, 40, 95, 60, 105), 0) << "where the straight body was";
+
+    // The body's mask has the head on its right: a mask opaque on its right half shows the front half.
+    head->localRotation(Quaternion::identity());
+    Material* body = koi->GetComponentInChildren<SkinnedMeshRenderer>()->material();
+    body->SetTexture("_MainTex", Solid(8, 4, {0, 0, 0, 0}, {255, 255, 255, 255}));
+    body->SetColor("_BaseColor", {1, 0, 0, 1});
+    auto masked = Draw();
+    ExpectRgb(At(*masked, 80, 100), {255, 0, 0}, "the front half in the base colour");
+    EXPECT_EQ(Brightest(*masked, 10, 95, 40, 105), 0) << "the tail half masked out";
 }
