@@ -865,6 +865,27 @@ void SceneRenderer::DrawRawImage(engine::RawImage& image, float alpha, const UiM
     Quad(Upload(image.texture), corners, image.uvRect, ToSdl(Multiply(image.color, image.tint()), alpha));
 }
 
+bool SceneRenderer::Drawable(const engine::TextLayout& layout, const std::string& source, std::uint32_t p)
+{
+    const engine::TextPiece& piece = layout.pieces[p];
+    return piece.run < layout.runs.size() && piece.end <= source.size() && piece.begin < piece.end;
+}
+
+float SceneRenderer::PieceWidth(const engine::TextLayout& layout, const std::string& source, std::uint32_t p,
+                                float scale)
+{
+    if (!Drawable(layout, source, p))
+        return layout.pieces[p].width * scale;
+    const engine::TextPiece& piece = layout.pieces[p];
+    const engine::TextRun& run = layout.runs[piece.run];
+    float width = 0;
+    for (const Fonts::Run& glyphs :
+         _fonts.CachedRuns(std::string_view(source).substr(piece.begin, piece.end - piece.begin),
+                           PixelSize(run.fontSize, scale), run.style))
+        width += static_cast<float>(glyphs.width);
+    return width;
+}
+
 void SceneRenderer::DrawText(engine::Text& text, float alpha, const UiMapping& mapping)
 {
     auto* rt = dynamic_cast<engine::RectTransform*>(text.transform());
@@ -880,6 +901,8 @@ void SceneRenderer::DrawText(engine::Text& text, float alpha, const UiMapping& m
     const engine::Color base = Multiply(text.color, text.tint());
     const engine::TextLayout& layout = text.layout();
     const std::string& source = text.text();
+    // 0 for left-aligned texts, 0.5 centred, 1 right-aligned.
+    const float anchor = static_cast<float>(static_cast<int>(text.alignment()) % 3) / 2.0f;
     for (const engine::TextLine& line : layout.lines)
     {
         const float lineTop = topLeft.y + line.top * scale;
@@ -890,20 +913,42 @@ void SceneRenderer::DrawText(engine::Text& text, float alpha, const UiMapping& m
             if (r < layout.runs.size())
                 baseline = std::max(baseline, _fonts.Baseline(PixelSize(layout.runs[r].fontSize, scale)));
         }
-        for (std::uint32_t p = line.firstPiece; p < line.firstPiece + line.pieceCount && p < layout.pieces.size(); ++p)
+        // Words are set one after the other with the spacing of the size they are drawn at, placed as the
+        // toolkit aligned the line: widths measured at the interface's size do not grow evenly with it.
+        const std::uint32_t end = std::min<std::size_t>(line.firstPiece + line.pieceCount, layout.pieces.size());
+        std::uint32_t first = end, last = end;
+        for (std::uint32_t p = line.firstPiece; p < end; ++p)
+            if (Drawable(layout, source, p) && source[layout.pieces[p].begin] != ' ')
+            {
+                first = first == end ? p : first;
+                last = p;
+            }
+        if (first == end)
+            continue;
+        float span = 0;
+        for (std::uint32_t p = first; p <= last; ++p)
+            span += PieceWidth(layout, source, p, scale);
+        const float from = line.x + layout.pieces[first].x;
+        const float to = line.x + layout.pieces[last].x + layout.pieces[last].width;
+        float x = topLeft.x + (from + (to - from) * anchor) * scale - span * anchor;
+        for (std::uint32_t p = first; p <= last; ++p)
         {
             const engine::TextPiece& piece = layout.pieces[p];
-            if (piece.run >= layout.runs.size() || piece.end > source.size() || piece.begin >= piece.end ||
-                source[piece.begin] == ' ')
+            const float width = PieceWidth(layout, source, p, scale);
+            if (!Drawable(layout, source, p) || source[piece.begin] == ' ')
+            {
+                x += width;
                 continue;
+            }
             const engine::TextRun& run = layout.runs[piece.run];
             engine::Color c =
                 run.hasColor ? engine::Color{run.color.r, run.color.g, run.color.b, run.color.a * base.a} : base;
             const SDL_Color color = ToSdl(c, alpha);
+            const int size = PixelSize(run.fontSize, scale);
+            float glyphX = x;
+            x += width;
             if (color.a == 0)
                 continue;
-            const int size = PixelSize(run.fontSize, scale);
-            float x = topLeft.x + (line.x + piece.x) * scale;
             for (const Fonts::Run& glyphs : _fonts.CachedRuns(
                      std::string_view(source).substr(piece.begin, piece.end - piece.begin), size, run.style))
             {
@@ -911,11 +956,11 @@ void SceneRenderer::DrawText(engine::Text& text, float alpha, const UiMapping& m
                 if (SDL_Texture* texture = _fonts.RunTexture(_renderer, glyphs, size, w, h))
                 {
                     const float top = std::round(lineTop + baseline - _fonts.Ascent(glyphs.face, size));
-                    const float left = std::round(x);
+                    const float left = std::round(glyphX);
                     const SDL_FPoint q[4] = {{left, top + h}, {left + w, top + h}, {left + w, top}, {left, top}};
                     Quad(texture, q, engine::Rect{0, 0, 1, 1}, color);
                 }
-                x += glyphs.width;
+                glyphX += glyphs.width;
             }
         }
     }

@@ -90,6 +90,9 @@ private:
                          SDL_Color color, const UiMapping& mapping);
     void DrawRawImage(engine::RawImage& image, float alpha, const UiMapping& mapping);
     void DrawText(engine::Text& text, float alpha, const UiMapping& mapping);
+    static bool Drawable(const engine::TextLayout& layout, const std::string& source, std::uint32_t piece);
+    // A piece's width as drawn at the target's scale.
+    float PieceWidth(const engine::TextLayout& layout, const std::string& source, std::uint32_t piece, float scale);
     static int PixelSize(int fontSize, float scale);
     // Drawing inside a rectangle of the target (a mask's), or everywhere.
     void SetClip(const std::optional<SDL_Rect>& clip);

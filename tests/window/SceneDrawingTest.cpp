@@ -9,8 +9,10 @@
 #include "platform/window/Offscreen.h"
 #include "scenes/KoiTemplate.h"
 
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace engine;
 
@@ -570,4 +572,31 @@ TEST_F(SceneDrawing, KoiBodyFollowsItsScaledAndTurnedBonesWithItsBoostEffectsHid
     auto masked = Draw();
     ExpectRgb(At(*masked, 80, 100), {255, 0, 0}, "the front half in the base colour");
     EXPECT_EQ(Brightest(*masked, 10, 95, 40, 105), 0) << "the tail half masked out";
+}
+
+TEST_F(SceneDrawing, WordsLaidOutAtTheInterfacesSizeKeepEvenSpacesWhenDrawnLarger)
+{
+    // A text of a small interface drawn three times as large, as a 3x screen does.
+    auto* rt = UiChild("Line", canvas->transform(), {0, 0}, {64, 14});
+    rt->localScale({3, 3, 1});
+    auto* text = rt->gameObject()->AddComponent<Text>();
+    // Words of different widths between the same letters: only the spacing makes their gaps differ.
+    text->text("nun nonnen nan");
+    text->fontSize(6);
+    text->alignment(TextAnchor::MiddleCenter);
+    const auto frame = Draw();
+    // The blank runs between the words' ink, across the middle band of the line.
+    std::vector<int> gaps;
+    int blank = -1;
+    for (int x = 0; x < kSize; ++x)
+    {
+        const bool ink = Brightest(*frame, x, 92, x + 1, 108) > 100;
+        if (ink && blank > 0)
+            gaps.push_back(blank);
+        blank = ink ? 0 : (blank < 0 ? -1 : blank + 1);
+    }
+    // Gaps inside words are narrow; the two widest are the spaces.
+    ASSERT_GE(gaps.size(), 2u);
+    std::sort(gaps.rbegin(), gaps.rend());
+    EXPECT_LE(gaps[0] - gaps[1], 1) << gaps[0] << " " << gaps[1];
 }
