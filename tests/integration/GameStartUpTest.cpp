@@ -23,6 +23,44 @@ std::vector<std::string> StackNames()
             names.push_back(screen->gameObject()->name());
     return names;
 }
+
+// The touch held on the nearest edible prey and moved with it each frame, as a player chases one, until
+// inDone holds or a minute of game time has gone; the touch is lifted at the end.
+class StartUpPlay : public StartUpGame
+{
+protected:
+    bool ChasePreyUntil(PlayerFishClass& inKoi, const std::function<bool()>& inDone)
+    {
+        bool down = false;
+        const bool done = RunUntil(
+            [&]()
+            {
+                if (inDone())
+                    return true;
+                const PreyBaseClass* nearest = nullptr;
+                float best = 0;
+                if (const auto* prey = PondClass::Obj->PreyManager()->InUsePreys())
+                    for (const PreyBaseClass* p : *prey)
+                    {
+                        const float d = (p->transform()->position() - inKoi.transform()->position()).magnitude();
+                        if (p->Edible() && !p->IsDead() && (!nearest || d < best))
+                            nearest = p, best = d;
+                    }
+                if (!nearest)
+                    return false;
+                const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(nearest->transform()->position());
+                if (down)
+                    engine->systems().input.FingerMove(0, {at.x, at.y});
+                else
+                    engine->systems().input.FingerDown(0, {at.x, at.y});
+                down = true;
+                return false;
+            },
+            60);
+        engine->systems().input.FingerUp(0);
+        return done;
+    }
+};
 }  // namespace
 
 TEST_F(StartUpGame, ReachesThePondOnEachDeviceKind)
@@ -306,7 +344,7 @@ TEST_F(StartUpGame, KoiSwimsToWhereThePlayerTouches)
     EXPECT_TRUE(Errors(false).empty()) << GameStartUp::Describe();
 }
 
-TEST_F(StartUpGame, KoiEatsWhereThePlayerSteersItAndKeepsItsExperienceForTheNextRun)
+TEST_F(StartUpPlay, KoiEatsWhereThePlayerSteersItAndKeepsItsExperienceForTheNextRun)
 {
     StartServer();
     Launch();
@@ -315,34 +353,7 @@ TEST_F(StartUpGame, KoiEatsWhereThePlayerSteersItAndKeepsItsExperienceForTheNext
     PlayerFishClass* koi = PondClass::Obj->Fish();
     ASSERT_NE(koi, nullptr);
     const int32_t startXp = koi->Genetics()->Xp();
-    // The touch is held on the nearest edible prey, moved with it each frame, as a player chases one.
-    bool down = false;
-    const bool ate = RunUntil(
-        [&]()
-        {
-            if (koi->Genetics()->Xp() > startXp)
-                return true;
-            const PreyBaseClass* nearest = nullptr;
-            float best = 0;
-            if (const auto* prey = PondClass::Obj->PreyManager()->InUsePreys())
-                for (const PreyBaseClass* p : *prey)
-                {
-                    const float d = (p->transform()->position() - koi->transform()->position()).magnitude();
-                    if (p->Edible() && !p->IsDead() && (!nearest || d < best))
-                        nearest = p, best = d;
-                }
-            if (!nearest)
-                return false;
-            const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(nearest->transform()->position());
-            if (down)
-                engine->systems().input.FingerMove(0, {at.x, at.y});
-            else
-                engine->systems().input.FingerDown(0, {at.x, at.y});
-            down = true;
-            return false;
-        },
-        60);
-    engine->systems().input.FingerUp(0);
+    const bool ate = ChasePreyUntil(*koi, [&]() { return koi->Genetics()->Xp() > startXp; });
     ASSERT_TRUE(ate) << Describe();
     const int32_t xp = koi->Genetics()->Xp();
     GameStartUp::BeginQuit();
@@ -354,6 +365,25 @@ TEST_F(StartUpGame, KoiEatsWhereThePlayerSteersItAndKeepsItsExperienceForTheNext
     ASSERT_TRUE(RunToStarted()) << Describe();
     ASSERT_NE(PondClass::Obj->Fish(), nullptr);
     EXPECT_EQ(PondClass::Obj->Fish()->Genetics()->Xp(), xp) << "the server kept what the koi ate";
+    EXPECT_TRUE(Errors(false).empty()) << Describe();
+}
+
+TEST_F(StartUpPlay, KoiLevelsUpFromWhatItEats)
+{
+    StartServer();
+    ReturningPlayer(GeneticsClass::MinXpFromLevel(3) - 1);
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    RunFor(1);
+    PlayerFishClass* koi = PondClass::Obj->Fish();
+    ASSERT_NE(koi, nullptr);
+    ASSERT_EQ(koi->Genetics()->Level(), 2);
+    engine::Transform* skeleton = koi->transform()->Find("Skeleton");
+    ASSERT_NE(skeleton, nullptr);
+    const float size = skeleton->localScale().x;
+    ASSERT_TRUE(ChasePreyUntil(*koi, [&]() { return koi->Genetics()->Level() == 3; })) << Describe();
+    RunFor(5);
+    EXPECT_GT(skeleton->localScale().x, size) << "the koi grows with its level";
     EXPECT_TRUE(Errors(false).empty()) << Describe();
 }
 
