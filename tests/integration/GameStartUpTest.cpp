@@ -3,8 +3,10 @@
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "pond/DecoratorManagerClass.h"
+#include "pond/FlowerTreasureClass.h"
 #include "pond/PlayerFishClass.h"
 #include "pond/PreyManagerClass.h"
+#include "pond/TreasureManagerClass.h"
 #include "screens/ScreenPondClass.h"
 #include "shell/locale/Loc.h"
 #include "state/GameShopClass.h"
@@ -384,6 +386,60 @@ TEST_F(StartUpPlay, KoiLevelsUpFromWhatItEats)
     ASSERT_TRUE(ChasePreyUntil(*koi, [&]() { return koi->Genetics()->Level() == 3; })) << Describe();
     RunFor(5);
     EXPECT_GT(skeleton->localScale().x, size) << "the koi grows with its level";
+    EXPECT_TRUE(Errors(false).empty()) << Describe();
+}
+
+TEST_F(StartUpPlay, FirstKoiFindsTheStartingTreasureInAFlowerAndGetsItsBoost)
+{
+    StartServer(false);
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    ASSERT_TRUE(RunUntil([]() { return PondClass::Obj->Fish() != nullptr; }, 60)) << Describe();
+    PlayerFishClass* koi = PondClass::Obj->Fish();
+    // The starting treasure waits half a minute of pond time.
+    RunFor(31);
+    // Steered to the nearest closed flower until one opens with the treasure, then to the treasure it shows.
+    const auto& flowers = DecoratorManagerClass::Obj->FlowerTreasureList();
+    const auto target = [&]() -> engine::Transform*
+    {
+        if (engine::SceneObject* treasure = TreasureManagerClass::Obj->Treasure())
+            return treasure->transform();
+        if (FlowerTreasureClass* holder = TreasureManagerClass::Obj->TreasureBearingFlower())
+            return holder->transform();
+        engine::Transform* nearest = nullptr;
+        float best = 0;
+        for (const auto& flower : flowers)
+        {
+            if (!flower || flower->IsOpen() || !flower->gameObject()->activeInHierarchy())
+                continue;
+            const float d = (flower->transform()->position() - koi->transform()->position()).magnitude();
+            if (!nearest || d < best)
+                nearest = flower->transform(), best = d;
+        }
+        return nearest;
+    };
+    bool down = false, shown = false;
+    const bool boosted = RunUntil(
+        [&]()
+        {
+            shown |= TreasureManagerClass::Obj->Treasure() != nullptr;
+            if (koi->Genetics()->GetBoostSeconds(GeneticsClass::eSpeed) > 0)
+                return true;
+            engine::Transform* to = target();
+            if (!to)
+                return false;
+            const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(to->position());
+            if (down)
+                engine->systems().input.FingerMove(0, {at.x, at.y});
+            else
+                engine->systems().input.FingerDown(0, {at.x, at.y});
+            down = true;
+            return false;
+        },
+        60);
+    engine->systems().input.FingerUp(0);
+    ASSERT_TRUE(boosted) << Describe();
+    EXPECT_TRUE(shown) << "the speed energy showed above the flower";
     EXPECT_TRUE(Errors(false).empty()) << Describe();
 }
 
