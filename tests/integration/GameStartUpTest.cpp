@@ -4,6 +4,7 @@
 #include "engine/Input.h"
 #include "pond/DecoratorManagerClass.h"
 #include "pond/FlowerTreasureClass.h"
+#include "pond/PartnerFishClass.h"
 #include "pond/PlayerFishClass.h"
 #include "pond/PreyManagerClass.h"
 #include "pond/TreasureManagerClass.h"
@@ -31,6 +32,7 @@ std::vector<std::string> StackNames()
 class StartUpPlay : public StartUpGame
 {
 protected:
+    std::size_t EggCount() const { return Data().EggList() ? Data().EggList()->size() : 0; }
     bool ChasePreyUntil(PlayerFishClass& inKoi, const std::function<bool()>& inDone)
     {
         bool down = false;
@@ -441,6 +443,50 @@ TEST_F(StartUpPlay, FirstKoiFindsTheStartingTreasureInAFlowerAndGetsItsBoost)
     ASSERT_TRUE(boosted) << Describe();
     EXPECT_TRUE(shown) << "the speed energy showed above the flower";
     EXPECT_TRUE(Errors(false).empty()) << Describe();
+}
+
+TEST_F(StartUpPlay, KoiWoosThePartnerTheServerSendsAndTheirEggIsKeptForTheNextRun)
+{
+    StartServer();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    PlayerFishClass* koi = PondClass::Obj->Fish();
+    ASSERT_NE(koi, nullptr);
+    // The server offers a partner in its reply to the first tick, which comes after a tick interval.
+    ASSERT_TRUE(RunUntil([]() { return PondClass::Obj->FishPartner() != nullptr; }, 120)) << Describe();
+    ASSERT_EQ(EggCount(), 0u);
+    // The koi is steered onto the partner until the wooing is done and the wheel turns.
+    bool down = false, mated = false;
+    const bool laid = RunUntil(
+        [&]()
+        {
+            mated |= PondClass::Obj->IsMating();
+            if (Data().NewEgg())
+                return true;
+            PartnerFishClass* partner = PondClass::Obj->FishPartner();
+            if (!partner || mated)
+                return false;
+            const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(partner->transform()->position());
+            if (down)
+                engine->systems().input.FingerMove(0, {at.x, at.y});
+            else
+                engine->systems().input.FingerDown(0, {at.x, at.y});
+            down = true;
+            return false;
+        },
+        90);
+    engine->systems().input.FingerUp(0);
+    EXPECT_TRUE(mated);
+    ASSERT_TRUE(laid) << "the mating's egg came back from the server; " << Describe();
+    // The wheel runs out without a connection alert.
+    ASSERT_TRUE(RunUntil([]() { return !PondClass::Obj->IsMating(); }, 30)) << Describe();
+    EXPECT_EQ(OpenAlert("Connection Lost"), nullptr);
+    EXPECT_TRUE(Errors(false).empty()) << Describe();
+    EndRun();
+
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    EXPECT_EQ(EggCount(), 1u) << "the egg is in the next run's egg list";
 }
 
 TEST_F(StartUpGame, BackKeyLeavesThePondThenAsksWhetherToQuit)
