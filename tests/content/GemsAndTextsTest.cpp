@@ -4,6 +4,7 @@
 #include "ContentFixture.h"
 #include "engine/Harness.h"
 #include "shell/GameClass.h"
+#include "shell/locale/Loc.h"
 #include "state/GemDataClass.h"
 #include "state/GemProgressDataClass.h"
 
@@ -166,17 +167,24 @@ std::set<std::string> TextIdsOfTheSources()
 
 }  // namespace
 
-TEST(LanguageFile, FrenchHoldsEveryTextIdTheCodeLooksUp)
+TEST(LanguageFile, EachLanguageHoldsEveryTextIdTheCodeLooksUp)
 {
-    std::ifstream in(SourcePath("lang/Kelpo_fr.xml"));
-    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    static const std::regex resname(R"re(resname="([^"]+)")re");
-    std::set<std::string> french;
-    for (std::sregex_iterator m(file.begin(), file.end(), resname), end; m != end; ++m)
-        french.insert((*m)[1]);
-
+    // A language without its file, or a file without an id, shows the player "?????".
     const std::set<std::string> looked = TextIdsOfTheSources();
     EXPECT_GT(looked.size(), 20u);  // the scan finds the sources
-    for (const std::string& id : looked)
-        EXPECT_TRUE(french.count(id)) << id << " has no French text";
+    for (const std::string& language : lib::locale::Loc::SupportedLanguages())
+    {
+        if (language == "en")
+            continue;
+        SCOPED_TRACE(language);
+        std::ifstream in(SourcePath("lang/Kelpo_" + language + ".xml"));
+        ASSERT_TRUE(in.good());
+        const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        static const std::regex resname(R"re(resname="([^"]+)")re");
+        std::set<std::string> held;
+        for (std::sregex_iterator m(file.begin(), file.end(), resname), end; m != end; ++m)
+            held.insert((*m)[1]);
+        for (const std::string& id : looked)
+            EXPECT_TRUE(held.count(id)) << id << " has no text";
+    }
 }

@@ -79,7 +79,8 @@ TEST_F(StartUpGame, ReachesThePondOnEachDeviceKind)
         const char* language;
     };
     const Case cases[] = {{"1x English", 720, 1280, "en_US", "1x", "en"},
-                          {"2x French", 1536, 2048, "fr_FR", "2x", "fr"}};
+                          {"2x French", 1536, 2048, "fr_FR", "2x", "fr"},
+                          {"1x Japanese", 720, 1280, "ja_JP", "1x", "ja"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -103,13 +104,16 @@ TEST_F(StartUpGame, ReachesThePondOnEachDeviceKind)
         EXPECT_FALSE(PondClass::Paused());
         // The loading scene is gone.
         EXPECT_EQ(engine::SceneManager::GetSceneByName("loadingScreen"), nullptr);
-        if (std::string(c.language) == "fr")
-        {
-            EXPECT_EQ(RequestsFor("Kelpo_fr.xml").size(), 1u);
+        const std::string language = c.language;
+        EXPECT_EQ(RequestsFor("Kelpo_" + language + ".xml").size(), language == "en" ? 0u : 1u);
+        if (language == "fr")
             EXPECT_EQ(lib::locale::Loc::T("Populating the pond...", "IDS_LOADING_MESSAGE"), "Peuplement de l'étang...");
+        if (language == "ja")
+        {
+            EXPECT_EQ(lib::locale::Loc::T("Populating the pond...", "IDS_LOADING_MESSAGE"), "池の生物を生成中…");
+            // A text not translated yet is in English.
+            EXPECT_EQ(lib::locale::Loc::T("Quit Game?", "IDS_QUIT_GAME_TITLE"), "Quit Game?");
         }
-        else
-            EXPECT_TRUE(RequestsFor("Kelpo_fr.xml").empty());
         EndRun();
         server->Stop();
         server.reset();
