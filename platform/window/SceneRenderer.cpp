@@ -913,8 +913,9 @@ void SceneRenderer::DrawText(engine::Text& text, float alpha, const UiMapping& m
             if (r < layout.runs.size())
                 baseline = std::max(baseline, _fonts.Baseline(PixelSize(layout.runs[r].fontSize, scale)));
         }
-        // Words are set one after the other with the spacing of the size they are drawn at, placed as the
-        // toolkit aligned the line: widths measured at the interface's size do not grow evenly with it.
+        // Words are drawn at their drawn widths, which do not grow evenly with the size, and the line keeps
+        // the span the toolkit gave it: the difference is shared out evenly between its spaces (between its
+        // pieces where it has none), so the spaces stay even and the line stays inside its box.
         const std::uint32_t end = std::min<std::size_t>(line.firstPiece + line.pieceCount, layout.pieces.size());
         std::uint32_t first = end, last = end;
         for (std::uint32_t p = line.firstPiece; p < end; ++p)
@@ -925,17 +926,28 @@ void SceneRenderer::DrawText(engine::Text& text, float alpha, const UiMapping& m
             }
         if (first == end)
             continue;
-        float span = 0;
+        float drawn = 0;
+        int spaces = 0;
         for (std::uint32_t p = first; p <= last; ++p)
-            span += PieceWidth(layout, source, p, scale);
+        {
+            drawn += PieceWidth(layout, source, p, scale);
+            spaces += source[layout.pieces[p].begin] == ' ' ? 1 : 0;
+        }
         const float from = line.x + layout.pieces[first].x;
         const float to = line.x + layout.pieces[last].x + layout.pieces[last].width;
-        float x = topLeft.x + (from + (to - from) * anchor) * scale - span * anchor;
+        const int gaps = spaces > 0 ? spaces : static_cast<int>(last - first);
+        const float room = (to - from) * scale - drawn;
+        const float share = gaps > 0 ? room / static_cast<float>(gaps) : 0.0f;
+        // A single word is placed by the line's alignment.
+        float x = topLeft.x + from * scale + (gaps > 0 ? 0.0f : room * anchor);
         for (std::uint32_t p = first; p <= last; ++p)
         {
             const engine::TextPiece& piece = layout.pieces[p];
-            const float width = PieceWidth(layout, source, p, scale);
-            if (!Drawable(layout, source, p) || source[piece.begin] == ' ')
+            const bool space = source[piece.begin] == ' ';
+            float width = PieceWidth(layout, source, p, scale);
+            if (space || (spaces == 0 && p != last))
+                width = std::max(width + share, space ? 0.0f : width * 0.5f);
+            if (!Drawable(layout, source, p) || space)
             {
                 x += width;
                 continue;
