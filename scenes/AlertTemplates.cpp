@@ -38,6 +38,14 @@ engine::SceneObject* Box(const std::string& inName, engine::Transform* inParent,
     return object;
 }
 
+// An alert's panel: as wide as the screen less a margin on each side, whatever the screen's shape (a tall
+// phone's canvas is narrower than the interface's reference width), of a fixed height, centred.
+engine::SceneObject* Band(const std::string& inName, engine::Transform* inParent, float inHeight)
+{
+    constexpr float margin = 16;
+    return Box(inName, inParent, {0, 0.5f}, {1, 0.5f}, {margin, -inHeight / 2}, {-margin, inHeight / 2});
+}
+
 // A UI object of a fixed size, centred on the anchor point.
 engine::SceneObject* Sized(const std::string& inName, engine::Transform* inParent, engine::Vector2 inAnchor,
                            engine::Vector2 inPosition, engine::Vector2 inSize)
@@ -82,7 +90,7 @@ engine::SceneObject* MakeAlert(engine::Transform* inParent)
 {
     engine::SceneObject* root = Shade("Alert", inParent);
     auto* alert = root->AddComponent<AlertClass>();
-    engine::SceneObject* panel = Sized("Panel", root->transform(), {0.5f, 0.5f}, {0, 0}, {480, 320});
+    engine::SceneObject* panel = Band("Panel", root->transform(), 320);
     Fill(panel, kPanel);
     alert->_titleText = Label(Box("TitleText", panel->transform(), {0, 1}, {1, 1}, {20, -64}, {-20, -16}), 30, kTitle,
                               engine::FontStyle::Bold);
@@ -122,7 +130,7 @@ engine::SceneObject* MakeAlertWithDistractor(engine::Transform* inParent)
 {
     engine::SceneObject* root = Shade("AlertWithDistractor", inParent);
     auto* alert = root->AddComponent<AlertWithDistractorClass>();
-    engine::SceneObject* panel = Sized("Panel", root->transform(), {0.5f, 0.5f}, {0, 0}, {420, 260});
+    engine::SceneObject* panel = Band("Panel", root->transform(), 260);
     Fill(panel, kPanel);
     alert->_titleText = Label(Box("TitleText", panel->transform(), {0, 1}, {1, 1}, {20, -64}, {-20, -16}), 30, kTitle,
                               engine::FontStyle::Bold);

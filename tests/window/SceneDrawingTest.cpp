@@ -7,6 +7,7 @@
 #include "engine/Systems.h"
 #include "platform/window/Fonts.h"
 #include "platform/window/Offscreen.h"
+#include "scenes/AlertTemplates.h"
 #include "scenes/KoiTemplate.h"
 
 #include <algorithm>
@@ -599,4 +600,22 @@ TEST_F(SceneDrawing, WordsLaidOutAtTheInterfacesSizeKeepEvenSpacesWhenDrawnLarge
     ASSERT_GE(gaps.size(), 2u);
     std::sort(gaps.rbegin(), gaps.rend());
     EXPECT_LE(gaps[0] - gaps[1], 1) << gaps[0] << " " << gaps[1];
+}
+
+TEST_F(SceneDrawing, AnAlertsPanelFitsACanvasNarrowerThanTheReferenceWidth)
+{
+    // A tall phone's canvas is narrower than the alert's text would like: the panel keeps a margin.
+    scenes::RegisterAlertTemplates();
+    SceneObject* alert = Instantiate("Alert");
+    ASSERT_NE(alert, nullptr);
+    alert->transform()->SetParent(canvas->transform(), false);
+    auto* rt = static_cast<RectTransform*>(alert->transform());
+    rt->anchorMin({0, 0});
+    rt->anchorMax({1, 1});
+    rt->offsetMin({0, 0});
+    rt->offsetMax({0, 0});
+    const auto frame = Draw();
+    const Rgb shade = At(*frame, 3, 100), panel = At(*frame, 24, 100);
+    EXPECT_NE(shade, panel) << "the shade shows beside the panel";
+    ExpectRgb(At(*frame, 196, 100), shade, "the shade on the other side");
 }
