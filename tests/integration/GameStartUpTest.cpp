@@ -27,13 +27,16 @@ std::vector<std::string> StackNames()
     return names;
 }
 
-// The touch held on the nearest edible prey and moved with it each frame, as a player chases one, until
-// inDone holds or a minute of game time has gone; the touch is lifted at the end.
+// Play through the touch, as a player steers the koi.
 class StartUpPlay : public StartUpGame
 {
 protected:
     std::size_t EggCount() const { return Data().EggList() ? Data().EggList()->size() : 0; }
-    bool ChasePreyUntil(PlayerFishClass& inKoi, const std::function<bool()>& inDone)
+
+    // The touch held on what inTarget gives and moved with it each frame (left where it is while it gives none),
+    // until inDone holds or inSeconds of game time have gone; the touch is lifted at the end.
+    bool SteerUntil(const std::function<engine::Transform*()>& inTarget, const std::function<bool()>& inDone,
+                    double inSeconds = 60)
     {
         bool down = false;
         const bool done = RunUntil(
@@ -41,18 +44,10 @@ protected:
             {
                 if (inDone())
                     return true;
-                const PreyBaseClass* nearest = nullptr;
-                float best = 0;
-                if (const auto* prey = PondClass::Obj->PreyManager()->InUsePreys())
-                    for (const PreyBaseClass* p : *prey)
-                    {
-                        const float d = (p->transform()->position() - inKoi.transform()->position()).magnitude();
-                        if (p->Edible() && !p->IsDead() && (!nearest || d < best))
-                            nearest = p, best = d;
-                    }
-                if (!nearest)
+                engine::Transform* target = inTarget();
+                if (!target)
                     return false;
-                const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(nearest->transform()->position());
+                const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(target->position());
                 if (down)
                     engine->systems().input.FingerMove(0, {at.x, at.y});
                 else
@@ -60,9 +55,29 @@ protected:
                 down = true;
                 return false;
             },
-            60);
+            inSeconds);
         engine->systems().input.FingerUp(0);
         return done;
+    }
+
+    // Chases the nearest edible prey, as a player does to feed the koi.
+    bool ChasePreyUntil(PlayerFishClass& inKoi, const std::function<bool()>& inDone)
+    {
+        return SteerUntil(
+            [&]() -> engine::Transform*
+            {
+                PreyBaseClass* nearest = nullptr;
+                float best = 0;
+                if (const auto* prey = PondClass::Obj->PreyManager()->InUsePreys())
+                    for (PreyBaseClass* p : *prey)
+                    {
+                        const float d = (p->transform()->position() - inKoi.transform()->position()).magnitude();
+                        if (p->Edible() && !p->IsDead() && (!nearest || d < best))
+                            nearest = p, best = d;
+                    }
+                return nearest ? nearest->transform() : nullptr;
+            },
+            inDone);
     }
 };
 }  // namespace
@@ -424,26 +439,13 @@ TEST_F(StartUpPlay, FirstKoiFindsTheStartingTreasureInAFlowerAndGetsItsBoost)
         }
         return nearest;
     };
-    bool down = false, shown = false;
-    const bool boosted = RunUntil(
-        [&]()
-        {
-            shown |= TreasureManagerClass::Obj->Treasure() != nullptr;
-            if (koi->Genetics()->GetBoostSeconds(GeneticsClass::eSpeed) > 0)
-                return true;
-            engine::Transform* to = target();
-            if (!to)
-                return false;
-            const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(to->position());
-            if (down)
-                engine->systems().input.FingerMove(0, {at.x, at.y});
-            else
-                engine->systems().input.FingerDown(0, {at.x, at.y});
-            down = true;
-            return false;
-        },
-        60);
-    engine->systems().input.FingerUp(0);
+    bool shown = false;
+    const bool boosted = SteerUntil(target,
+                                    [&]()
+                                    {
+                                        shown |= TreasureManagerClass::Obj->Treasure() != nullptr;
+                                        return koi->Genetics()->GetBoostSeconds(GeneticsClass::eSpeed) > 0;
+                                    });
     ASSERT_TRUE(boosted) << Describe();
     EXPECT_TRUE(shown) << "the speed energy showed above the flower";
     EXPECT_TRUE(Errors(false).empty()) << Describe();
@@ -460,26 +462,19 @@ TEST_F(StartUpPlay, KoiWoosThePartnerTheServerSendsAndTheirEggIsKeptForTheNextRu
     ASSERT_TRUE(RunUntil([]() { return PondClass::Obj->FishPartner() != nullptr; }, 120)) << Describe();
     ASSERT_EQ(EggCount(), 0u);
     // The koi is steered onto the partner until the wooing is done and the wheel turns.
-    bool down = false, mated = false;
-    const bool laid = RunUntil(
+    bool mated = false;
+    const bool laid = SteerUntil(
+        [&]() -> engine::Transform*
+        {
+            PartnerFishClass* partner = PondClass::Obj->FishPartner();
+            return partner && !mated ? partner->transform() : nullptr;
+        },
         [&]()
         {
             mated |= PondClass::Obj->IsMating();
-            if (Data().NewEgg())
-                return true;
-            PartnerFishClass* partner = PondClass::Obj->FishPartner();
-            if (!partner || mated)
-                return false;
-            const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(partner->transform()->position());
-            if (down)
-                engine->systems().input.FingerMove(0, {at.x, at.y});
-            else
-                engine->systems().input.FingerDown(0, {at.x, at.y});
-            down = true;
-            return false;
+            return Data().NewEgg() != nullptr;
         },
         90);
-    engine->systems().input.FingerUp(0);
     EXPECT_TRUE(mated);
     ASSERT_TRUE(laid) << "the mating's egg came back from the server; " << Describe();
     // The wheel runs out without a connection alert.
