@@ -46,6 +46,7 @@ struct PictureLine
     std::string shape = "rect";
     float pivotX = 0.5f, pivotY = 0.5f;
     float pixelsPerUnit = 100.0f;
+    float border[4] = {0, 0, 0, 0};  // left, bottom, right, top, in 1x pixels
     std::string sheet;
     bool texture = false;
 };
@@ -179,6 +180,10 @@ Manifest ReadManifest(const fs::path& inPath)
                     else if (option == "sheet")
                     {
                         words >> p.sheet;
+                    }
+                    else if (option == "border")
+                    {
+                        words >> p.border[0] >> p.border[1] >> p.border[2] >> p.border[3];
                     }
                     else
                     {
@@ -395,9 +400,16 @@ std::vector<std::uint8_t> Build(const Manifest& m, const std::string& inName, st
             }
             else
             {
-                writer.Add(p.name,
-                           SpriteData{p.width * inScale, p.height * inScale, p.pivotX, p.pivotY,
-                                      p.pixelsPerUnit * static_cast<float>(inScale), p.sheet, Draw(p, inScale)});
+                SpriteData sprite{p.width * inScale,
+                                  p.height * inScale,
+                                  p.pivotX,
+                                  p.pivotY,
+                                  p.pixelsPerUnit * static_cast<float>(inScale),
+                                  p.sheet,
+                                  Draw(p, inScale)};
+                for (int k = 0; k < 4; ++k)
+                    sprite.border[k] = p.border[k] * static_cast<float>(inScale);
+                writer.Add(p.name, std::move(sprite));
             }
         }
         else

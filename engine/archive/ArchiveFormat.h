@@ -11,7 +11,9 @@ namespace engine::archive
 {
 
 inline constexpr char kMagic[4] = {'K', 'L', 'P', 'A'};
-inline constexpr std::uint32_t kVersion = 1;
+// Version 2 added the sprite's border; version 1 archives (sprites without one) still read.
+inline constexpr std::uint32_t kVersion = 2;
+inline constexpr std::uint32_t kOldestVersion = 1;
 // magic, version, total size, checksum
 inline constexpr std::size_t kFixedHeaderSize = 16;
 // Keeps a damaged size field from asking for absurd allocations.
@@ -46,6 +48,8 @@ struct SpriteData
     float pixelsPerUnit = 100.0f;
     std::string sheet;               // texture this sprite is cut from, empty when none
     std::vector<std::uint8_t> rgba;  // empty, or width * height * 4 bytes
+    // Pixels at each edge that a sliced image keeps at their size: left, bottom, right, top.
+    float border[4] = {0, 0, 0, 0};
 };
 
 struct TextureData

@@ -44,6 +44,8 @@ std::vector<std::uint8_t> EncodePayload(const AssetArchive::Payload& inPayload)
         w.F32(s->pivotX);
         w.F32(s->pivotY);
         w.F32(s->pixelsPerUnit);
+        for (float edge : s->border)
+            w.F32(edge);
         w.Str(s->sheet);
         WritePixels(w, s->width, s->height, s->rgba);
     }

@@ -87,7 +87,7 @@ void CheckFinite(float inValue, const char* inWhat)
 
 }  // namespace
 
-AssetArchive::Payload DecodePayload(AssetType inType, std::span<const std::uint8_t> inBytes)
+AssetArchive::Payload DecodePayload(AssetType inType, std::span<const std::uint8_t> inBytes, std::uint32_t inVersion)
 {
     ByteReader r(inBytes);
     AssetArchive::Payload out;
@@ -107,6 +107,19 @@ AssetArchive::Payload DecodePayload(AssetType inType, std::span<const std::uint8
         CheckFinite(s.pixelsPerUnit, "pixels per unit");
         if (!(s.pixelsPerUnit > 0.0f))
             throw ArchiveError("bad pixels per unit");
+        if (inVersion >= 2)
+        {
+            for (float& edge : s.border)
+            {
+                edge = r.F32();
+                CheckFinite(edge, "sprite border");
+                if (edge < 0.0f)
+                    throw ArchiveError("bad sprite border");
+            }
+            if (s.border[0] + s.border[2] > static_cast<float>(s.width) ||
+                s.border[1] + s.border[3] > static_cast<float>(s.height))
+                throw ArchiveError("sprite border wider than the sprite");
+        }
         s.sheet = r.Str();
         s.rgba = ReadPixels(r, s.width, s.height);
         out = std::move(s);
@@ -296,8 +309,9 @@ void ArchiveLoadOperation::StepHeader()
     if (std::memcmp(magic.data(), kMagic, 4) != 0)
         throw ArchiveError("not an asset archive");
     std::uint32_t version = r.U32();
-    if (version != kVersion)
+    if (version < kOldestVersion || version > kVersion)
         throw ArchiveError("unsupported archive version " + std::to_string(version));
+    _version = version;
     std::uint32_t total = r.U32();
     if (total != _bytes.size())
         throw ArchiveError("archive size " + std::to_string(_bytes.size()) + " does not match its header " +
@@ -376,7 +390,7 @@ void ArchiveLoadOperation::StepPayloads()
         entry.name = std::move(e.name);
         try
         {
-            entry.data = DecodePayload(e.type, bytes);
+            entry.data = DecodePayload(e.type, bytes, _version);
         }
         catch (const ArchiveError& err)
         {

@@ -114,6 +114,7 @@ private:
     std::size_t _checked = 0;  // bytes run through the checksum so far
     std::uint32_t _crc = 0;
     std::uint32_t _expectedCrc = 0;
+    std::uint32_t _version = kVersion;
     std::size_t _cursor = 0;
     std::size_t _payloadStart = 0;
     std::size_t _payloadSize = 0;
@@ -147,6 +148,7 @@ private:
 };
 
 // Decodes one payload; a payload that does not match its type throws ArchiveError.
-AssetArchive::Payload DecodePayload(AssetType inType, std::span<const std::uint8_t> inBytes);
+AssetArchive::Payload DecodePayload(AssetType inType, std::span<const std::uint8_t> inBytes,
+                                    std::uint32_t inVersion = kVersion);
 
 }  // namespace engine::archive

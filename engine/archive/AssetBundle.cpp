@@ -111,6 +111,7 @@ std::shared_ptr<void> AssetBundle::Make(const AssetArchive::Entry& inEntry)
         sprite->rect = Rect(0.0f, 0.0f, static_cast<float>(s.width), static_cast<float>(s.height));
         sprite->pivot = Vector2(s.pivotX, s.pivotY);
         sprite->pixelsPerUnit = s.pixelsPerUnit;
+        sprite->border = {s.border[0], s.border[1], s.border[2], s.border[3]};
         made = sprite;
         break;
     }

@@ -15,7 +15,7 @@ namespace
 std::vector<std::uint8_t> SampleArchive()
 {
     ArchiveWriter w("sample.2x");
-    SpriteData pearl{2, 2, 0.5f, 0.25f, 200.0f, "sheet", std::vector<std::uint8_t>(16, 0x7F)};
+    SpriteData pearl{2, 2, 0.5f, 0.25f, 200.0f, "sheet", std::vector<std::uint8_t>(16, 0x7F), {1, 0, 0.5f, 2}};
     w.Add("pearl", pearl);
     w.Add("empty", SpriteData{4, 3, 0.0f, 1.0f, 100.0f, "", {}});
     w.Add("sheet", TextureData{1, 1, {1, 2, 3, 4}});
@@ -81,6 +81,7 @@ TEST(ArchiveFormat, RoundTripKeepsEveryTypeAndField)
     EXPECT_EQ(pearl->pixelsPerUnit, 200.0f);
     EXPECT_EQ(pearl->sheet, "sheet");
     EXPECT_EQ(pearl->rgba, std::vector<std::uint8_t>(16, 0x7F));
+    EXPECT_EQ(std::vector<float>(pearl->border, pearl->border + 4), (std::vector<float>{1, 0, 0.5f, 2}));
     EXPECT_TRUE(archive->Find<SpriteData>("empty")->rgba.empty());
     EXPECT_EQ(archive->Find<TextureData>("sheet")->rgba, (std::vector<std::uint8_t>{1, 2, 3, 4}));
     EXPECT_EQ(archive->Find<TemplateData>("Koi")->factory, "Koi");
@@ -234,7 +235,8 @@ TEST(ArchiveDamage, WrongLengthsBehindAValidChecksumAreErrors)
              std::copy_n("pearl", 5, b.begin() + static_cast<std::ptrdiff_t>(firstOffset + 8 + 3));
          }},
         {"trailing byte", [](auto& b) { b.push_back(0); }},
-        {"version", [](auto& b) { b[4] = 2; }},
+        {"version from the future", [](auto& b) { b[4] = 3; }},
+        {"version zero", [](auto& b) { b[4] = 0; }},
         {"magic", [](auto& b) { b[0] = 'X'; }},
     };
     for (const auto& c : cases)
@@ -269,11 +271,14 @@ TEST(ArchiveDamage, DamagedPayloadFieldsAreErrors)
         {"sprite pixels beyond the payload", AssetType::Sprite, with(sprite, 4, 3)},
         {"sprite pivot not a number", AssetType::Sprite, with(sprite, 8, nan)},
         {"sprite pixels per unit zero", AssetType::Sprite, with(sprite, 16, 0)},
+        {"sprite border negative", AssetType::Sprite, with(sprite, 20, 0xBF800000)},
+        {"sprite border not a number", AssetType::Sprite, with(sprite, 28, nan)},
+        {"sprite borders wider than the sprite", AssetType::Sprite, with(with(sprite, 20, 0x40000000), 28, 0x3F800000)},
         {"sprite pixel flag", AssetType::Sprite,
          [&]
          {
              auto b = sprite;
-             b[22] = 7;
+             b[38] = 7;
              return b;
          }()},
         {"sprite with a spare byte", AssetType::Sprite,
@@ -294,6 +299,20 @@ TEST(ArchiveDamage, DamagedPayloadFieldsAreErrors)
         EXPECT_THROW(DecodePayload(c.type, c.bytes), ArchiveError) << c.what;
     EXPECT_NO_THROW(DecodePayload(AssetType::Sprite, sprite));
     EXPECT_NO_THROW(DecodePayload(AssetType::Text, {}));
+    // A sprite of a version 1 archive has no border; in a version 2 one, its absence is damage.
+    auto old = sprite;
+    old.erase(old.begin() + 20, old.begin() + 36);
+    const auto read = std::get<SpriteData>(DecodePayload(AssetType::Sprite, old, 1));
+    EXPECT_EQ(std::vector<float>(read.border, read.border + 4), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_EQ(read.rgba, std::vector<std::uint8_t>(16, 1));
+    EXPECT_THROW(DecodePayload(AssetType::Sprite, old), ArchiveError);
+    // And a version 1 archive still loads (a server archive cached before the border came).
+    ArchiveWriter w("old");
+    w.Add("notes", TextData{"kept"});
+    auto bytes = w.Bytes();
+    bytes[4] = 1;
+    Reseal(bytes);
+    EXPECT_EQ(LoadError(bytes), "");
 }
 
 TEST(ArchiveDamage, RandomBytesAndRandomDamageNeverCrash)

@@ -14,7 +14,7 @@ std::vector<std::uint8_t> Bundle()
 {
     ArchiveWriter w("bundle.1x");
     w.Add("sheet", TextureData{2, 1, {1, 2, 3, 4, 5, 6, 7, 8}});
-    w.Add("cut", SpriteData{1, 1, 0.0f, 1.0f, 50.0f, "sheet", {}});
+    w.Add("cut", SpriteData{1, 1, 0.0f, 1.0f, 50.0f, "sheet", {}, {0.25f, 0, 0.5f, 1}});
     w.Add("own", SpriteData{1, 1, 0.5f, 0.5f, 100.0f, "", {9, 9, 9, 9}});
     w.Add("own", TextData{"text beside a sprite"});
     w.Add("tap", SoundClipData{0.5f, 8000, 1, {16384, -32768}});
@@ -37,6 +37,10 @@ TEST(AssetBundle, MakesEngineAssetsOnceAndSharesThem)
     EXPECT_EQ(cut->texture, bundle->LoadAsset<engine::Texture>("sheet")) << "a sheet's sprite draws from the sheet";
     EXPECT_EQ(cut->pivot.y, 1.0f);
     EXPECT_EQ(cut->pixelsPerUnit, 50.0f);
+    // The border a sliced image keeps.
+    EXPECT_EQ(cut->border.left, 0.25f);
+    EXPECT_EQ(cut->border.right, 0.5f);
+    EXPECT_EQ(cut->border.top, 1.0f);
     auto own = bundle->LoadAsset<engine::Sprite>("own");
     ASSERT_TRUE(own->texture && own->texture->pixels);
     EXPECT_EQ(*own->texture->pixels, (std::vector<std::uint8_t>{9, 9, 9, 9}));

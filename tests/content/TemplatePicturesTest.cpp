@@ -110,7 +110,9 @@ TEST_F(TemplatePictures, PondTemplatesFindAllTheirPicturesAtTheWorldsScaleInBoth
                 const std::string what = std::string(name) + " " + renderer->gameObject()->name();
                 EXPECT_NE(renderer->sprite, nullptr) << what;
                 if (renderer->sprite)
+                {
                     EXPECT_EQ(renderer->sprite->pixelsPerUnit, perUnit) << what;
+                }
             }
             engine::Destroy(object);
         }

@@ -122,7 +122,9 @@ TEST_F(StartUpGame, ReachesThePondOnEachDeviceKind)
         const std::string language = c.language;
         EXPECT_EQ(RequestsFor("Kelpo_" + language + ".xml").size(), language == "en" ? 0u : 1u);
         if (language == "fr")
+        {
             EXPECT_EQ(lib::locale::Loc::T("Populating the pond...", "IDS_LOADING_MESSAGE"), "Peuplement de l'étang...");
+        }
         if (language == "ja")
         {
             EXPECT_EQ(lib::locale::Loc::T("Populating the pond...", "IDS_LOADING_MESSAGE"), "池の生物を生成中…");
