@@ -106,12 +106,15 @@ void BuildLoadingScreen(engine::Scene&)
     // The bar: a dark track with a light fill, low on the screen.
     engine::SceneObject* bar =
         Anchored("ProgressBar", canvas->transform(), Vector2{0.15f, 0.18f}, Vector2{0.85f, 0.21f});
+    // Sliced, so that a rounded bar picture keeps its ends (a 2x device's loading screen has one).
     auto* track = bar->AddComponent<engine::Image>();
     track->color = engine::Color{0.02f, 0.10f, 0.14f, 1};
+    track->type = engine::Image::Type::Sliced;
     engine::SceneObject* fillArea = Stretched("Fill Area", bar->transform());
     engine::SceneObject* fill = Stretched("Fill", fillArea->transform());
     auto* fillImage = fill->AddComponent<engine::Image>();
     fillImage->color = engine::Color{0.95f, 0.62f, 0.22f, 1};
+    fillImage->type = engine::Image::Type::Sliced;
     auto* slider = bar->AddComponent<engine::Slider>();
     slider->fillRect = Rect(fill);
     slider->interactable(false);

@@ -7,8 +7,10 @@
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
 #include "shell/QXGameInitialiser.h"
+#include "shell/device/DeviceDetailsClass.h"
 #include "shell/locale/Loc.h"
 #include "shell/ui/AlertManager.h"
+#include "state/content/AssetBundleManager.h"
 #include "state/server/ServerInterfaceClass.h"
 
 #include <algorithm>
@@ -28,6 +30,18 @@ void ScreenLoadingClass::Awake()
             self->_eventSystem->enabled(false);
     };
     QXGameInitialiser::InitialiseGame();
+    // A 2x device shows the package's own sharper pictures: the background, and the bar whose round ends
+    // keep their shape as it fills.
+    if (DeviceDetailsClass::Obj && DeviceDetailsClass::Obj->ContentScaleFactor() == 2)
+    {
+        if (auto background = AssetBundles::AssetBundleManager::LoadResourceSprite("loadingScreen_2x");
+            background && _loadingScreenBg)
+            _loadingScreenBg->sprite = background;
+        if (auto bar = AssetBundles::AssetBundleManager::LoadResourceSprite("circle_2x"))
+            for (engine::Image* image : {_fillImage.get(), _bgImage.get()})
+                if (image)
+                    image->sprite = bar;
+    }
     _gameToken = GameClass::LoadingScreenEvent.Add([this](void*, const LoadingScreenEventArgs& inArgs)
                                                    { LoadingScreenEventHandler(inArgs.phase, inArgs.progress); });
     _controllerToken =

@@ -260,8 +260,13 @@ void SceneRenderer::Quad(SDL_Texture* texture, const SDL_FPoint c[4], engine::Re
     // An upright rectangle is a copy: far quicker than two triangles on the software renderer.
     if (c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x)
     {
-        const float left = std::min(c[0].x, c[1].x), top = std::min(c[0].y, c[3].y);
-        const SDL_FRect to{left, top, std::fabs(c[1].x - c[0].x), std::fabs(c[3].y - c[0].y)};
+        // Edges snapped to whole pixels one by one, so that neighbours (the cells of a sliced or tiled
+        // image) meet without a gap or an overlap.
+        const float left = std::round(std::min(c[0].x, c[1].x)), right = std::round(std::max(c[0].x, c[1].x));
+        const float top = std::round(std::min(c[0].y, c[3].y)), bottom = std::round(std::max(c[0].y, c[3].y));
+        const SDL_FRect to{left, top, right - left, bottom - top};
+        if (to.w <= 0 || to.h <= 0)
+            return;
         const int flip = (c[1].x < c[0].x ? SDL_FLIP_HORIZONTAL : 0) | (c[3].y > c[0].y ? SDL_FLIP_VERTICAL : 0);
         if (!texture)
         {

@@ -1,6 +1,7 @@
 #include "state/content/AssetBundleManager.h"
 
 #include "engine/Drawing.h"
+#include "engine/Log.h"
 #include "platform/Folders.h"
 #include "platform/Services.h"
 
@@ -298,8 +299,27 @@ std::shared_ptr<engine::Sprite> AssetBundleManager::LoadSpriteFromSpritesheet(co
     return nullptr;
 }
 
+std::shared_ptr<engine::Sprite> AssetBundleManager::LoadResourceSprite(const std::string& inName)
+{
+    if (!_resourcesTried)
+    {
+        _resourcesTried = true;
+        const std::string path = GetVariantLoadPath(RESOURCES_ARCHIVE_NAME);
+        std::string error;
+        if (auto bytes = platform::Files::ReadBytes(path))
+            _resources = AssetBundle::LoadFromMemory(*bytes, &error);
+        else
+            error = "cannot read it";
+        if (!_resources)
+            engine::Log::Warning("The package's resources " + path + " are missing: " + error);
+    }
+    return _resources ? _resources->LoadAsset<engine::Sprite>(inName) : nullptr;
+}
+
 void AssetBundleManager::Reset()
 {
+    _resources.reset();
+    _resourcesTried = false;
     for (auto& [name, bundle] : _loadedAssetBundles)
         bundle->Unload(false);
     _loadedAssetBundles.clear();

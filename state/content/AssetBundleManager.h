@@ -156,7 +156,15 @@ public:
     // Forgets every archive and all state (a new run, or a test).
     static void Reset();
 
+    // A picture of the application package's own resources (what the loading screen shows before any
+    // archive is loaded), read from the packaged archive "resources" on first use; none when it is
+    // missing or unreadable, which is logged once.
+    static std::shared_ptr<engine::Sprite> LoadResourceSprite(const std::string& inName);
+    static constexpr const char* RESOURCES_ARCHIVE_NAME = "resources";
+
 private:
+    static inline std::shared_ptr<AssetBundle> _resources;
+    static inline bool _resourcesTried = false;
     // base + ".1x" for the 1x variant, else base + ".2x".
     static std::string VariantName(const std::string& inBaseName);
     static void ReportError(const std::string& inMessage, bool inSilent);

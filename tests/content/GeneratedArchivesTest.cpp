@@ -14,7 +14,7 @@ TEST(GeneratedArchives, EveryArchiveLoadsUnderItsOwnName)
     for (const char* base : {"qxassets", "qxpond", "qxcaustics", "qxascension"})
         for (const char* variant : {".1x", ".2x"})
             all.push_back(PackageArchivePath(std::string(base) + variant));
-    for (const char* name : {"qxalertprefabs", "qxaudio", "qxsnow", "mainscene", "Android"})
+    for (const char* name : {"qxalertprefabs", "qxaudio", "qxsnow", "mainscene", "resources", "Android"})
         all.push_back(PackageArchivePath(name));
     for (const char* base : {"server_qxshop", "server_qxskins"})
         for (const char* variant : {".1x", ".2x"})
@@ -41,7 +41,7 @@ TEST(GeneratedArchives, PlatformManifestListsThePackagedArchives)
         EXPECT_TRUE(std::filesystem::exists(PackageArchivePath(name))) << name;
         ++count;
     }
-    EXPECT_EQ(count, 12);
+    EXPECT_EQ(count, 13);
 }
 
 TEST(GeneratedArchives, VariantsDifferInPixelsNotInWorldSize)

@@ -9,6 +9,7 @@
 #include "pond/PreyManagerClass.h"
 #include "pond/TreasureManagerClass.h"
 #include "screens/ScreenPondClass.h"
+#include "shell/ScreenLoadingClass.h"
 #include "shell/locale/Loc.h"
 #include "state/GameShopClass.h"
 #include "state/GeneticsClass.h"
@@ -102,6 +103,12 @@ TEST_F(StartUpGame, ReachesThePondOnEachDeviceKind)
         StartServer();
         device->defaultLocale = c.locale;
         Launch(c.width, c.height);
+        // A 2x device's loading screen shows the package's own pictures.
+        ASSERT_TRUE(RunUntil([]() { return ScreenLoadingClass::Obj != nullptr; }, 5));
+        const bool twice = std::string(c.variant) == "2x";
+        for (const auto* image : {ScreenLoadingClass::Obj->_fillImage.get(), ScreenLoadingClass::Obj->_bgImage.get()})
+            EXPECT_EQ(image->sprite ? image->sprite->name : "", twice ? "circle_2x" : "");
+        EXPECT_EQ(ScreenLoadingClass::Obj->_loadingScreenBg->sprite != nullptr, twice);
         ASSERT_TRUE(RunToStarted()) << GameStartUp::Describe();
 
         EXPECT_EQ(GameClass::CurrentCStep(), 9);

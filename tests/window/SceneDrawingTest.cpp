@@ -495,6 +495,20 @@ TEST_F(SceneDrawing, SlicedImagesKeepTheirBordersAndTiledOnesRepeat)
     for (int x : blues)
         ExpectRgb(At(*frame, x, 150), {0, 0, 255}, "right half of a tile");
     ExpectRgb(At(*frame, 124, 150), {0, 0, 0}, "the last tile is cut at the rectangle");
+
+    // Cells whose edges fall between pixels still meet: no line of the background shows through.
+    Destroy(canvas->transform()->Find("Sliced")->gameObject());
+    Destroy(canvas->transform()->Find("Hollow")->gameObject());
+    Destroy(canvas->transform()->Find("Tiled")->gameObject());
+    auto white = SpriteOf(Solid(12, 12, {255, 255, 255, 255}, {255, 255, 255, 255}));
+    white->pixelsPerUnit = 100;
+    white->border = {4.3f, 3.7f, 4.6f, 4.2f};
+    place("Seamless", {0.4f, 0.3f}, {61.3f, 31.7f}, white, Image::Type::Sliced);
+    const auto seams = Draw();
+    // The image covers pixels 71..131 across and 85..116 down; its inside, a pixel in from the edges.
+    for (int y = 86; y <= 114; y += 2)
+        for (int x = 72; x <= 129; ++x)
+            ASSERT_EQ(At(*seams, x, y), (Rgb{255, 255, 255})) << x << ", " << y;
 }
 
 TEST_F(SceneDrawing, TextsAlignAndTakeTheirRichTextColoursAndStyles)
