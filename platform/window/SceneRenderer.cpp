@@ -923,8 +923,10 @@ void SceneRenderer::DrawText(engine::Text& text, float alpha, const UiMapping& m
         // pieces where it has none), so the spaces stay even and the line stays inside its box.
         const std::uint32_t end = std::min<std::size_t>(line.firstPiece + line.pieceCount, layout.pieces.size());
         std::uint32_t first = end, last = end;
+        const auto isSpace = [&](std::uint32_t p)
+        { return Drawable(layout, source, p) && source[layout.pieces[p].begin] == ' '; };
         for (std::uint32_t p = line.firstPiece; p < end; ++p)
-            if (Drawable(layout, source, p) && source[layout.pieces[p].begin] != ' ')
+            if (Drawable(layout, source, p) && !isSpace(p))
             {
                 first = first == end ? p : first;
                 last = p;
@@ -936,7 +938,7 @@ void SceneRenderer::DrawText(engine::Text& text, float alpha, const UiMapping& m
         for (std::uint32_t p = first; p <= last; ++p)
         {
             drawn += PieceWidth(layout, source, p, scale);
-            spaces += source[layout.pieces[p].begin] == ' ' ? 1 : 0;
+            spaces += isSpace(p) ? 1 : 0;
         }
         const float from = line.x + layout.pieces[first].x;
         const float to = line.x + layout.pieces[last].x + layout.pieces[last].width;
@@ -948,7 +950,7 @@ void SceneRenderer::DrawText(engine::Text& text, float alpha, const UiMapping& m
         for (std::uint32_t p = first; p <= last; ++p)
         {
             const engine::TextPiece& piece = layout.pieces[p];
-            const bool space = source[piece.begin] == ' ';
+            const bool space = isSpace(p);
             float width = PieceWidth(layout, source, p, scale);
             if (space || (spaces == 0 && p != last))
                 width = std::max(width + share, space ? 0.0f : width * 0.5f);
