@@ -311,7 +311,7 @@ std::shared_ptr<engine::Sprite> AssetBundleManager::LoadResourceSprite(const std
         else
             error = "cannot read it";
         if (!_resources)
-            engine::Log::Warning("The package's resources " + path + " are missing: " + error);
+            engine::Log::Warning("The package's resources " + path + " cannot be used: " + error);
     }
     return _resources ? _resources->LoadAsset<engine::Sprite>(inName) : nullptr;
 }
