@@ -21,6 +21,7 @@
 #include "state/server/ServerInterfaceClass.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -81,6 +82,13 @@ struct Loopback
             {
                 engine.clock().AdvanceRealTime(FRAME);
                 http->Pump();
+                // A request on loopback is answered in real time: the frame waits for it (a little) rather
+                // than let game time run into the request's time-out, which a fast loop of frames would.
+                for (int spin = 0; spin < 400 && http->ActiveCount() > 0; ++spin)
+                {
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                    http->Pump();
+                }
                 engine.Step(FRAME);
                 for (AlertClass* alert : AlertManager::OpenAlerts())
                     if (!alert->Buttons().empty())
@@ -89,10 +97,13 @@ struct Loopback
                 std::this_thread::yield();
             }
             outGameSeconds = engine::Time::timeAsDouble();
+            if (!started)
+                lastFailure = GameStartUp::Describe();
             GameStartUp::ResetForNewRun();
         }
         return started;
     }
+    std::string lastFailure;
 };
 
 void StartUp(benchmark::State& state, bool inWarm)
@@ -102,7 +113,7 @@ void StartUp(benchmark::State& state, bool inWarm)
     double gameSeconds = 0;
     if (inWarm && !loopback.Run(data, gameSeconds))
     {
-        state.SkipWithError("the warming run did not start the game");
+        state.SkipWithError(("the warming run did not start the game: " + loopback.lastFailure).c_str());
         return;
     }
     size_t requests = 0;
@@ -116,7 +127,7 @@ void StartUp(benchmark::State& state, bool inWarm)
         state.ResumeTiming();
         if (!loopback.Run(data, gameSeconds))
         {
-            state.SkipWithError("the game did not start");
+            state.SkipWithError(("the game did not start: " + loopback.lastFailure).c_str());
             return;
         }
         requests += loopback.server->Requests().size() - before;
