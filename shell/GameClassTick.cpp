@@ -148,14 +148,12 @@ void GameClass::CommunicationsStartTicking(int32_t millisecondsBetweenTicks)
 
 void GameClass::SetCommunicationsTickIntervalFromPondData()
 {
-    const bool paying = (_gameData->PreferenceFlags() & Settings::FLAG_PAYING_PLAYER) != 0;
+    const bool paying = FlagPayingPlayer();
     const char* key = paying ? "highQualityInterval" : "normalQualityInterval";
     int32_t milliseconds = paying ? 30000 : 90000;
     if (const JSONNode* pond = PondData(); pond && RecordText::Has(pond, key))
         milliseconds = RecordText::IntAt(pond, key);
-    _communicationsTickInterval = static_cast<float>(milliseconds) / 1000.0f;
-    _communicationsTickLast = engine::Time::time();
-    _communicationsTickEnabled = true;
+    CommunicationsStartTicking(milliseconds);
 }
 
 void GameClass::CommunicationsTickCheck()
