@@ -154,11 +154,9 @@ void Fonts::SplitRuns(std::string_view text, int size, engine::FontStyle style, 
 
 std::pair<int, int> Fonts::Measure(std::string_view text, int size, engine::FontStyle style)
 {
-    size = ClampSize(size);
-    std::vector<Run> runs;
-    SplitRuns(text, size, style, runs);
+    // Through the drawing's cache: a text laid out is drawn next, and measuring allocates nothing twice.
     int width = 0;
-    for (const Run& r : runs)
+    for (const Run& r : CachedRuns(text, size, style))
         width += r.width;
     return {width, LineHeight(size)};
 }
