@@ -185,6 +185,14 @@ const std::vector<Fonts::Run>& Fonts::CachedRuns(std::string_view text, int size
     auto it = _runs.find(std::make_tuple(text, size, style));
     if (it == _runs.end())
     {
+        // Measured texts come in whether or not frames are drawn (a headless run draws only its
+        // screenshot): past a bound, what this frame has not used goes, and all of it when that is not
+        // enough (callers use the runs they are given at once, so none is held).
+        constexpr std::size_t kMaxCachedTexts = 8192;
+        if (_runs.size() >= kMaxCachedTexts)
+            std::erase_if(_runs, [this](const auto& entry) { return entry.second.frame < _frame; });
+        if (_runs.size() >= kMaxCachedTexts)
+            _runs.clear();
         Split split;
         SplitRuns(text, size, style, split.runs);
         it = _runs.emplace(std::make_tuple(std::string(text), size, style), std::move(split)).first;

@@ -44,6 +44,8 @@ public:
     // The runs of one line of text at that size, kept while they are asked for every frame.
     const std::vector<Run>& CachedRuns(std::string_view text, int size,
                                        engine::FontStyle style = engine::FontStyle::Normal);
+    // How many texts' runs are kept (bounded, whether frames are drawn or not).
+    std::size_t CachedTextCount() const { return _runs.size(); }
     // Width and height of the text in one line at that size.
     std::pair<int, int> Measure(std::string_view text, int size, engine::FontStyle style = engine::FontStyle::Normal);
     // The distance between lines and from a line's top to its baseline: the first face's, which the

@@ -286,6 +286,10 @@ TEST_F(SceneDrawing, LongTextsWrapWhereTheDrawnGlyphsDo)
         EXPECT_NEAR(line.width, drawn.first, 2) << "kerning across words aside";
         EXPECT_EQ(line.height, fonts.LineHeight(20));
     }
+    // Texts measured without frames being drawn (a headless run) are not all kept.
+    for (int i = 0; i < 10000; ++i)
+        fonts.Measure("score " + std::to_string(i), 20);
+    EXPECT_LE(fonts.CachedTextCount(), 8192u);
     // A word wider than the line is broken between characters; no character is split.
     const std::string kanji = "鯉鯉鯉鯉鯉鯉鯉鯉鯉鯉";
     Text::Layout(kanji, false, 20, FontStyle::Normal, 1, 50, layout);
