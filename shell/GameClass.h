@@ -312,6 +312,20 @@ private:
     void StartPond(PondClass& inPond);
     void LoadDataFile(const std::string& inName);
     void ClearDataFile(const std::string& inName);
+    // One of the start-up's four data files: its name, its step in the log, its loading phase, its
+    // completion flag, and how it is set and cleared.
+    struct DataFileSlot
+    {
+        const char* name;
+        const char* step;
+        LoadingPhase phase;
+        bool GameClass::*complete;
+        void (GameClass::*set)(JSONNode);
+        void (*clear)(GameClass&);
+    };
+    static const std::array<DataFileSlot, 4>& DataFileSlots();
+    // The slot of that name; any other name is the last one's, the games-service data.
+    static const DataFileSlot& DataFileSlotOf(const std::string& inName);
     void ShowDataLoadAlert(lib::utils::BasicCallback inRetryFunction);
     bool _completedPondData = false;
     bool _completedGemsData = false;

@@ -37,6 +37,7 @@
 #include "state/server/URLLoader.h"
 #include "state/server/URLVariables.h"
 
+#include <algorithm>
 #include <exception>
 
 using lib::locale::Loc;
@@ -52,17 +53,31 @@ constexpr const char* SERVER_ACCESS_CONTACT_SETTING = "ServerAccessContact";
 constexpr const char* DEFAULT_SERVER_ACCESS_CONTACT = "the game's administrator";
 constexpr const char* PLATFORM_NAME = "Android";
 
-LoadingPhase PhaseOfDataFile(const std::string& inName)
-{
-    if (inName == GameClass::POND_DATA_FILE)
-        return LoadingPhase::DOWNLOADING_PONDDATA_JSON;
-    if (inName == GameClass::GEMS_DATA_FILE)
-        return LoadingPhase::DOWNLOADING_GEMSDATA_JSON;
-    if (inName == GameClass::ITEM_DATA_FILE)
-        return LoadingPhase::DOWNLOADING_ITEMDATA_JSON;
-    return LoadingPhase::DOWNLOADING_GAMESERVICESDATA_JSON;
-}
 }  // namespace
+
+const std::array<GameClass::DataFileSlot, 4>& GameClass::DataFileSlots()
+{
+    static const std::array<DataFileSlot, 4> slots = {{
+        {POND_DATA_FILE, "cSTEP 5a", LoadingPhase::DOWNLOADING_PONDDATA_JSON, &GameClass::_completedPondData,
+         &GameClass::SetPondData, [](GameClass& g) { g._pondData.reset(); }},
+        {GEMS_DATA_FILE, "cSTEP 5b", LoadingPhase::DOWNLOADING_GEMSDATA_JSON, &GameClass::_completedGemsData,
+         &GameClass::SetGemsData, [](GameClass& g) { g._gemsData.reset(); }},
+        {ITEM_DATA_FILE, "cSTEP 5d", LoadingPhase::DOWNLOADING_ITEMDATA_JSON, &GameClass::_completedItemData,
+         &GameClass::SetItemData, [](GameClass& g) { g._itemData.reset(); }},
+        {GAME_SERVICES_DATA_FILE, "cSTEP 5e", LoadingPhase::DOWNLOADING_GAMESERVICESDATA_JSON,
+         &GameClass::_completedGameServicesData, &GameClass::SetGameServicesData,
+         [](GameClass& g) { g._gameServicesData.reset(); }},
+    }};
+    return slots;
+}
+
+const GameClass::DataFileSlot& GameClass::DataFileSlotOf(const std::string& inName)
+{
+    for (const DataFileSlot& slot : DataFileSlots())
+        if (inName == slot.name)
+            return slot;
+    return DataFileSlots().back();
+}
 
 GameClass* GameClass::MakeForStartUp()
 {
@@ -317,7 +332,8 @@ bool GameClass::ProcessServerFileLoadResult(WWWCacheLoader::FileLoadOutcome inOu
 
 bool GameClass::AllDataFilesComplete() const
 {
-    return _completedPondData && _completedGemsData && _completedItemData && _completedGameServicesData;
+    return std::all_of(DataFileSlots().begin(), DataFileSlots().end(),
+                       [this](const DataFileSlot& slot) { return this->*slot.complete; });
 }
 
 void GameClass::LoadDataFile(const std::string& inName)
@@ -336,23 +352,13 @@ void GameClass::LoadDataFile(const std::string& inName)
 
 void GameClass::TryGetAllGameData()
 {
-    struct DataFile
+    for (const DataFileSlot& slot : DataFileSlots())
     {
-        bool complete;
-        const char* step;
-        const char* name;
-    };
-    const DataFile files[] = {{_completedPondData, "cSTEP 5a", POND_DATA_FILE},
-                              {_completedGemsData, "cSTEP 5b", GEMS_DATA_FILE},
-                              {_completedItemData, "cSTEP 5d", ITEM_DATA_FILE},
-                              {_completedGameServicesData, "cSTEP 5e", GAME_SERVICES_DATA_FILE}};
-    for (const DataFile& file : files)
-    {
-        if (file.complete)
+        if (this->*slot.complete)
             continue;
-        Common::OutputAppendText(file.step, Common::LOG_GAME_START);
-        ClearDataFile(file.name);
-        LoadDataFile(file.name);
+        Common::OutputAppendText(slot.step, Common::LOG_GAME_START);
+        ClearDataFile(slot.name);
+        LoadDataFile(slot.name);
     }
     // A request still queued or in flight is only slow: asking again would make its reply arrive out of
     // sequence and reset the game.
@@ -367,25 +373,16 @@ void GameClass::TryGetAllGameData()
 
 void GameClass::ClearDataFile(const std::string& inName)
 {
-    if (inName == POND_DATA_FILE)
-        _pondData.reset();
-    else if (inName == GEMS_DATA_FILE)
-        _gemsData.reset();
-    else if (inName == ITEM_DATA_FILE)
-        _itemData.reset();
-    else
-        _gameServicesData.reset();
+    DataFileSlotOf(inName).clear(*this);
 }
 
 void GameClass::DataFileLoadCompleteHandler(const std::string& inFilename,
                                             const std::optional<WWWCacheLoader::Bytes>& inBytes,
                                             WWWCacheLoader::FileLoadOutcome inOutcome, const std::string& inMsg)
 {
-    bool* complete = inFilename == POND_DATA_FILE   ? &_completedPondData
-                     : inFilename == GEMS_DATA_FILE ? &_completedGemsData
-                     : inFilename == ITEM_DATA_FILE ? &_completedItemData
-                                                    : &_completedGameServicesData;
-    if (*complete || !ProcessServerFileLoadResult(inOutcome, inMsg) || !inBytes)
+    const DataFileSlot& slot = DataFileSlotOf(inFilename);
+    bool& complete = this->*slot.complete;
+    if (complete || !ProcessServerFileLoadResult(inOutcome, inMsg) || !inBytes)
         return;
     JSONNode data;
     try
@@ -398,16 +395,9 @@ void GameClass::DataFileLoadCompleteHandler(const std::string& inFilename,
         HandleError("The data file " + inFilename + " is not JSON: " + e.what(), true);
         return;
     }
-    if (inFilename == POND_DATA_FILE)
-        SetPondData(std::move(data));
-    else if (inFilename == GEMS_DATA_FILE)
-        SetGemsData(std::move(data));
-    else if (inFilename == ITEM_DATA_FILE)
-        SetItemData(std::move(data));
-    else
-        SetGameServicesData(std::move(data));
-    *complete = true;
-    LoadingScreenEvent.Invoke(nullptr, {PhaseOfDataFile(inFilename), 1.0f});
+    (this->*slot.set)(std::move(data));
+    complete = true;
+    LoadingScreenEvent.Invoke(nullptr, {slot.phase, 1.0f});
     CheckForDataAndAssetsLoadComplete();
 }
 
