@@ -85,8 +85,9 @@ PondClass* BuildPondScene(engine::Transform* inParent, engine::Camera* inMainCam
 
     if (!DamageFrameClass::Obj())
     {
-        engine::SceneObject* frame = engine::SceneObject::Create("DamageFrame", root->transform());
-        frame->AddComponent<engine::Image>();
+        engine::SceneObject* frame = engine::SceneObject::CreateUI("DamageFrame", root->transform());
+        // The red frame only shows; taps go through it to the pond.
+        frame->AddComponent<engine::Image>()->raycastTarget = false;
         frame->AddComponent<DamageFrameClass>();
     }
 

@@ -7,6 +7,7 @@
 #include "pond/ClickTapClass.h"
 #include "pond/DamageFrameClass.h"
 #include "pond/PondClass.h"
+#include "scenes/PondScene.h"
 #include "screens/ScreenMainMenuClass.h"
 #include "screens/ScreenPondClass.h"
 #include "shell/GameController.h"
@@ -23,42 +24,6 @@ namespace scenes
 namespace
 {
 using engine::Vector2;
-
-// The object the pond lives on: its activity is the pond's, its routines fill the pools. The pond goes
-// with it, while the objects in the pond's layers still exist.
-class PondHost : public engine::Behaviour
-{
-public:
-    std::unique_ptr<PondClass> pond;
-    void OnDestroy() override { pond.reset(); }
-};
-
-// The pond's object: its environment with one layer per holder, bottom first, the floor and caustics
-// from their templates, the tap marker and the damage frame, and its controller.
-PondClass* MakePond(engine::Camera* inCamera)
-{
-    engine::SceneObject* object = engine::SceneObject::Create("Pond");
-    auto* host = object->AddComponent<PondHost>();
-    host->pond = std::make_unique<PondClass>();
-    PondClass* pond = host->pond.get();
-    pond->PondObject(host);
-    engine::SceneObject* environment = engine::SceneObject::Create("Environment", object->transform());
-    pond->Environment(environment->AddComponent<EasyBehaviour>());
-    engine::Instantiate("PondFloor", environment->transform());
-    engine::Instantiate("WaterCaustics", environment->transform());
-    for (int32_t layer = 0; layer < static_cast<int32_t>(PondHolder::Environment); ++layer)
-    {
-        engine::SceneObject* holder =
-            engine::SceneObject::Create("Layer" + std::to_string(layer), environment->transform());
-        pond->SetHolder(static_cast<PondHolder>(layer), holder->transform());
-    }
-    pond->ClickTap(engine::SceneObject::Create("ClickTap", environment->transform())->AddComponent<ClickTapClass>());
-    engine::SceneObject* damage = engine::SceneObject::CreateUI("DamageFrame", object->transform());
-    damage->AddComponent<engine::Image>()->raycastTarget = false;
-    damage->AddComponent<DamageFrameClass>();
-    pond->MainCamera(inCamera);
-    return pond;
-}
 
 // A rectangle between two anchor points of its parent, without offsets.
 engine::SceneObject* Anchored(const char* inName, engine::Transform* inParent, Vector2 inMin, Vector2 inMax)
@@ -189,7 +154,7 @@ void BuildMainScene(engine::Scene&)
     controller->PopupCanvas = Rect(popups);
     controller->AlertCanvas = Rect(alerts);
     controller->_inputSystem = events;
-    controller->_pondObj = MakePond(camera);
+    controller->_pondObj = BuildPondScene(nullptr, camera);
     controller->screenNavigator(navigator);
 }
 }  // namespace
