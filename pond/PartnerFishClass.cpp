@@ -6,8 +6,6 @@
 #include "foundation/Common.h"
 #include "pond/PondClass.h"
 #include "pond/PreyBaseClass.h"
-#include "popups/infopanels/InfoPanelEggsListFullClass.h"
-#include "screens/ScreenPondClass.h"
 #include "shell/GameClass.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/ui/Gauge.h"
@@ -21,16 +19,6 @@
 
 using lib::utils::Common;
 using lib::utils::Vec2;
-
-namespace
-{
-
-void RemoveEggsListFullPanel()
-{
-    if (ScreenPondClass::Obj)
-        ScreenPondClass::Obj->InfoPanelController().RemoveUniqueInfoPanel<InfoPanelEggsListFullClass>();
-}
-}  // namespace
 
 void PartnerFishClass::Initialise(std::shared_ptr<GeneticsClass> inGenetics, float inAngle, int32_t inTriggerFid)
 {
@@ -178,7 +166,7 @@ void PartnerFishClass::WooThePlayerFish(float inElapsedSeconds, FishControlClass
         {
             if (gauge)
                 gauge->Hide(FullScreenCircularGaugeClass::GaugeType::WOOING);
-            RemoveEggsListFullPanel();
+            PondClass::RemoveEggsListFullPanel();
             AudioClass::MusicPlay(AudioClass::WOOING_END);
         }
         return;
@@ -198,7 +186,7 @@ void PartnerFishClass::WooThePlayerFish(float inElapsedSeconds, FishControlClass
 
     if (gauge)
         gauge->Hide(FullScreenCircularGaugeClass::GaugeType::WOOING);
-    RemoveEggsListFullPanel();
+    PondClass::RemoveEggsListFullPanel();
     GameClass* game = GameClass::Obj;
     GeneticsClass* koi = inPlayerFish.Genetics();
     if (koi && koi->Fid() == 0 && pond->Fid0NeverSpurnedOrMated() && game && game->GameData())

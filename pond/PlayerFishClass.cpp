@@ -331,7 +331,7 @@ void PlayerFishClass::AgilityGlowing(bool value)
 void PlayerFishClass::StopBoostEffectsAndAddInfoPanel(int32_t inBoostType)
 {
     const GameDataClass* data = Data();
-    InfoPanelControllerClass* panels = ScreenPondClass::Obj ? &ScreenPondClass::Obj->InfoPanelController() : nullptr;
+    InfoPanelControllerClass* panels = ScreenPondClass::Panels();
     if (inBoostType == GeneticsClass::eSpeed)
     {
         SpeedGlowing(false);

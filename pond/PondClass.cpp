@@ -262,8 +262,7 @@ void PondClass::Load()
 
 void PondClass::OnDestroy()
 {
-    if (_preyManager)
-        _preyManager->dispose();
+    // Its destructor disposes of it.
     _preyManager.reset();
 }
 
@@ -344,11 +343,11 @@ void PondClass::Refresh()
     Common::OutputAppendText("PondClass::Refresh:Start", Common::LOG_GAME_START);
     GameDataClass* data = Data();
     std::shared_ptr<GeneticsClass> koi = data ? data->CurrentPondFish() : nullptr;
-    if (data && ScreenPondClass::Obj)
+    if (data)
     {
         const auto* eggs = data->EggList();
         if (!eggs || eggs->size() <= 7)
-            ScreenPondClass::Obj->InfoPanelController().RemoveUniqueInfoPanel<InfoPanelEggsListFullClass>();
+            RemoveEggsListFullPanel();
     }
     FishControlClass* fish = _fish1.get();
     _pondResumePlay = koi && fish && fish->GeneticsRecord() == koi && koi->Level() == _lastFishLevelInPond;
@@ -401,8 +400,6 @@ void PondClass::RebuildPond(const std::shared_ptr<GeneticsClass>& inKoi)
         AudioClass::MusicPlay(AudioClass::FIRST_GAME_START);
         PondSizeIndex(0);
         MakeIntroParents(koi);
-        _fid0NeverHadPartner = true;
-        _fid0NeverSpurnedOrMated = true;
         CoroutineUtility::DelayCall(0.6f, []() { AudioClass::Play("Ondu_Music_Intro"); });
         _preyNeverEverClicked = true;
         _preyNeverEverClickedCount = 0;
@@ -416,8 +413,7 @@ void PondClass::RebuildPond(const std::shared_ptr<GeneticsClass>& inKoi)
         _pondCamera->RunTimeReset();
     if (ClickTapClass* marker = _pondClickTap.get())
         marker->Hide();
-    if (_preyManager)
-        _preyManager->dispose();
+    // Its destructor disposes of it.
     _preyManager.reset();
     _treasureManager.reset();
     _preyManager = std::make_unique<PreyManagerClass>();
@@ -714,8 +710,7 @@ bool PondClass::PondScreenOnTop() const
 {
     if (!GameController::Obj || !GameController::Obj->screenNavigator())
         return ScreenPondClass::Obj != nullptr;
-    const ScreenPanelBaseClass* top = GameController::Obj->screenNavigator()->activeScreen();
-    return top && dynamic_cast<const ScreenPondClass*>(top) != nullptr;
+    return ScreenNavigator::IsPondScreen(GameController::Obj->screenNavigator()->activeScreen());
 }
 
 void PondClass::TryShowClickTapElseHide(float inX, float inY)

@@ -76,6 +76,8 @@ public:
     static constexpr int32_t POND_TICK_MILLISECONDS = 500;
 
     static inline PondClass* Obj = nullptr;
+    // Takes down the eggs-list-full panel of the pond screen, when one shows.
+    static void RemoveEggsListFullPanel();
     static inline lib::utils::Event<PondClass> PondResetEvent;
     static inline lib::utils::Event<PondClass> PondPauseEvent;
     static inline lib::utils::Event<PondClass> PondUnpauseEvent;

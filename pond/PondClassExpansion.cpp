@@ -65,15 +65,10 @@ const std::vector<DecorationPondSymbolClass*>* Symbols()
     return DecoratorManagerClass::Obj ? &DecoratorManagerClass::Obj->Symbols() : nullptr;
 }
 
-InfoPanelControllerClass* InfoPanels()
-{
-    return ScreenPondClass::Obj ? &ScreenPondClass::Obj->InfoPanelController() : nullptr;
-}
-
 void RaiseExpandPondPanel()
 {
     AudioClass::Play("Ondu_UI_GoPortal");
-    if (InfoPanelControllerClass* panels = InfoPanels())
+    if (InfoPanelControllerClass* panels = ScreenPondClass::Panels())
         panels->InitialiseUniqueInfoPanel<InfoPanelExpandPondClass>(kPanelDelay);
 }
 
@@ -83,7 +78,7 @@ bool AscensionCanStartNow()
     ScreenNavigator* navigator = GameController::Obj ? GameController::Obj->screenNavigator() : nullptr;
     if (!navigator || navigator->IsInTransition())
         return false;
-    if (!dynamic_cast<ScreenPondClass*>(navigator->activeScreen()))
+    if (!ScreenNavigator::IsPondScreen(navigator->activeScreen()))
         return false;
     return !PopupManagerClass::Obj || PopupManagerClass::Obj->NumActivePopups() == 0;
 }
@@ -166,7 +161,7 @@ void PondClass::FrameUpdate_CheckPortalProximity()
 {
     if (GemPortalActivateCheck() || !DecoratorManagerClass::Obj)
         return;
-    InfoPanelControllerClass* panels = InfoPanels();
+    InfoPanelControllerClass* panels = ScreenPondClass::Panels();
     if (panels && panels->GetFirstInfoPanelOfType<InfoPanelExpandPondClass>())
         return;
     ClickTapClass* marker = ClickTap();
@@ -208,7 +203,7 @@ bool PondClass::GemPortalActivateCheck()
     if (!(dx * dx + dy * dy < kPortalReachSquared))
         return false;
     _gemPortalProximityCheckStarted = false;
-    if (InfoPanelControllerClass* panels = InfoPanels())
+    if (InfoPanelControllerClass* panels = ScreenPondClass::Panels())
         panels->RemoveUniqueInfoPanel<InfoPanelExpandPondClass>();
     koi->ReleaseGemOrbsToPortal(portal->gameObject(),
                                 []

@@ -39,12 +39,6 @@ GameDataClass* Data()
     return GameClass::Obj ? GameClass::Obj->GameData() : nullptr;
 }
 
-void RemoveEggsListFullPanel()
-{
-    if (ScreenPondClass::Obj)
-        ScreenPondClass::Obj->InfoPanelController().RemoveUniqueInfoPanel<InfoPanelEggsListFullClass>();
-}
-
 template <class T>
 T* MakeKoiWith(engine::Transform* inHolder)
 {
@@ -85,8 +79,8 @@ void PondClass::DoNotAddPartnerFishBecauseEggSlotsAreFull()
     GameDataClass* data = Data();
     if (data && data->DragonPoints() > 9 && _eggSlotsFullMessageDisplayed)
         return;
-    if (ScreenPondClass::Obj)
-        ScreenPondClass::Obj->InfoPanelController().InitialiseUniqueInfoPanel<InfoPanelEggsListFullClass>(3.0f);
+    if (InfoPanelControllerClass* panels = ScreenPondClass::Panels())
+        panels->InitialiseUniqueInfoPanel<InfoPanelEggsListFullClass>(3.0f);
     AudioClass::Play("Ondu_UI_EggsFull");
     TextRiser::Display(
         lib::locale::Loc::T("No mate will come if your eggs list is full.", "IDS_TEXT_RISER_EGGS_LIST_FULL"));
@@ -480,4 +474,10 @@ void PondClass::ShowNewEgg(const std::shared_ptr<EggDataClass>& inEggData)
     egg->scaleXY(EggClass::IN_POND_EGG_SCALE);
     egg->Initialise(inEggData, EggClass::EggMode::INCUBATING);
     egg->LaunchNewEgg(this, nullptr, nullptr);
+}
+
+void PondClass::RemoveEggsListFullPanel()
+{
+    if (InfoPanelControllerClass* panels = ScreenPondClass::Panels())
+        panels->RemoveUniqueInfoPanel<InfoPanelEggsListFullClass>();
 }

@@ -34,11 +34,6 @@ constexpr int32_t GEM_BUTTON_ALERT_MILLISECONDS = 45000;
 constexpr int32_t PREY_TAP_RISER_1_MILLISECONDS = 35000;
 constexpr int32_t PREY_TAP_RISER_2_MILLISECONDS = 60000;
 
-InfoPanelControllerClass* Panels()
-{
-    return ScreenPondClass::Obj ? &ScreenPondClass::Obj->InfoPanelController() : nullptr;
-}
-
 void HintAlert(const std::string& inMessage, lib::utils::BasicCallback inOk)
 {
     PondClass::Paused(true);
@@ -177,7 +172,7 @@ void PondClass::LevelUpInfoPanelTouched()
 void PondClass::GotoFishDetailScreenHandler()
 {
     LevelUpInfoPanelTouched();
-    if (InfoPanelControllerClass* panels = Panels())
+    if (InfoPanelControllerClass* panels = ScreenPondClass::Panels())
         panels->RemoveUniqueInfoPanel<InfoPanelLevelUpClass>();
 }
 
@@ -206,7 +201,7 @@ void PondClass::CheckToShowLoginInfopanel()
 {
     GameClass* game = GameClass::Obj;
     GameDataClass* data = game ? game->GameData() : nullptr;
-    InfoPanelControllerClass* panels = Panels();
+    InfoPanelControllerClass* panels = ScreenPondClass::Panels();
     if (!data || !panels)
         return;
     const bool oldAccount = game->ServerTimeNow() - data->UserCreatedTime() > 86400;
@@ -235,7 +230,7 @@ void PondClass::LevelGainedEventHandler()
             _levelUpNeverEverClicked = true;
             _levelUpNeverEverClickedStartMilliseconds = GetCurrentTime();
         }
-        if (InfoPanelControllerClass* panels = Panels())
+        if (InfoPanelControllerClass* panels = ScreenPondClass::Panels())
             panels->InitialiseUniqueInfoPanel<InfoPanelLevelUpClass>(delay);
         AudioClass::Play("Ondu_SFX_LevelUp");
     }

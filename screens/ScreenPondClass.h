@@ -20,6 +20,8 @@ public:
     ScreenPondClass& operator=(const ScreenPondClass&) = delete;
 
     InfoPanelControllerClass& InfoPanelController() { return _infoPanelController; }
+    // The pond screen's info panels; none while there is no pond screen.
+    static InfoPanelControllerClass* Panels() { return Obj ? &Obj->_infoPanelController : nullptr; }
     ScreenPondHeaderClass& Header() { return _header; }
 
 private:

@@ -77,13 +77,14 @@ public:
 
     // The stack, bottom first.
     static const std::vector<ScreenPanelBaseClass*>& Stack() { return _screenStack; }
+    // True for the pond's screen.
+    static bool IsPondScreen(const ScreenPanelBaseClass* inScreen);
 
 private:
     static void QuitGameAlertCloseHandler();
     void Transition(ScreenPanelBaseClass* inFrom, ScreenPanelBaseClass* inTo, Direction inDirection);
     void CompleteTransition();
     ScreenPanelBaseClass* Lookup(const std::string& inScreenName, const char* inError);
-    static bool IsPondScreen(const ScreenPanelBaseClass* inScreen);
 
     ScreenPanelBaseClass* _transitionFromPanel = nullptr;
     ScreenPanelBaseClass* _transitionToPanel = nullptr;
