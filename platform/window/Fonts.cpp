@@ -181,6 +181,10 @@ int Fonts::Ascent(int face, int size)
 
 const std::vector<Fonts::Run>& Fonts::CachedRuns(std::string_view text, int size, engine::FontStyle style)
 {
+    // Without a face there is nothing to split into or measure with.
+    static const std::vector<Run> kNone;
+    if (_faces.empty())
+        return kNone;
     size = ClampSize(size);
     auto it = _runs.find(std::make_tuple(text, size, style));
     if (it == _runs.end())
@@ -265,7 +269,7 @@ void Fonts::ReleaseTextures(SDL_Renderer* renderer)
 
 float FontsMetrics::Width(std::string_view utf8, int fontSize, engine::FontStyle style) const
 {
-    return static_cast<float>(_fonts->faceCount() > 0 ? _fonts->Measure(utf8, fontSize, style).first : 0);
+    return static_cast<float>(_fonts->Measure(utf8, fontSize, style).first);
 }
 
 float FontsMetrics::LineHeight(int fontSize) const

@@ -935,9 +935,11 @@ void SceneRenderer::DrawText(engine::Text& text, float alpha, const UiMapping& m
             continue;
         float drawn = 0;
         int spaces = 0;
+        _pieceWidths.clear();
         for (std::uint32_t p = first; p <= last; ++p)
         {
-            drawn += PieceWidth(layout, source, p, scale);
+            _pieceWidths.push_back(PieceWidth(layout, source, p, scale));
+            drawn += _pieceWidths.back();
             spaces += isSpace(p) ? 1 : 0;
         }
         const float from = line.x + layout.pieces[first].x;
@@ -951,7 +953,7 @@ void SceneRenderer::DrawText(engine::Text& text, float alpha, const UiMapping& m
         {
             const engine::TextPiece& piece = layout.pieces[p];
             const bool space = isSpace(p);
-            float width = PieceWidth(layout, source, p, scale);
+            float width = _pieceWidths[p - first];
             if (space || (spaces == 0 && p != last))
                 width = std::max(width + share, space ? 0.0f : width * 0.5f);
             if (!Drawable(layout, source, p) || space)

@@ -126,6 +126,7 @@ private:
     std::vector<int> _quadIndices;
     std::vector<engine::Camera*> _cameras;
     std::vector<SDL_Vertex> _vertices;
+    std::vector<float> _pieceWidths;  // a text line's pieces as drawn, reused from line to line
     std::vector<int> _indices;
     std::optional<SDL_Rect> _clip;
 

@@ -304,14 +304,10 @@ std::shared_ptr<engine::Sprite> AssetBundleManager::LoadResourceSprite(const std
     if (!_resourcesTried)
     {
         _resourcesTried = true;
-        const std::string path = GetVariantLoadPath(RESOURCES_ARCHIVE_NAME);
         std::string error;
-        if (auto bytes = platform::Files::ReadBytes(path))
-            _resources = AssetBundle::LoadFromMemory(*bytes, &error);
-        else
-            error = "cannot read it";
+        _resources = ReadPackaged(RESOURCES_ARCHIVE_NAME, error);
         if (!_resources)
-            engine::Log::Warning("The package's resources " + path + " cannot be used: " + error);
+            engine::Log::Warning("The package's resources cannot be used: " + error);
     }
     return _resources ? _resources->LoadAsset<engine::Sprite>(inName) : nullptr;
 }
