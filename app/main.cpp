@@ -157,7 +157,6 @@ int main(int argc, char** argv)
         }
         else if (g_interrupted)
             status = 130;
-        platform::Services::Settings().Save();
         GameStartUp::ResetForNewRun();
     }
     platform::Services::Settings().Save();

@@ -310,6 +310,8 @@ private:
     void EndStartUpSubscriptions();
     // The pond's share of the start: the stack MainMenu under Pond and the current koi in the pond.
     void StartPond(PondClass& inPond);
+    // Asks the server for its version table; the answer goes to ServerConnectResponseHandler.
+    void ConnectToServer();
     void LoadDataFile(const std::string& inName);
     void ClearDataFile(const std::string& inName);
     // One of the start-up's four data files: its name, its step in the log, its loading phase, its

@@ -125,6 +125,11 @@ void GameClass::BeginStartUp()
         [this](QXGameInitialiser*) { OnMainSceneLoadedWithClientAndServerABsHandler(); });
     _controllerAwakeToken = GameController::OnAwakeCoroutineCompleted.Add(
         [this](GameController*) { OnGameControllerAwakeCoroutineCompletedHandler(); });
+    ConnectToServer();
+}
+
+void GameClass::ConnectToServer()
+{
     _serverPhp->Initialise(
         [this, alive = std::weak_ptr<bool>(_alive)](URLLoader* inResult)
         {
@@ -226,14 +231,8 @@ void GameClass::RetryInitialServerConnect()
     ShowServerConnectRetryAlert(
         [this, alive = std::weak_ptr<bool>(_alive)]()
         {
-            if (alive.expired())
-                return;
-            _serverPhp->Initialise(
-                [this, alive](URLLoader* inResult)
-                {
-                    if (!alive.expired())
-                        ServerConnectResponseHandler(inResult);
-                });
+            if (!alive.expired())
+                ConnectToServer();
         });
 }
 

@@ -53,15 +53,16 @@ engine::Transform* AlertManager::WaitingAlertParent()
 engine::SceneObject* AlertManager::MakeFromTemplate(const std::string& inName)
 {
     // The archive names the factory; without the archive (or its factory) the alert templates are built
-    // from their registered factories, so an alert can always be shown.
+    // from their registered factories, so an alert can always be shown. They are registered first, so that
+    // the first alert takes the archive's template as the later ones do.
+    if (!engine::Templates::Find(inName))
+        scenes::RegisterAlertTemplates();
     if (auto asset =
             AssetBundles::AssetBundleManager::LoadAsset<engine::archive::TemplateAsset>(QX_ALERT_AB_NAME, inName))
     {
         if (engine::Templates::Find(asset->factory))
             return asset->Instantiate(nullptr);
     }
-    if (!engine::Templates::Find(inName))
-        scenes::RegisterAlertTemplates();
     return engine::Instantiate(inName, nullptr);
 }
 
@@ -194,15 +195,16 @@ AlertWithDistractorClass* AlertManager::ShowWaitingForServerAlternatingMessageAl
 
 void AlertManager::HideWaitingForServerAlert()
 {
-    AlertWithDistractorClass* alert = _waitingForServerAlert.get();
-    if (!alert)
-        return;
+    // Its routines stop even when the alert went with its scene: a time-out left running would still fire.
     if (_alertTimeoutCoroutine.isRunning())
         CoroutineUtility::StopPreviousCoroutine(_alertTimeoutCoroutine);
     _alertTimeoutCoroutine = {};
     if (_waitingForServerAlternatingMessage.isRunning())
         CoroutineUtility::StopPreviousCoroutine(_waitingForServerAlternatingMessage);
     _waitingForServerAlternatingMessage = {};
+    AlertWithDistractorClass* alert = _waitingForServerAlert.get();
+    if (!alert)
+        return;
     _waitingForServerAlert.reset();
     alert->Close();
     engine::Destroy(alert->gameObject());
@@ -236,6 +238,4 @@ void AlertManager::DestroyAll()
     for (AlertClass* alert : OpenAlerts())
         alert->Destroy();
     HideWaitingForServerAlert();
-    _alertTimeoutCoroutine = {};
-    _waitingForServerAlternatingMessage = {};
 }

@@ -234,6 +234,16 @@ TEST_F(AlertTest, ATimeOutHidesTheWaitingAlertThenRunsItsCallback)
     harness.Steps(200);
     EXPECT_EQ(waitingWhenCalled.size(), 1u);
     EXPECT_TRUE(AlertManager::IsWaitingForServer());
+
+    // An alert gone with its scene still takes its time-out with it when the alerts are cleared.
+    AlertManager::HideWaitingForServerAlert();
+    AlertWithDistractorClass* gone = AlertManager::ShowWaitingForServerAlert(
+        "m", [&] { waitingWhenCalled.push_back(true); }, 1.0f);
+    engine::Destroy(gone->gameObject());
+    harness.Step();
+    AlertManager::DestroyAll();
+    harness.Steps(200);
+    EXPECT_EQ(waitingWhenCalled.size(), 1u);
 }
 
 TEST_F(AlertTest, ANewTimeOutReplacesTheOneBefore)
