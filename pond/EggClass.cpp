@@ -51,10 +51,6 @@ void EggClass::Initialise(std::shared_ptr<EggDataClass> inEggData, EggMode inEgg
 
     _eggData = std::move(inEggData);
     _eggMode = inEggMode;
-    _baseScaleX = scaleX();
-    _baseScaleY = scaleY();
-    scaleX(_baseScaleX);
-    scaleY(_baseScaleY);
     _eggCenterStatus = 0;
     UpdateEggCenterStatus(0.0f);
 

@@ -100,7 +100,5 @@ private:
     float _pSourceY = 0.0f;
     float _pElapsed = 0.0f;
     float _pDuration = 0.0f;
-    float _baseScaleX = 1.0f;
-    float _baseScaleY = 1.0f;
     int32_t _eggCollectionEventType = 0;
 };

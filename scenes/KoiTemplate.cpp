@@ -26,9 +26,8 @@ constexpr float kFinOffset = 8.0f / 1276.0f;
 engine::SceneObject* Sprite(const std::string& inName, engine::Transform* inParent, const std::string& inPicture,
                             engine::Vector3 inPosition = {})
 {
-    engine::SceneObject* object = engine::SceneObject::Create(inName, inParent);
+    engine::SceneObject* object = AddPictureObject(inName, inParent, "qxassets", inPicture);
     object->transform()->localPosition(inPosition);
-    AddPicture(object, "qxassets", inPicture);
     return object;
 }
 

@@ -14,13 +14,6 @@ namespace scenes
 {
 namespace
 {
-engine::SceneObject* Picture(const std::string& inName, engine::Transform* inParent, const std::string& inSprite)
-{
-    engine::SceneObject* object = engine::SceneObject::Create(inName, inParent);
-    AddPicture(object, "qxpond", inSprite);
-    return object;
-}
-
 // A ring that grows and fades; its events mark the egg's middle and end moments.
 std::shared_ptr<engine::AnimationClip> YieldEggClip()
 {
@@ -48,9 +41,9 @@ EggClass* MakeEggForScene(engine::Transform* inParent)
     engine::SceneObject* root = engine::SceneObject::Create("Egg", inParent);
     // The egg's own picture is the centre symbol, drawn over the shell.
     root->AddComponent<engine::SpriteRenderer>()->sortingOrder = 2;
-    engine::SceneObject* shell = Picture("Shell", root->transform(), "EggShell");
+    engine::SceneObject* shell = AddPictureObject("Shell", root->transform(), "qxpond", "EggShell");
     shell->GetComponent<engine::SpriteRenderer>()->sortingOrder = 1;
-    engine::SceneObject* blob = Picture("Blob", root->transform(), "EggBlob");
+    engine::SceneObject* blob = AddPictureObject("Blob", root->transform(), "qxpond", "EggBlob");
     blob->GetComponent<engine::SpriteRenderer>()->sortingOrder = 0;
     auto* egg = root->AddComponent<EggClass>();
     egg->Blob = blob;
@@ -62,7 +55,7 @@ engine::SceneObject* MakeYieldEgg()
     static const bool registered = (YieldEggAnimationClass::RegisterEvents(), true);
     (void)registered;
     engine::SceneObject* root = engine::SceneObject::Create("YieldEgg");
-    Picture("Radial", root->transform(), "EggYieldRadial");
+    AddPictureObject("Radial", root->transform(), "qxpond", "EggYieldRadial");
     auto* animation = root->AddComponent<engine::Animation>();
     animation->playAutomatically = false;
     animation->AddClip(SharedYieldEggClip());

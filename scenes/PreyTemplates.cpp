@@ -41,13 +41,6 @@ ClipPtr PufferClip(const std::string& inName, const std::string& inEnded, float 
     return clip;
 }
 
-engine::SceneObject* Picture(const std::string& inName, const std::string& inPicture, engine::Transform* inParent)
-{
-    engine::SceneObject* object = engine::SceneObject::Create(inName, inParent);
-    AddPicture(object, "qxpond", inPicture);
-    return object;
-}
-
 // The prey object: an animation with the kind's clips (the first the default), the picture on the
 // "Body" child, any extra display parts, and the component T.
 template <class T>
@@ -59,7 +52,7 @@ engine::Template KindTemplate(const std::string& inKind, const std::string& inPi
             {
                 engine::SceneObject* root = engine::SceneObject::Create("Prey" + inKind, parent);
                 if (!inPicture.empty())
-                    Picture("Body", inPicture, root->transform());
+                    AddPictureObject("Body", root->transform(), "qxpond", inPicture);
                 auto* animation = root->AddComponent<engine::Animation>();
                 for (const ClipPtr& clip : inClips)
                     animation->AddClip(clip);
@@ -101,15 +94,15 @@ void RegisterPreyTemplates()
     Templates::Register(KindTemplate<PreyJellyClass>("Jelly", "Jellyfish", {SwayClip("JellyfishAnimation", 1.5f)}));
 
     // The leaf's head is its first child and the tail the head's first child.
-    Templates::Register(
-        KindTemplate<PreyLeafClass>("Leaf", "", {SwayClip("LeaffishAnimation", 1.2f, engine::WrapMode::Loop, "Head")},
-                                    [](engine::SceneObject* root, PreyLeafClass*)
-                                    {
-                                        engine::SceneObject* head = Picture("Head", "Leaffish_Head", root->transform());
-                                        head->transform()->SetAsFirstSibling();
-                                        engine::SceneObject* tail = Picture("Tail", "Leaffish_Tail", head->transform());
-                                        tail->transform()->localPosition({-12, 0, 0});
-                                    }));
+    Templates::Register(KindTemplate<PreyLeafClass>(
+        "Leaf", "", {SwayClip("LeaffishAnimation", 1.2f, engine::WrapMode::Loop, "Head")},
+        [](engine::SceneObject* root, PreyLeafClass*)
+        {
+            engine::SceneObject* head = AddPictureObject("Head", root->transform(), "qxpond", "Leaffish_Head");
+            head->transform()->SetAsFirstSibling();
+            engine::SceneObject* tail = AddPictureObject("Tail", head->transform(), "qxpond", "Leaffish_Tail");
+            tail->transform()->localPosition({-12, 0, 0});
+        }));
 
     Templates::Register(
         KindTemplate<PreyPufferClass>("Puffer", "Pufferfish",
@@ -128,7 +121,7 @@ void RegisterPreyTemplates()
             for (int k = 0; k < PreyShieldClass::PIECE_COUNT; ++k)
             {
                 engine::SceneObject* piece =
-                    Picture("Piece" + std::to_string(k), "Shieldfish_Piece", group->transform());
+                    AddPictureObject("Piece" + std::to_string(k), group->transform(), "qxpond", "Shieldfish_Piece");
                 const float angle = 0.6f * static_cast<float>(k - 2);
                 const float radius = k == PreyShieldClass::PIECE_COUNT - 1 ? 0.0f : 10.0f;
                 piece->transform()->localPosition({14.0f + radius * std::cos(angle), radius * std::sin(angle), -1});

@@ -17,4 +17,13 @@ inline engine::SpriteRenderer* AddPicture(engine::SceneObject* inObject, const s
     renderer->sprite = AssetBundles::AssetBundleManager::LoadSprite(inArchive, inPicture, true);
     return renderer;
 }
+
+// A new child object named inName showing an archived picture.
+inline engine::SceneObject* AddPictureObject(const std::string& inName, engine::Transform* inParent,
+                                             const std::string& inArchive, const std::string& inPicture)
+{
+    engine::SceneObject* object = engine::SceneObject::Create(inName, inParent);
+    AddPicture(object, inArchive, inPicture);
+    return object;
+}
 }  // namespace scenes

@@ -76,33 +76,16 @@ engine::Routine GameController::StartRoutineBody()
     _game = GameClass::Obj;
     PondClass::Initialise(_pondObj);
 
-    // The device-variant scene's interface moves under this scene's screen canvas, keeping its layout.
+    // The device-variant scene's interface moves under this scene's screen canvas; re-parenting without
+    // keeping the world position keeps each rectangle's own layout.
     engine::Scene* mainScene = gameObject()->scene();
     for (engine::RectTransform* rect : MainSceneAdditiveLoadHelper::ScreenCanvasChildrenVariants())
     {
-        const engine::Vector2 anchoredPosition = rect->anchoredPosition();
-        const engine::Vector2 anchorMin = rect->anchorMin();
-        const engine::Vector2 anchorMax = rect->anchorMax();
-        const engine::Vector2 offsetMin = rect->offsetMin();
-        const engine::Vector2 offsetMax = rect->offsetMax();
-        const engine::Vector2 pivot = rect->pivot();
-        const engine::Vector2 sizeDelta = rect->sizeDelta();
-        const engine::Quaternion localRotation = rect->localRotation();
-        const engine::Vector3 localScale = rect->localScale();
         rect->SetParent(nullptr, false);
         if (mainScene)
             engine::SceneManager::MoveGameObjectToScene(rect->gameObject(), mainScene);
         if (ScreenCanvas)
             rect->SetParent(ScreenCanvas.get(), false);
-        rect->anchoredPosition(anchoredPosition);
-        rect->anchorMin(anchorMin);
-        rect->anchorMax(anchorMax);
-        rect->offsetMin(offsetMin);
-        rect->offsetMax(offsetMax);
-        rect->pivot(pivot);
-        rect->sizeDelta(sizeDelta);
-        rect->localRotation(localRotation);
-        rect->localScale(localScale);
     }
     if (mainScene)
         for (engine::SceneObject* object : MainSceneAdditiveLoadHelper::RootLevelObjectVariants())
