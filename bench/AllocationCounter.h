@@ -13,6 +13,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -39,20 +40,23 @@ inline void CountAllocation()
     gAllocations.fetch_add(1, std::memory_order_relaxed);
 }
 
-// The timed loop over steady-state frames, one call of inFrame an iteration: reports allocs_per_frame
-// and fails the benchmark when any frame allocated.
+// The timed loop over steady-state frames, one call of inFrame an iteration: reports allocs_per_frame and
+// a frame's share of 16.7 ms, and fails the benchmark when any frame allocated.
 template <class Frame>
 void TimeFramesWithoutAllocation(benchmark::State& state, Frame inFrame)
 {
     const long long before = Allocations();
+    const auto start = std::chrono::steady_clock::now();
     long long frames = 0;
     for (auto _ : state)
     {
         inFrame();
         ++frames;
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long long allocations = Allocations() - before;
     state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
+    state.counters["share_of_16_7ms"] = frames ? seconds / double(frames) / 0.0167 : 0.0;
     if (allocations != 0)
         state.SkipWithError("the steady-state frame allocated");
 }

@@ -28,7 +28,6 @@
 
 #include <array>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <memory>
 
 namespace
@@ -171,16 +170,7 @@ void PondFrame(benchmark::State& state)
     for (int i = 0; i < 200; ++i)
         pond.Frame();
 
-    const auto start = std::chrono::steady_clock::now();
-    long long frames = 0;
-    bench::TimeFramesWithoutAllocation(state,
-                                       [&]
-                                       {
-                                           pond.Frame();
-                                           ++frames;
-                                       });
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["share_of_16_7ms"] = frames ? seconds / double(frames) / 0.0167 : 0.0;
+    bench::TimeFramesWithoutAllocation(state, [&] { pond.Frame(); });
     state.counters["prey"] = static_cast<double>(pond.PreyInPond());
     state.counters["babies"] = static_cast<double>(pond.pond->BabyFish().size());
     state.counters["orbs"] = static_cast<double>(OrbClass::AllOrbs().size());
@@ -202,16 +192,7 @@ void PondFrameOnTheMatingWheel(benchmark::State& state)
     }
     for (int i = 0; i < 10; ++i)
         pond.Frame();
-    const auto start = std::chrono::steady_clock::now();
-    long long frames = 0;
-    bench::TimeFramesWithoutAllocation(state,
-                                       [&]
-                                       {
-                                           pond.Frame();
-                                           ++frames;
-                                       });
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["share_of_16_7ms"] = frames ? seconds / double(frames) / 0.0167 : 0.0;
+    bench::TimeFramesWithoutAllocation(state, [&] { pond.Frame(); });
     state.counters["mating"] = pond.pond->IsMating() ? 1.0 : 0.0;
     state.counters["errors"] = static_cast<double>(pond.game->ReportedErrors().size());
 }

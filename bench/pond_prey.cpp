@@ -23,7 +23,6 @@
 
 #include <array>
 #include <benchmark/benchmark.h>
-#include <chrono>
 
 namespace
 {
@@ -174,16 +173,7 @@ void PondPreyFrame(benchmark::State& state)
     for (int i = 0; i < 1400; ++i)
         pond->Frame();
 
-    const auto start = std::chrono::steady_clock::now();
-    long long frames = 0;
-    bench::TimeFramesWithoutAllocation(state,
-                                       [&]
-                                       {
-                                           pond->Frame();
-                                           ++frames;
-                                       });
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["share_of_16_7ms"] = frames ? seconds / double(frames) / 0.0167 : 0.0;
+    bench::TimeFramesWithoutAllocation(state, [&] { pond->Frame(); });
     state.counters["prey"] = pond->prey.Count();
 }
 BENCHMARK(PondPreyFrame)->Unit(benchmark::kMicrosecond);

@@ -8,7 +8,6 @@
 #include "app/GameStartUp.h"
 #include "engine/Engine.h"
 #include "engine/Systems.h"
-#include "engine/Time.h"
 #include "platform/CurlHttpTransport.h"
 #include "platform/Device.h"
 #include "platform/Folders.h"
@@ -67,7 +66,7 @@ struct Loopback
     }
 
     // One launch to the started game; false when it did not get there within two minutes of game time.
-    bool Run(const std::filesystem::path& inData, double& outGameSeconds)
+    bool Run(const std::filesystem::path& inData)
     {
         platform::Folders::OverridePersistentDataPath(inData);
         std::filesystem::create_directories(inData);
@@ -96,7 +95,6 @@ struct Loopback
                 started = GameStartUp::Started();
                 std::this_thread::yield();
             }
-            outGameSeconds = engine::Time::timeAsDouble();
             if (!started)
                 lastFailure = GameStartUp::Describe();
             GameStartUp::ResetForNewRun();
@@ -110,8 +108,7 @@ void StartUp(benchmark::State& state, bool inWarm)
 {
     Loopback loopback;
     const auto data = loopback.folder / "data";
-    double gameSeconds = 0;
-    if (inWarm && !loopback.Run(data, gameSeconds))
+    if (inWarm && !loopback.Run(data))
     {
         state.SkipWithError(("the warming run did not start the game: " + loopback.lastFailure).c_str());
         return;
@@ -125,7 +122,7 @@ void StartUp(benchmark::State& state, bool inWarm)
             std::filesystem::remove_all(data);
         const size_t before = loopback.server->Requests().size();
         state.ResumeTiming();
-        if (!loopback.Run(data, gameSeconds))
+        if (!loopback.Run(data))
         {
             state.SkipWithError(("the game did not start: " + loopback.lastFailure).c_str());
             return;
