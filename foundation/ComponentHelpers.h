@@ -22,6 +22,14 @@ public:
     static void SetAlpha(engine::SpriteRenderer* renderer, float value, bool inAutoActivation);
 };
 
+// The object's T component, added when it has none.
+template <class T>
+T* GetOrAddComponent(engine::SceneObject* inObject)
+{
+    T* found = inObject->GetComponent<T>();
+    return found ? found : inObject->AddComponent<T>();
+}
+
 // Marks its object to survive scene loads when it starts.
 class PersistOnSceneChange : public engine::Behaviour
 {

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
+#include "foundation/ComponentHelpers.h"
 #include "foundation/Tween.h"
 #include "shell/GameController.h"
 
@@ -24,8 +25,7 @@ void ListItemBaseClass::Data(std::shared_ptr<ListItemDataBaseClass> inData)
 
 void ListItemBaseClass::Initialise()
 {
-    if (!GetComponent<engine::CanvasGroup>())
-        gameObject()->AddComponent<engine::CanvasGroup>();
+    GetOrAddComponent<engine::CanvasGroup>(gameObject());
     ResolveComponentTypes();
     alpha(0.0f);
     _button = GetComponent<engine::Button>();

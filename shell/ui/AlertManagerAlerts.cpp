@@ -2,6 +2,7 @@
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
 #include "engine/Time.h"
+#include "foundation/ComponentHelpers.h"
 #include "foundation/EasyBehaviour.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/locale/Loc.h"
@@ -62,9 +63,7 @@ AlertClass* AlertClass::Make(const std::string& inMessage, const std::string& in
     (void)inIcon;
     (void)inInternationalText;
     engine::SceneObject* object = AlertManager::MakeFromTemplate("Alert");
-    AlertClass* alert = object->GetComponent<AlertClass>();
-    if (!alert)
-        alert = object->AddComponent<AlertClass>();
+    AlertClass* alert = GetOrAddComponent<AlertClass>(object);
     alert->_type = inType;
     alert->Title(inTitle);
     alert->Message(inMessage);
@@ -143,9 +142,7 @@ void AlertClass::ButtonClicked(size_t inIndex)
 AlertButtonClass* AlertButtonClass::Make(AlertClass* inAlert, const ButtonSpecifier& inButtonSpecifier)
 {
     engine::SceneObject* object = AlertManager::MakeFromTemplate("AlertButton");
-    AlertButtonClass* button = object->GetComponent<AlertButtonClass>();
-    if (!button)
-        button = object->AddComponent<AlertButtonClass>();
+    AlertButtonClass* button = GetOrAddComponent<AlertButtonClass>(object);
     if (inAlert->_buttonPanel)
         object->transform()->SetParent(inAlert->_buttonPanel.get(), false);
     else
@@ -199,9 +196,7 @@ AlertWithDistractorClass* AlertWithDistractorClass::Make(const std::optional<std
                                                          const std::optional<std::string>& inMessage)
 {
     engine::SceneObject* object = AlertManager::MakeFromTemplate("AlertWithDistractor");
-    AlertWithDistractorClass* alert = object->GetComponent<AlertWithDistractorClass>();
-    if (!alert)
-        alert = object->AddComponent<AlertWithDistractorClass>();
+    AlertWithDistractorClass* alert = GetOrAddComponent<AlertWithDistractorClass>(object);
     if (inTitle)
         alert->Title(*inTitle);
     if (inMessage)
@@ -295,9 +290,7 @@ bool AlertAccountDeletion::MatchesKeyword(std::string_view inInput)
 AlertAccountDeletion* AlertAccountDeletion::Make(OnActionHandler inOnAction)
 {
     engine::SceneObject* object = AlertManager::MakeFromTemplate("AlertAccountDeletion");
-    AlertAccountDeletion* alert = object->GetComponent<AlertAccountDeletion>();
-    if (!alert)
-        alert = object->AddComponent<AlertAccountDeletion>();
+    AlertAccountDeletion* alert = GetOrAddComponent<AlertAccountDeletion>(object);
     alert->OnAction = std::move(inOnAction);
     SetText(alert->_titleText, Loc::T("Delete Game Data", "IDS_DELETE_GAME_DATA_TITLE"));
     SetText(alert->_descriptionText,

@@ -70,8 +70,7 @@ void InfoPanelClass::StopAndDropTweens()
 
 void InfoPanelClass::Initialise()
 {
-    if (!GetComponent<engine::CanvasGroup>())
-        gameObject()->AddComponent<engine::CanvasGroup>();
+    GetOrAddComponent<engine::CanvasGroup>(gameObject());
     ResolveComponentTypes();
     if (auto* lookup = GetComponent<InfoPanelComponentLookupClass>())
     {

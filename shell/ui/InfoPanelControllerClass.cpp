@@ -3,6 +3,7 @@
 #include "engine/Transform.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/Common.h"
+#include "foundation/ComponentHelpers.h"
 #include "foundation/Tween.h"
 #include "popups/infopanels/InfoPanelEggReadyClass.h"
 #include "shell/GameClass.h"
@@ -314,9 +315,7 @@ void InfoPanelControllerClass::Pulse(bool inRepeat)
     engine::Button* button = _infoButton.get();
     if (!button || !button->gameObject()->activeInHierarchy())
         return;
-    auto* easy = button->GetComponent<EasyBehaviour>();
-    if (!easy)
-        easy = button->gameObject()->AddComponent<EasyBehaviour>();
+    auto* easy = GetOrAddComponent<EasyBehaviour>(button->gameObject());
     Tween::MakeOrReset(_infoButtonScaleTween, easy, PULSE_TIME, Common::Transitions::EASE_OUT_BOUNCE, false);
     const bool repeat = inRepeat && (_buttonState == ButtonState::Minimised || _buttonState == ButtonState::Minimising);
     _infoButtonScaleTween->repeatCount(repeat ? 0 : 1);

@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
+#include "foundation/ComponentHelpers.h"
 #include "foundation/EasyBehaviour.h"
 #include "foundation/Tween.h"
 #include "pond/PondClass.h"
@@ -90,8 +91,7 @@ EasyBehaviour* PopupBaseClass::ButtonEasy(size_t inIndex)
     engine::SceneObject* button = _buttonList[inIndex];
     if (!button)
         return nullptr;
-    EasyBehaviour* easy = button->GetComponent<EasyBehaviour>();
-    return easy ? easy : button->AddComponent<EasyBehaviour>();
+    return GetOrAddComponent<EasyBehaviour>(button);
 }
 
 void PopupBaseClass::Initialise()

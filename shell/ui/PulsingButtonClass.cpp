@@ -1,12 +1,11 @@
 #include "shell/ui/PulsingButtonClass.h"
 
+#include "foundation/ComponentHelpers.h"
 #include "foundation/EasyBehaviour.h"
 
 void PulsingButtonClass::Initialise()
 {
-    EasyBehaviour* easy = GetComponent<EasyBehaviour>();
-    if (!easy)
-        easy = AddComponent<EasyBehaviour>();
+    EasyBehaviour* easy = GetOrAddComponent<EasyBehaviour>(gameObject());
     _easy = easy;
     _pulsingTween = std::make_unique<Tween>(easy, PULSE_TIME, PULSE_TRANSITION_TYPE, false);
     _pulsingTween->scaleTo(PULSE_SCALE);

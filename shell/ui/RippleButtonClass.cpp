@@ -2,6 +2,7 @@
 
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
+#include "foundation/ComponentHelpers.h"
 #include "foundation/EasyBehaviour.h"
 #include "shell/GameController.h"
 #include "shell/ui/InfoPanelControllerClass.h"
@@ -101,9 +102,7 @@ void RippleButtonClass::SetUp()
     rect->offsetMax(RippleImageOffset);
     _rippleRect = rect;
 
-    EasyBehaviour* easy = ripple->GetComponent<EasyBehaviour>();
-    if (!easy)
-        easy = ripple->AddComponent<EasyBehaviour>();
+    EasyBehaviour* easy = GetOrAddComponent<EasyBehaviour>(ripple);
     _rippleEasy = easy;
     _rippleTween = std::make_unique<Tween>(easy, RippleTime, RIPPLE_TRANSITION_TYPE, false);
     easy->alpha(0.0f);
