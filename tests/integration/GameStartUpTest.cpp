@@ -470,7 +470,8 @@ TEST_F(StartUpPlay, KoiWoosThePartnerTheServerSendsAndTheirEggIsKeptForTheNextRu
     // The server offers a partner in its reply to the first tick, which comes after a tick interval.
     ASSERT_TRUE(RunUntil([]() { return PondClass::Obj->FishPartner() != nullptr; }, 120)) << Describe();
     ASSERT_EQ(EggCount(), 0u);
-    // The koi is steered onto the partner until the wooing is done and the wheel turns.
+    // The koi is steered onto the partner until the wooing is done and the wheel turns. A partner the koi
+    // comes too close to flees, and may get away: the server then offers another at a later tick.
     bool mated = false;
     const bool laid = SteerUntil(
         [&]() -> engine::Transform*
@@ -483,7 +484,7 @@ TEST_F(StartUpPlay, KoiWoosThePartnerTheServerSendsAndTheirEggIsKeptForTheNextRu
             mated |= PondClass::Obj->IsMating();
             return Data().NewEgg() != nullptr;
         },
-        90);
+        300);
     EXPECT_TRUE(mated);
     ASSERT_TRUE(laid) << "the mating's egg came back from the server; " << Describe();
     // The wheel runs out without a connection alert.
