@@ -79,9 +79,13 @@ void PreyBaseClass::Initialise(int32_t inType, const JSONNode& inData)
     MovingObject::Initialise();
     _animation = gameObject()->GetComponent<engine::Animation>();
     EnsureEffects();
-    // Its own inedible record and a few clinging stickies: a running prey allocates nothing.
+    // Its own inedible record and a few clinging stickies: a running prey allocates nothing. Nor does a
+    // spawn from the pool: its field of view and the room for the manager's subscription are made here.
     _effects->Reserve(kReservedEffects);
     EnsureInedibleRecord();
+    if (!_fOV && NumberOr(inData, "distance_detect", 0.0f) > 0.0f)
+        _fOV = std::make_unique<FieldOfViewClass>();
+    PreyDiedEvent.Remove(PreyDiedEvent.Add([](PreyBaseClass*) {}));
     _preyType = inType;
     _xpPoint = static_cast<int32_t>(NumberOr(inData, "xp", 0.0f));
     _targetingFish = NumberOr(inData, "targeting_fish", 0.0f);
