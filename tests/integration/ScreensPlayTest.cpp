@@ -1,0 +1,96 @@
+// The pond screen and the main menu from a real start-up against the stand-in: leaving the pond stops it,
+// the menu leads back into it, and the pond screen's riser shows hints one after another.
+#include "StartUpFixture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "pond/FishAnimationClass.h"
+#include "pond/PlayerFishClass.h"
+#include "screens/ScreenMainMenuClass.h"
+#include "screens/ScreenPondClass.h"
+#include "shell/ui/RippleButtonClass.h"
+#include "shell/ui/TextRiser.h"
+#include "state/GeneticsClass.h"
+
+namespace
+{
+class ScreensPlay : public StartUpGame
+{
+protected:
+    static ScreenPanelBaseClass* Top()
+    {
+        return ScreenNavigator::Stack().empty() ? nullptr : ScreenNavigator::Stack().back();
+    }
+    // A tap on the middle of a UI part: down in one frame, up in the next.
+    void TapOn(const engine::Component* inPart)
+    {
+        engine::Canvas::ForceUpdateCanvases();
+        const engine::Vector2 at =
+            engine::WorldRect(static_cast<const engine::RectTransform*>(inPart->transform())).center();
+        engine->systems().input.FingerDown(0, at);
+        Step();
+        engine->systems().input.FingerUp(0);
+        Step();
+    }
+    static bool PondRunning()
+    {
+        return PondClass::Obj->PondActive() && PondClass::Obj->PondObject()->gameObject()->activeSelf() &&
+               !PondClass::Paused();
+    }
+};
+}  // namespace
+
+TEST_F(ScreensPlay, BackLeavesAStoppedPondForTheMenuWhosePondButtonLeadsBack)
+{
+    StartServer();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    RunFor(1.5);
+    ASSERT_TRUE(PondRunning());
+    PlayerFishClass* koi = PondClass::Obj->Fish();
+    ASSERT_NE(koi, nullptr);
+
+    engine->systems().input.BackPressed();
+    RunFor(1);
+    auto* menu = dynamic_cast<ScreenMainMenuClass*>(Top());
+    ASSERT_NE(menu, nullptr) << Describe();
+    EXPECT_EQ(ScreenNavigator::Stack().size(), 1u);
+    EXPECT_FALSE(PondRunning()) << "the pond is neither drawn nor running under the menu";
+    const int32_t stopped = PondClass::GetCurrentTime();
+    RunFor(2);
+    EXPECT_EQ(PondClass::GetCurrentTime(), stopped) << "the pond's clock stands still";
+    EXPECT_EQ(menu->_fishNameLabel->text(), koi->Genetics()->DisplayName());
+    EXPECT_TRUE(menu->_fish->gameObject()->activeInHierarchy()) << "the menu shows the koi";
+
+    TapOn(menu->_toPondButton.get());
+    RunFor(1.5);
+    ASSERT_TRUE(dynamic_cast<ScreenPondClass*>(Top())) << Describe();
+    EXPECT_EQ(ScreenNavigator::Stack().size(), 2u);
+    EXPECT_TRUE(PondRunning());
+    EXPECT_FALSE(menu->_fish->gameObject()->activeInHierarchy());
+    const int32_t resumed = PondClass::GetCurrentTime();
+    RunFor(1);
+    EXPECT_GT(PondClass::GetCurrentTime(), resumed);
+    EXPECT_TRUE(GameController::Obj->InputEnabled());
+    EXPECT_TRUE(Errors(false).empty()) << Describe();
+}
+
+TEST_F(ScreensPlay, TwoHintsRiseOneAfterTheOther)
+{
+    StartServer();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    RunFor(1);
+    ASSERT_NE(TextRiser::obj, nullptr) << "the pond screen carries the riser";
+    TextRiser::ClearDisplayed();
+    TextRiser::Display("first hint");
+    TextRiser::Display("second hint");
+    Step();
+    const auto* text = TextRiser::obj->GetComponent<engine::Text>();
+    EXPECT_EQ(text->text(), "first hint");
+    EXPECT_EQ(TextRiser::RiserQueue().size(), 1u);
+    // Fading in, resting and fading out take 8 s before the next one starts.
+    RunFor(TextRiser::FADE_IN_SECONDS + TextRiser::REST_SECONDS + TextRiser::FADE_OUT_SECONDS + 0.2);
+    EXPECT_EQ(text->text(), "second hint");
+    EXPECT_TRUE(TextRiser::RiserQueue().empty());
+    EXPECT_NE(TextRiser::obj->State(), TextRiser::STATE::Complete);
+}
