@@ -2,6 +2,7 @@
 
 #include "engine/ui/Widgets.h"
 #include "pond/FishAnimationClass.h"
+#include "pond/FishControlClass.h"
 #include "scenes/KoiTemplate.h"
 #include "scenes/LevelGaugeLayout.h"
 #include "scenes/SceneLayout.h"
@@ -9,6 +10,7 @@
 #include "shell/GameController.h"
 #include "shell/ui/Gauge.h"
 #include "shell/ui/RippleButtonClass.h"
+#include "state/content/AssetBundleManager.h"
 
 #include <string>
 
@@ -25,12 +27,14 @@ constexpr engine::Color kFooterButton{0.09f, 0.27f, 0.36f, 1.0f};
 constexpr engine::Color kDot{0.86f, 0.1f, 0.1f, 1.0f};
 constexpr engine::Color kWhite{1, 1, 1, 1};
 constexpr engine::Color kGold{1.0f, 0.86f, 0.5f, 1.0f};
+constexpr float kKoiScale = 2.5f;
 
 // A red dot on the top right corner of a button, with its counter when it has one.
 engine::Image* Dot(engine::Transform* inButton, engine::Ref<engine::Text>* outCounter)
 {
     engine::SceneObject* dot = SizedBox("RedDot", inButton, {1.0f, 1.0f}, {-6.0f, -6.0f}, {30.0f, 30.0f});
     engine::Image* image = FillImage(dot, kDot);
+    image->sprite = AssetBundles::AssetBundleManager::LoadSprite("qxassets", "redDot", true);
     image->raycastTarget = false;
     if (outCounter)
         *outCounter =
@@ -71,7 +75,9 @@ engine::Button* FooterButton(const std::string& inName, engine::Transform* inPar
     RectOf(object)->offsetMax({-3.0f, -6.0f});
     FillImage(object, kFooterButton);
     auto* button = object->AddComponent<engine::Button>();
-    *outLabel = LabelText(AnchoredBox("Label", object->transform(), {0, 0}, {1, 1}), 16, kWhite);
+    engine::Text* label = LabelText(AnchoredBox("Label", object->transform(), {0, 0}, {1, 1}), 14, kWhite);
+    label->horizontalOverflow(engine::Text::HorizontalWrap::Overflow);
+    *outLabel = label;
     return button;
 }
 
@@ -101,16 +107,20 @@ ScreenMainMenuClass* BuildMainMenu(engine::Transform* inScreenCanvas, engine::Tr
     menu->_youAreNowPlayingWithLabel =
         LabelText(AnchoredBox("YouAreNowPlayingWith", root, {0.05f, 0.86f}, {0.95f, 0.91f}), 20, kWhite);
     engine::SceneObject* koiHolder = engine::SceneObject::Create("MainMenuKoi", inCamera);
-    koiHolder->transform()->localPosition({0.0f, 190.0f, 10.0f});
+    // The koi's head is its origin: the holder sits right of the middle so that the koi looks centred.
+    koiHolder->transform()->localPosition({60.0f, 195.0f, 10.0f});
     engine::SceneObject* koi = MakeKoi(koiHolder->transform());
+    // Without a koi control nothing sizes the skeleton: the menu shows the koi larger than the pond does.
+    if (engine::Transform* skeleton = koi->transform()->Find("Skeleton"))
+        skeleton->localScale(engine::Vector3{1.0f, 1.0f, 1.0f} * (FishControlClass::SKELETON_SCALE * kKoiScale));
     menu->_fish = koi->GetComponent<FishAnimationClass>();
     koi->SetActive(false);
     menu->_fishNameLabel =
         LabelText(AnchoredBox("FishName", root, {0.05f, 0.63f}, {0.95f, 0.68f}), 26, kWhite, engine::FontStyle::Bold);
-    menu->_levelGauge = BuildLevelGauge(root, {0.5f, 0.6f}, {0.0f, 0.0f}, {180.0f, 50.0f});
+    menu->_levelGauge = BuildLevelGauge(root, {0.5f, 0.595f}, {0.0f, 0.0f}, {180.0f, 64.0f});
 
     // The seven big buttons: the pond across the top, then three rows of two.
-    engine::SceneObject* grid = AnchoredBox("Buttons", root, {0.03f, 0.14f}, {0.97f, 0.56f});
+    engine::SceneObject* grid = AnchoredBox("Buttons", root, {0.03f, 0.14f}, {0.97f, 0.545f});
     engine::Transform* g = grid->transform();
     BigButton pond = MakeBigButton("ToPondButton", g, {0.0f, 0.75f}, {1.0f, 1.0f}, kPondButton);
     pond.label->text("\u25B6");

@@ -9,6 +9,7 @@
 #include "shell/ui/Gauge.h"
 #include "shell/ui/RippleButtonClass.h"
 #include "shell/ui/TextRiser.h"
+#include "state/content/AssetBundleManager.h"
 
 namespace scenes
 {
@@ -24,6 +25,7 @@ void BuildRingGauge(engine::Transform* inScreen)
     ring->AddComponent<FullScreenCircularGaugeClass>();
     engine::SceneObject* fill = AnchoredBox("Gauge", ring->transform(), {0, 0}, {1, 1});
     engine::Image* image = FillImage(fill, {1.0f, 0.86f, 0.5f, 0.0f});
+    image->sprite = AssetBundles::AssetBundleManager::LoadSprite("qxassets", "fullScreenGaugeRing", true);
     image->type = engine::Image::Type::Filled;
     image->fillMethod = engine::Image::FillMethod::Radial360;
     image->fillOrigin = 2;

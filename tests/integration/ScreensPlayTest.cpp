@@ -71,6 +71,12 @@ TEST_F(ScreensPlay, BackLeavesAStoppedPondForTheMenuWhosePondButtonLeadsBack)
     RunFor(1);
     EXPECT_GT(PondClass::GetCurrentTime(), resumed);
     EXPECT_TRUE(GameController::Obj->InputEnabled());
+
+    // The header's menu button leads to the menu as the back key does.
+    RunFor(1);
+    TapOn(ScreenPondClass::Obj->_backButton);
+    RunFor(1);
+    EXPECT_EQ(dynamic_cast<ScreenMainMenuClass*>(Top()), menu) << Describe();
     EXPECT_TRUE(Errors(false).empty()) << Describe();
 }
 

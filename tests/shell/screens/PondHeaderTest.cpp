@@ -25,6 +25,7 @@ protected:
         cameraObject->transform()->localPosition({0, 0, -10});
         engine::SceneObject::Create("BackKey")->AddComponent<AndroidBackButtonHandler>();
         AddScreen<ScreenPanelBaseClass>("Screen_MainMenu");
+        AddScreen<ScreenPanelBaseClass>("Screen_FishDetails");
         screen = scenes::BuildPondScreen(screenCanvas->transform());
         navigator->Initialise();
         navigator->ResetStackToScreen("Pond");
@@ -135,6 +136,14 @@ TEST_F(PondHeaderTest, HiddenHeaderIgnoresItsButtonsAndTheBackKey)
     harness.PressBack();
     harness.Steps(30);
     EXPECT_EQ(StackNames(), (std::vector<std::string>{"Screen_MainMenu"}));
+}
+
+TEST_F(PondHeaderTest, TappingTheLevelGaugeOpensTheKoiDetails)
+{
+    header->Show(true);
+    header->_headerButtons.front()->Press();
+    harness.Steps(30);
+    EXPECT_EQ(StackNames(), (std::vector<std::string>{"Screen_MainMenu", "Screen_Pond", "Screen_FishDetails"}));
 }
 
 TEST_F(PondHeaderTest, HidingOnAnInactiveScreenPlacesTheHeaderAtOnce)
