@@ -11,6 +11,8 @@
 #include "shell/ui/TextRiser.h"
 #include "state/GeneticsClass.h"
 
+#include <ctime>
+
 namespace
 {
 class ScreensPlay : public StartUpGame
@@ -30,6 +32,30 @@ protected:
         Step();
         engine->systems().input.FingerUp(0);
         Step();
+    }
+    // Back from the pond to the menu, once the header is in.
+    ScreenMainMenuClass* ToMenu()
+    {
+        RunFor(1.5);
+        engine->systems().input.BackPressed();
+        RunFor(1);
+        return dynamic_cast<ScreenMainMenuClass*>(Top());
+    }
+    static std::string Dot(const engine::Ref<engine::Image>& inDot, const engine::Ref<engine::Text>& inCounter)
+    {
+        return inDot->gameObject()->activeSelf() ? inCounter->text() : "hidden";
+    }
+    // inCount eggs of the player's koi, the first inReady of them laid long ago.
+    void GiveEggs(const std::string& inKoi, int inCount, int inReady)
+    {
+        const auto now = static_cast<int64_t>(std::time(nullptr));
+        server->EditPlayer(device->deviceId,
+                           [&](standin::PlayerState& ioPlayer)
+                           {
+                               ioPlayer.eggs.clear();
+                               for (int i = 0; i < inCount; ++i)
+                                   ioPlayer.eggs.push_back({100 + i, inKoi, inKoi, i < inReady ? 1000 : now});
+                           });
     }
     static bool PondRunning()
     {
@@ -99,4 +125,46 @@ TEST_F(ScreensPlay, TwoHintsRiseOneAfterTheOther)
     EXPECT_EQ(text->text(), "second hint");
     EXPECT_TRUE(TextRiser::RiserQueue().empty());
     EXPECT_NE(TextRiser::obj->State(), TextRiser::STATE::Complete);
+}
+
+TEST_F(ScreensPlay, MenuDotsFollowTheStartDataAndTheTicks)
+{
+    StartServer(true, standin::Mode::Scripted);
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    const std::shared_ptr<GeneticsClass> koi = Data().FishList()->front();
+    const std::string koiText = koi->ToFullString();
+    const std::string koiSub = koi->ToSubString();
+
+    GiveEggs(koiText, 7, 2);
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    ScreenMainMenuClass* menu = ToMenu();
+    ASSERT_NE(menu, nullptr) << Describe();
+    EXPECT_EQ(Dot(menu->_redDotEggs, menu->_redDotEggsText), "2") << "two of seven eggs are ready";
+    EXPECT_EQ(Dot(menu->_redDotInbox, menu->_redDotInboxText), "hidden");
+    EXPECT_EQ(Dot(menu->_redDotAchievements, menu->_redDotAchievementsText), "hidden");
+
+    // A tick brings twelve gifts and three awards; the menu shows them when it is next shown.
+    TapOn(menu->_toPondButton.get());
+    RunFor(1.5);
+    std::string inbox;
+    for (int i = 0; i < 12; ++i)
+        inbox += (i ? "|" : "") + std::string("_") + "_" + koiSub + "_" + std::to_string(1000 + i);
+    server->QueueTickKeys({{"inboxData", inbox}, {"achievements", "7"}});
+    Tick("FRAMERATE|50");
+    ASSERT_TRUE(RunUntil([&]() { return Acknowledged(); })) << Describe();
+    ASSERT_EQ(Data().Inbox().length(), 12);
+    menu = ToMenu();
+    ASSERT_NE(menu, nullptr) << Describe();
+    EXPECT_EQ(Dot(menu->_redDotInbox, menu->_redDotInboxText), "!");
+    EXPECT_EQ(Dot(menu->_redDotAchievements, menu->_redDotAchievementsText), "3");
+
+    GiveEggs(koiText, 8, 0);
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    menu = ToMenu();
+    ASSERT_NE(menu, nullptr) << Describe();
+    EXPECT_EQ(Dot(menu->_redDotEggs, menu->_redDotEggsText), "!") << "every egg slot is used";
+    EXPECT_TRUE(Errors(false).empty()) << Describe();
 }
