@@ -307,20 +307,25 @@ TEST_F(PondSessionTest, PreyCountsTowardsGemsUntilThePortalOpened)
 {
     StartData();
     PondClass pond;
-    ScreenPondClass screen;
+    engine::SceneObject* screenObject = engine::SceneObject::CreateUI("Screen_Pond");
+    auto* screen = screenObject->AddComponent<ScreenPondClass>();
+    engine::SceneObject::CreateUI("Header", screenObject->transform())->AddComponent<ScreenPondHeaderClass>();
+    screen->SetActive(true);
+    ASSERT_NE(screen->header(), nullptr);
+    const ScreenPondHeaderClass& header = *screen->header();
     auto koi = std::make_shared<GeneticsClass>(state_fixture::KoiJson(4, 10));
     PondSessionClass session(koi);
     ASSERT_TRUE(session.CountTowardsPortal());
     session.Eat(3);
-    EXPECT_EQ(screen.Header().PreyHintUpdates(), 1);
-    EXPECT_EQ(screen.Header().LastPreyHint().preyId, 3);
-    EXPECT_TRUE(screen.Header().LastPreyHint().visible);
+    EXPECT_EQ(header.PreyHintUpdates(), 1);
+    EXPECT_EQ(header.LastPreyHint().preyId, 3);
+    EXPECT_TRUE(header.LastPreyHint().visible);
 
     koi->Gems()->SetPortalOpened();
     PondSessionClass opened(koi);
     EXPECT_FALSE(opened.CountTowardsPortal());
     opened.Eat(3);
-    EXPECT_EQ(screen.Header().PreyHintUpdates(), 1);
+    EXPECT_EQ(header.PreyHintUpdates(), 1);
     EXPECT_EQ(opened.Food().size(), 1u);
 }
 
@@ -357,5 +362,12 @@ TEST_F(PondSessionTest, FromJsonReadsTheWrittenForm)
     const auto back = session.fromJSON(session.toJSON());
     EXPECT_EQ(back->toJSON(), session.toJSON());
     EXPECT_EQ(back->OpenActionIndex(), 1);
+
+    // Numbers that do not fit a field are refused, not converted out of range.
+    for (const char* text : {R"({"clientStart": 1e10})", R"({"start": 1e300})", R"({"end": -3000000000})",
+                             R"({"end": 1.5})", R"({"food": [{"Type": 1, "Count": 1e10}]})"})
+        EXPECT_THROW(session.fromJSON(text), std::exception) << text;
+    EXPECT_EQ(session.fromJSON(R"({"start": 2147483647, "end": -2147483648})")->EndTimeInMilliseconds(),
+              -2147483647 - 1);
 }
 }  // namespace
