@@ -206,19 +206,6 @@ void PondClass::StartGame()
         }
         Load();
     }
-    if (ScreenNavigator* navigator = GameController::Obj ? GameController::Obj->screenNavigator() : nullptr)
-    {
-        try
-        {
-            // The pond shows at once, with the main menu under it for the back key.
-            navigator->ResetStackToScreen("Pond");
-            navigator->RewriteStack({"MainMenu", "Pond"});
-        }
-        catch (const ScreenNavigatorError& e)
-        {
-            GameClass::HandleError(std::string("PondClass::StartGame ") + e.what(), true);
-        }
-    }
     GameDataClass* data = Data();
     if (data)
     {
@@ -241,6 +228,21 @@ void PondClass::StartGame()
     _gemsButtonNeverEverClickedStartMilliseconds = 0;
     _gemsButtonNeverEverClicked_RiserShown = false;
     _gemsButtonNeverEverClicked_AlertShown = false;
+    // Last: showing the pond screen refreshes the pond, and the hint that the first game's intro starts
+    // there must outlive the reset above.
+    if (ScreenNavigator* navigator = GameController::Obj ? GameController::Obj->screenNavigator() : nullptr)
+    {
+        try
+        {
+            // The pond shows at once, with the main menu under it for the back key.
+            navigator->ResetStackToScreen("Pond");
+            navigator->RewriteStack({"MainMenu", "Pond"});
+        }
+        catch (const ScreenNavigatorError& e)
+        {
+            GameClass::HandleError(std::string("PondClass::StartGame ") + e.what(), true);
+        }
+    }
 }
 
 void PondClass::Load()
@@ -1021,7 +1023,14 @@ engine::Routine FadeSFXRedRoutine(float inInitial, float inFadeDuration)
 
 void PondClass::FadeSFXRed(float inFadeDuration)
 {
-    // The frame itself hosts the fade: it outlives the pond's deactivation.
-    if (DamageFrameClass* frame = DamageFrameClass::Obj())
-        frame->StartRoutine(FadeSFXRedRoutine(frame->alpha(), inFadeDuration));
+    DamageFrameClass* frame = DamageFrameClass::Obj();
+    if (!frame)
+        return;
+    // The main scene's root hosts the fade: the frame is in the pond, whose routines stop when it is left.
+    // Without a running root (a pond on its own) the frame does.
+    GameController* root = GameController::Obj;
+    engine::Behaviour* host = root && root->gameObject() && root->isActiveAndEnabled()
+                                  ? static_cast<engine::Behaviour*>(root)
+                                  : static_cast<engine::Behaviour*>(frame);
+    host->StartRoutine(FadeSFXRedRoutine(frame->alpha(), inFadeDuration));
 }

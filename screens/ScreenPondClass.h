@@ -19,6 +19,9 @@ public:
     ScreenPondClass(const ScreenPondClass&) = delete;
     ScreenPondClass& operator=(const ScreenPondClass&) = delete;
 
+    // Showing the screen starts the pond, hiding it stops it.
+    void SetActive(bool inActive) override;
+
     InfoPanelControllerClass& InfoPanelController() { return _infoPanelController; }
     // The pond screen's info panels; none while there is no pond screen.
     static InfoPanelControllerClass* Panels() { return Obj ? &Obj->_infoPanelController : nullptr; }

@@ -612,9 +612,9 @@ void GameClass::StartGame()
 void GameClass::StartPond(PondClass& inPond)
 {
     inPond.StartGame();
-    // The pond runs while its screen is the one shown.
+    // The pond runs while its screen is the one shown; showing the screen at the start has started it.
     if (const ScreenNavigator* navigator = GameController::Obj ? GameController::Obj->screenNavigator() : nullptr)
-        if (dynamic_cast<const ScreenPondClass*>(navigator->activeScreen()))
+        if (dynamic_cast<const ScreenPondClass*>(navigator->activeScreen()) && !inPond.PondActive())
             inPond.SetPondActive(true);
 }
 

@@ -2,6 +2,8 @@
 #include "StartUpFixture.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
+#include "engine/ui/Text.h"
+#include "pond/DamageFrameClass.h"
 #include "pond/DecoratorManagerClass.h"
 #include "pond/FlowerTreasureClass.h"
 #include "pond/PartnerFishClass.h"
@@ -10,11 +12,14 @@
 #include "pond/TreasureManagerClass.h"
 #include "screens/ScreenPondClass.h"
 #include "shell/ScreenLoadingClass.h"
+#include "shell/audio/AudioClass.h"
 #include "shell/locale/Loc.h"
 #include "state/GameShopClass.h"
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
 #include "state/content/AssetBundleManager.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -512,4 +517,67 @@ TEST_F(StartUpGame, BackKeyLeavesThePondThenAsksWhetherToQuit)
     RunFor(0.1);
     EXPECT_NE(OpenAlert("Quit Game?"), nullptr);
     EXPECT_TRUE(Errors(false).empty()) << GameStartUp::Describe();
+}
+
+TEST_F(StartUpPlay, LevelUpHintOkShowsTheKoiDetailsAndThePondRunsOnAfterThem)
+{
+    StartServer();
+    ReturningPlayer(GeneticsClass::MinXpFromLevel(2) - 1);
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    RunFor(1);
+    PlayerFishClass* koi = PondClass::Obj->Fish();
+    ASSERT_NE(koi, nullptr);
+    ASSERT_EQ(koi->Genetics()->Fid(), 1);
+    ASSERT_TRUE(ChasePreyUntil(*koi, [&]() { return koi->Genetics()->Level() == 2; })) << Describe();
+
+    // The hint's alert comes 25 s of pond time after the level-up and pauses the pond.
+    AlertClass* hint = nullptr;
+    ASSERT_TRUE(RunUntil([&]() { return (hint = OpenAlert(lib::locale::Loc::T("Hint", "IDS_HINT"))) != nullptr; }, 40))
+        << Describe();
+    EXPECT_TRUE(PondClass::Paused());
+    hint->ButtonClicked(0);
+    RunFor(1);
+    ASSERT_EQ(StackNames(), (std::vector<std::string>{"Screen_MainMenu", "Screen_Pond", "Screen_FishDetails"}));
+    const ScreenPanelBaseClass* details = ScreenNavigator::Stack().back();
+    ASSERT_NE(details->_headerProperties, nullptr);
+    EXPECT_EQ(details->_headerProperties->text(), "Koi Details");
+    EXPECT_EQ(std::any_cast<std::shared_ptr<GeneticsClass>>(Data().Context).get(), koi->Genetics())
+        << "the details show the koi that levelled up";
+
+    // Back to the pond: it runs again and takes touches.
+    engine->systems().input.BackPressed();
+    RunFor(1);
+    EXPECT_EQ(StackNames(), (std::vector<std::string>{"Screen_MainMenu", "Screen_Pond"}));
+    EXPECT_FALSE(PondClass::Paused());
+    EXPECT_TRUE(GameController::Obj->InputEnabled());
+    const int32_t before = PondClass::GetCurrentTime();
+    RunFor(0.5);
+    EXPECT_GT(PondClass::GetCurrentTime(), before);
+    EXPECT_TRUE(Errors(false).empty()) << Describe();
+    for (const auto& error : Errors(true))
+        EXPECT_EQ(error.message.find("Push"), std::string::npos) << error.message;
+}
+
+TEST_F(StartUpGame, LeavingThePondWhileHurtFadesTheWarningSoundOut)
+{
+    StartServer();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    RunFor(1);
+    DamageFrameClass* frame = DamageFrameClass::Obj();
+    ASSERT_NE(frame, nullptr);
+    // Hurt at the moment the koi details cover the pond.
+    frame->alpha(0.5f);
+    frame->Triggered = true;
+    const auto stops = []
+    {
+        return std::count(AudioClass::Stopped().begin(), AudioClass::Stopped().end(),
+                          std::string(DamageFrameClass::SOUND));
+    };
+    const auto before = stops();
+    GameController::Obj->screenNavigator()->PushImmediate("FishDetails");
+    EXPECT_FALSE(PondClass::Obj->PondActive());
+    RunFor(1);
+    EXPECT_EQ(stops(), before + 1) << "the warning sound fades out instead of looping";
 }

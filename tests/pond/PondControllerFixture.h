@@ -143,8 +143,9 @@ protected:
         game->ProcessGameStartData(reply);
         game->GameData()->LoadPendingData();
         game->ScreenPond(pond);
+        // The start shows the pond screen, which starts the pond.
         pond->StartGame();
-        pond->SetPondActive(true);
+        EXPECT_TRUE(pond->PondActive());
     }
 
     // One frame of the game root.

@@ -240,7 +240,7 @@ TEST_F(PondControllerTest, ATouchSteersOnlyFromTheWaterAndTheMarkerOnlyShowsWhen
          [] { AlertManager::ShowAlertOk("open", std::nullopt, AlertClass::Type::ALERT_INFO, nullptr, nullptr, true); },
          [] {}, true, false},
         {"with another screen on top", [&] { navigator->screenNavigator()->ResetStackToScreen("MainMenu"); }, [] {},
-         true, false},
+         false, false},
     };
     for (const Case& c : cases)
     {
