@@ -228,6 +228,7 @@ void PreyBaseClass::Eaten()
 void PreyBaseClass::Die()
 {
     _dead = true;
+    ++_deaths;
     gameObject()->SetActive(false);
     if (PreyDiedEvent.HasListeners())
         PreyDiedEvent.Invoke(this);
