@@ -23,6 +23,7 @@
 #include "pond/PreyManagerClass.h"
 #include "pond/TreasureManagerClass.h"
 #include "pond/WaterCausticClass.h"
+#include "pond/YieldEggAnimationClass.h"
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
 #include "scenes/KoiTemplate.h"
 #include "screens/ScreenPondClass.h"
@@ -343,6 +344,13 @@ void PondClass::Refresh()
     if (ScreenPondClass::Obj == nullptr)
         Common::OutputAppendText("PondClass::Refresh without a pond screen", Common::LOG_GAME_START);
     Common::OutputAppendText("PondClass::Refresh:Start", Common::LOG_GAME_START);
+    InfoPanelControllerClass* panels = ScreenPondClass::Panels();
+    // The info panels start hidden; a koi entering the pond shows them (the first game's intro does not).
+    if (panels && !_infoPanelsTaken)
+    {
+        _infoPanelsTaken = true;
+        panels->UiVisible(false);
+    }
     GameDataClass* data = Data();
     std::shared_ptr<GeneticsClass> koi = data ? data->CurrentPondFish() : nullptr;
     if (data)
@@ -357,6 +365,8 @@ void PondClass::Refresh()
     {
         engine::Log::Info("Refresh - resume");
         RemoveBabiesNoLongerOwned();
+        if (panels)
+            panels->ResetAndClearFishSpecificPanels(false);
     }
     else
         RebuildPond(koi);
@@ -394,6 +404,11 @@ void PondClass::RebuildPond(const std::shared_ptr<GeneticsClass>& inKoi)
         Common::OutputAppendText("Refresh - fish entering the pond", Common::LOG_GAME_START);
         _debugFish1Sequence += DEBUG_END_PLAY_AUDIO_ON_REFRESH;
         PutPlayerFishInPond(koi);
+        if (InfoPanelControllerClass* panels = ScreenPondClass::Panels())
+        {
+            panels->UiVisible(true);
+            panels->ResetAndClearFishSpecificPanels(true);
+        }
         PondSizeFromGemProgress();
     }
     else if (koi)
@@ -440,6 +455,16 @@ void PondClass::RebuildPond(const std::shared_ptr<GeneticsClass>& inKoi)
         frame->alpha(0.0f);
     Egg(nullptr);
     _preyTouched = nullptr;
+    // A portal opening or a gauge of the pond that was left ends with it.
+    if (_portalOpenTween)
+    {
+        _portalOpenTween->Deactivate();
+        _portalOpenTween.reset();
+    }
+    if (YieldEggAnimationClass* animation = _portalOpenAnimation.get())
+        animation->gameObject()->SetActive(false);
+    if (FullScreenCircularGaugeClass* gauge = _ringGauge.get())
+        gauge->HideImmediately();
     PondResetEvent.Invoke(this);
 }
 

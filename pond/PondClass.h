@@ -456,6 +456,8 @@ private:
     bool _gemPortalProximityCheckStarted = false;
     int32_t _goingToPortalReminderTime = 0;
     bool _shouldResumeAscension = false;
+    // The first refresh has hidden the pond screen's info panels.
+    bool _infoPanelsTaken = false;
     // The koi whose ascension waits for the next activation.
     int32_t _resumeAscensionFid = -1;
     std::unique_ptr<Tween> _pondExpandingTween;

@@ -581,3 +581,20 @@ TEST_F(StartUpGame, LeavingThePondWhileHurtFadesTheWarningSoundOut)
     RunFor(1);
     EXPECT_EQ(stops(), before + 1) << "the warning sound fades out instead of looping";
 }
+
+TEST_F(StartUpGame, PreyComeToAKoiAtThePondsCentreOnEveryWindowShape)
+{
+    StartServer();
+    for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{960, 960}, std::pair{1280, 720}})
+    {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Launch(width, height);
+        ASSERT_TRUE(RunToStarted()) << Describe();
+        ASSERT_NE(PondClass::Obj->Fish(), nullptr);
+        // The koi stays where it entered, in the middle of the smallest pond.
+        RunFor(3);
+        const auto* prey = PondClass::Obj->PreyManager()->InUsePreys();
+        EXPECT_TRUE(prey && prey->size() >= 3) << (prey ? prey->size() : 0) << " prey";
+        EXPECT_LT(PondClass::Obj->Fish()->Position().length(), 100.0f);
+    }
+}
