@@ -14,6 +14,7 @@
 #include "shell/ScreenLoadingClass.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/locale/Loc.h"
+#include "shell/ui/DeepLinkStackProcessor.h"
 #include "state/GameShopClass.h"
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
@@ -597,4 +598,38 @@ TEST_F(StartUpGame, PreyComeToAKoiAtThePondsCentreOnEveryWindowShape)
         EXPECT_TRUE(prey && prey->size() >= 3) << (prey ? prey->size() : 0) << " prey";
         EXPECT_LT(PondClass::Obj->Fish()->Position().length(), 100.0f);
     }
+}
+
+// Every screen of a deep link, and the koi details the pond opens, is in the main scene and shows its
+// header; a deep link to the shop's pearls replays onto the stack.
+TEST_F(StartUpGame, EveryScreenThatCodeOpensIsRegisteredWithItsHeader)
+{
+    StartServer();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    ScreenNavigator* navigator = GameController::Obj->screenNavigator();
+    std::vector<std::string> names{"FishDetails"};
+    for (const char* code : {"mm", "po", "ab", "ck", "cr", "el", "kl", "in", "sb", "sa", "ss", "sc", "sn", "sh", "sp"})
+    {
+        const std::optional<std::string> name = StackProcessor::ProcessAcronym(code);
+        ASSERT_TRUE(name) << code;
+        names.push_back(*name);
+    }
+    for (const std::string& name : names)
+    {
+        ScreenPanelBaseClass* screen = nullptr;
+        EXPECT_NO_THROW(screen = navigator->GetScreenReferenceByName(name)) << name;
+        if (!screen || name == "MainMenu" || name == "Pond")
+            continue;
+        navigator->PushImmediate(name);
+        ASSERT_NE(screen->_headerProperties, nullptr) << name;
+        EXPECT_FALSE(screen->_headerProperties->text().empty()) << name;
+        EXPECT_NE(screen->_backButton, nullptr) << name;
+        navigator->Pop(true);
+    }
+    StackProcessor::ScreenStack("mmshsp");
+    StackProcessor::TryProcessScreenStack();
+    EXPECT_EQ(StackNames(), (std::vector<std::string>{"Screen_MainMenu", "Screen_Shop", "Screen_ShopGetPearls"}));
+    RunFor(0.5);
+    EXPECT_TRUE(Errors(true).empty()) << Errors(true).front().message;
 }
