@@ -229,8 +229,7 @@ void PondClass::StartGame()
     _gemsButtonNeverEverClickedStartMilliseconds = 0;
     _gemsButtonNeverEverClicked_RiserShown = false;
     _gemsButtonNeverEverClicked_AlertShown = false;
-    // Last: showing the pond screen refreshes the pond, and the hint that the first game's intro starts
-    // there must outlive the reset above.
+    // Last, so that the pond the screen starts keeps the hints its refresh begins (the intro's prey hint).
     if (ScreenNavigator* navigator = GameController::Obj ? GameController::Obj->screenNavigator() : nullptr)
     {
         try
@@ -339,18 +338,36 @@ void PondClass::PutKoiInPond(FishControlClass* inFish, char inTrace)
     _debugFish1Sequence += inTrace;
 }
 
+void PondClass::FindPondScreen()
+{
+    if (_pondUI || !ScreenPondClass::Obj)
+        return;
+    _pondUI = ScreenPondClass::Obj;
+    if (InfoPanelControllerClass* panels = ScreenPondClass::Panels())
+        panels->UiVisible(false);
+    _header = _pondUI->header();
+    if (ScreenPondHeaderClass* header = _header.get())
+        header->Hide(true);
+}
+
+void PondClass::ShowHeaderUnlessHatching()
+{
+    ScreenPondHeaderClass* header = _header.get();
+    if (!header)
+        return;
+    if (_eggToHatch)
+        header->Hide(true);
+    else
+        header->Show(false);
+}
+
 void PondClass::Refresh()
 {
     if (ScreenPondClass::Obj == nullptr)
         Common::OutputAppendText("PondClass::Refresh without a pond screen", Common::LOG_GAME_START);
+    FindPondScreen();
     Common::OutputAppendText("PondClass::Refresh:Start", Common::LOG_GAME_START);
     InfoPanelControllerClass* panels = ScreenPondClass::Panels();
-    // The info panels start hidden; a koi entering the pond shows them (the first game's intro does not).
-    if (panels && !_infoPanelsTaken)
-    {
-        _infoPanelsTaken = true;
-        panels->UiVisible(false);
-    }
     GameDataClass* data = Data();
     std::shared_ptr<GeneticsClass> koi = data ? data->CurrentPondFish() : nullptr;
     if (data)
@@ -364,6 +381,7 @@ void PondClass::Refresh()
     if (_pondResumePlay)
     {
         engine::Log::Info("Refresh - resume");
+        ShowHeaderUnlessHatching();
         RemoveBabiesNoLongerOwned();
         if (panels)
             panels->ResetAndClearFishSpecificPanels(false);
@@ -404,6 +422,7 @@ void PondClass::RebuildPond(const std::shared_ptr<GeneticsClass>& inKoi)
         Common::OutputAppendText("Refresh - fish entering the pond", Common::LOG_GAME_START);
         _debugFish1Sequence += DEBUG_END_PLAY_AUDIO_ON_REFRESH;
         PutPlayerFishInPond(koi);
+        ShowHeaderUnlessHatching();
         if (InfoPanelControllerClass* panels = ScreenPondClass::Panels())
         {
             panels->UiVisible(true);
@@ -413,6 +432,8 @@ void PondClass::RebuildPond(const std::shared_ptr<GeneticsClass>& inKoi)
     }
     else if (koi)
     {
+        if (ScreenPondHeaderClass* header = _header.get())
+            header->Hide(true);
         Common::OutputAppendText("Refresh - start breeding sequence (the players first fish)", Common::LOG_GAME_START);
         AudioClass::MusicPlay(AudioClass::FIRST_GAME_START);
         PondSizeIndex(0);
@@ -426,10 +447,14 @@ void PondClass::RebuildPond(const std::shared_ptr<GeneticsClass>& inKoi)
         decorations->PondStart();
     if (koi && !intro)
         GemPortalStateOnRefresh();
+    if (!_ringGauge && _pondUI)
+        _ringGauge = _pondUI->FullScreenCircularGauge();
     if (_pondCamera)
         _pondCamera->RunTimeReset();
     if (ClickTapClass* marker = _pondClickTap.get())
         marker->Hide();
+    if (ScreenPondHeaderClass* header = _header.get())
+        header->InitialiseGauges();
     // Its destructor disposes of it.
     _preyManager.reset();
     _treasureManager.reset();

@@ -16,6 +16,7 @@
 #include "shell/audio/AudioClass.h"
 #include "shell/locale/Loc.h"
 #include "shell/ui/AlertManager.h"
+#include "shell/ui/Gauge.h"
 #include "shell/ui/PopupManagerClass.h"
 #include "shell/ui/ScreenNavigator.h"
 #include "shell/ui/TextRiser.h"
@@ -236,6 +237,9 @@ void PondClass::LevelGainedEventHandler()
     if (!fish || !fish->Genetics())
         return;
     fish->LevelUp();
+    if (ScreenPondHeaderClass* header = _header.get())
+        if (LevelGaugeClass* gauge = header->LevelGauge())
+            gauge->UpdateTextAndGaugeValue();
     const GeneticsClass& genetics = *fish->Genetics();
     if (genetics.UnspentAttributePoints() > 0)
     {
@@ -278,7 +282,9 @@ void PondClass::MidLevelGainedEventHandler()
 
 void PondClass::XpGainedEventHandler()
 {
-    // The header's level gauge reads the koi's experience when it is drawn.
+    if (ScreenPondHeaderClass* header = _header.get())
+        if (LevelGaugeClass* gauge = header->LevelGauge())
+            gauge->UpdateTextAndGaugeValue();
 }
 
 // ================= from the communications tick's reply (the partner and the mating's egg are in

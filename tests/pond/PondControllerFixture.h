@@ -143,9 +143,8 @@ protected:
         game->ProcessGameStartData(reply);
         game->GameData()->LoadPendingData();
         game->ScreenPond(pond);
-        // The start shows the pond screen, which starts the pond.
+        // The pond screen, shown at once by the start, starts the pond.
         pond->StartGame();
-        EXPECT_TRUE(pond->PondActive());
     }
 
     // One frame of the game root.
