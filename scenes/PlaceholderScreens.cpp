@@ -85,6 +85,12 @@ void BuildPlaceholderScreens(engine::Transform* inScreenCanvas)
     Screen<ScreenShopChooseNormalPatternClass>("ShopChooseNormalPattern", inScreenCanvas);
     Screen<ScreenShopChooseCollectorsPatternClass>("ShopChooseCollectorsPattern", inScreenCanvas);
     Screen<ScreenShopGetPearlsClass>("ShopGetPearls", inScreenCanvas);
+    Screen<ScreenDragonsPatternsClass>("DragonsPatterns", inScreenCanvas);
+    Screen<ScreenAchievementsClass>("Awards", inScreenCanvas);
+    Screen<ScreenRankingClass>("Ranking", inScreenCanvas);
+    Screen<ScreenSettingsClass>("Settings", inScreenCanvas);
+    Screen<ScreenHelpClass>("Help", inScreenCanvas);
+    Screen<ScreenNewsClass>("News", inScreenCanvas);
 }
 
 }  // namespace scenes

@@ -124,3 +124,63 @@ protected:
         ScreenPanelBaseClass::Initialise();
     }
 };
+
+class ScreenDragonsPatternsClass : public ScreenPanelBaseClass
+{
+protected:
+    void Initialise() override
+    {
+        _headerTitle = lib::locale::Loc::T("Patterns", "IDS_DRAGONS_PATTERNS_HEADER");
+        ScreenPanelBaseClass::Initialise();
+    }
+};
+
+class ScreenAchievementsClass : public ScreenPanelBaseClass
+{
+protected:
+    void Initialise() override
+    {
+        _headerTitle = lib::locale::Loc::T("Awards", "IDS_AWARDS_HEADER");
+        ScreenPanelBaseClass::Initialise();
+    }
+};
+
+class ScreenRankingClass : public ScreenPanelBaseClass
+{
+protected:
+    void Initialise() override
+    {
+        _headerTitle = lib::locale::Loc::T("Ranking", "IDS_RANKING_HEADER");
+        ScreenPanelBaseClass::Initialise();
+    }
+};
+
+class ScreenSettingsClass : public ScreenPanelBaseClass
+{
+protected:
+    void Initialise() override
+    {
+        _headerTitle = lib::locale::Loc::T("Settings", "IDS_SETTINGS_HEADER");
+        ScreenPanelBaseClass::Initialise();
+    }
+};
+
+class ScreenHelpClass : public ScreenPanelBaseClass
+{
+protected:
+    void Initialise() override
+    {
+        _headerTitle = lib::locale::Loc::T("Help", "IDS_HELP_HEADER");
+        ScreenPanelBaseClass::Initialise();
+    }
+};
+
+class ScreenNewsClass : public ScreenPanelBaseClass
+{
+protected:
+    void Initialise() override
+    {
+        _headerTitle = lib::locale::Loc::T("News", "IDS_NEWS_HEADER");
+        ScreenPanelBaseClass::Initialise();
+    }
+};

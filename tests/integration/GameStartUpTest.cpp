@@ -613,15 +613,16 @@ TEST_F(StartUpGame, PreyComeToAKoiAtThePondsCentreOnEveryWindowShape)
     }
 }
 
-// Every screen of a deep link, and the koi details the pond opens, is in the main scene and shows its
-// header; a deep link to the shop's pearls replays onto the stack.
+// Every screen that a deep link or a button names is in the main scene and shows its header; a deep link
+// to the shop's pearls replays onto the stack.
 TEST_F(StartUpGame, EveryScreenThatCodeOpensIsRegisteredWithItsHeader)
 {
     StartServer();
     Launch();
     ASSERT_TRUE(RunToStarted()) << Describe();
     ScreenNavigator* navigator = GameController::Obj->screenNavigator();
-    std::vector<std::string> names{"FishDetails"};
+    // Beside the deep links' screens, those the pond and the main menu push.
+    std::vector<std::string> names{"FishDetails", "DragonsPatterns", "Awards", "Ranking", "Settings", "Help", "News"};
     for (const char* code : {"mm", "po", "ab", "ck", "cr", "el", "kl", "in", "sb", "sa", "ss", "sc", "sn", "sh", "sp"})
     {
         const std::optional<std::string> name = StackProcessor::ProcessAcronym(code);
