@@ -43,7 +43,20 @@ DesktopWindow::DesktopWindow(engine::Engine& engine, const WindowOptions& option
     // The game's screen keeps its size; the window scales it to fit, with bars where the shapes differ.
     SDL_RenderSetLogicalSize(_renderer, _width, _height);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    _scene = std::make_unique<SceneRenderer>(_renderer, _fonts);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+    {
+        _frame = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_ARGB8888);
+        _frameTexture = _frame ? SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                                   _width, _height)
+                               : nullptr;
+        if (!_frameTexture)
+        {
+            SDL_FreeSurface(_frame);
+            _frame = nullptr;
+        }
+    }
+    _scene = std::make_unique<SceneRenderer>(_renderer, _fonts, _frame);
     _engine.systems().screen.SetSize(_width, _height);
     _graphics = std::make_unique<OffscreenGraphics>(_engine, _fonts);
     engine::Graphics::backend(_graphics.get());
@@ -57,6 +70,10 @@ DesktopWindow::~DesktopWindow()
     engine::OnScreenKeyboard::ResetShownHeight();
     _graphics.reset();
     _scene.reset();
+    if (_frameTexture)
+        SDL_DestroyTexture(_frameTexture);
+    if (_frame)
+        SDL_FreeSurface(_frame);
     if (_renderer)
         SDL_DestroyRenderer(_renderer);
     if (_window)
@@ -138,6 +155,13 @@ void DesktopWindow::Present()
 {
     SDL_RenderSetLogicalSize(_renderer, _width, _height);
     _scene->DrawFrame(_engine, _width, _height);
+    if (_frame)
+    {
+        SDL_UpdateTexture(_frameTexture, nullptr, _frame->pixels, _frame->pitch);
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(_renderer);
+        SDL_RenderCopy(_renderer, _frameTexture, nullptr, nullptr);
+    }
     SDL_RenderPresent(_renderer);
 }
 
