@@ -1,5 +1,7 @@
 #include "platform/window/Raster.h"
 
+#include "platform/window/RasterSpans.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,51 +10,39 @@ namespace window::raster
 {
 namespace
 {
-using u32 = std::uint32_t;
 using i64 = std::int64_t;
 
-// v / 255 rounded, for v up to 255 * 255.
-inline u32 Div255(u32 v)
+#if defined(__x86_64__)
+void SpanSse2(u32* d, const u32* s, int n, const Modulation& m)
 {
-    v += 128;
-    return (v + (v >> 8)) >> 8;
+    SpanLanes<Sse2Lanes>(d, s, n, m);
 }
 
-// The same for two 16-bit lanes at once (bits 0-15 and 16-31).
-inline u32 Div255Pair(u32 v)
+void SpanWide(u32* d, const u32* s, int n, const Modulation& m)
 {
-    v += 0x00800080u;
-    return ((v + ((v >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    SpanAvx2(d, s, n, m.Packed());
 }
 
-// Source over destination with the source's straight alpha, as SDL_BLENDMODE_BLEND does.
-inline u32 Over(u32 d, u32 s)
+#endif
+
+SpanFunction SpanOf(Lanes lanes)
 {
-    const u32 sa = s >> 24;
-    if (sa == 255)
-        return s;
-    if (sa == 0)
-        return d;
-    const u32 inv = 255 - sa;
-    const u32 rb = Div255Pair((s & 0x00ff00ffu) * sa + (d & 0x00ff00ffu) * inv);
-    const u32 g = Div255Pair(((s >> 8) & 0xffu) * sa + ((d >> 8) & 0xffu) * inv);
-    const u32 a = sa + Div255((d >> 24) * inv);
-    return (a << 24) | rb | (g << 8);
+#if defined(__x86_64__)
+    if (lanes == Lanes::Avx2)
+        return SpanWide;
+    if (lanes == Lanes::Sse2)
+        return SpanSse2;
+#endif
+    (void)lanes;
+    return SpanPlain;
 }
 
-// A colour modulation (each channel times the colour's, over 255).
-struct Modulation
-{
-    u32 r, g, b, a;
-    bool white;
-    explicit Modulation(SDL_Color c) : r(c.r), g(c.g), b(c.b), a(c.a), white((c.r & c.g & c.b & c.a) == 255) {}
-    u32 operator()(u32 s) const
-    {
-        return (Div255((s >> 24) * a) << 24) | (Div255(((s >> 16) & 0xffu) * r) << 16) |
-               (Div255(((s >> 8) & 0xffu) * g) << 8) | Div255((s & 0xffu) * b);
-    }
-    u32 Solid() const { return (a << 24) | (r << 16) | (g << 8) | b; }
-};
+// Chosen once, by what the machine running the game has.
+Lanes g_lanes = WidestLanes();
+SpanFunction Span = SpanOf(g_lanes);
+
+// Texels fetched a row piece at a time, then blended as one span.
+constexpr int kChunk = 256;
 
 bool Intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out)
 {
@@ -187,10 +177,21 @@ void FillTriangle(Target& target, const Pixels& source, Corner p0, Corner p1, Co
                     out[x] = Over(out[x], s);
                 continue;
             }
-            for (i64 x = x0; x <= x1; ++x, u += du, vv += dv)
+            u32 texels[kChunk];
+            for (i64 x = x0; x <= x1; x += kChunk)
             {
-                const u32 t = source.data[static_cast<i64>(wrapV(vv >> 16)) * source.stride + wrapU(u >> 16)];
-                out[x] = Over(out[x], flatMod.white ? t : flatMod(t));
+                const int piece = static_cast<int>(std::min<i64>(kChunk, x1 + 1 - x));
+                if (repeatU || repeatV)
+                    for (int i = 0; i < piece; ++i, u += du, vv += dv)
+                        texels[i] = source.data[static_cast<i64>(wrapV(vv >> 16)) * source.stride + wrapU(u >> 16)];
+                else
+                {
+                    const i64 maxU = source.width - 1, maxV = source.height - 1;
+                    for (int i = 0; i < piece; ++i, u += du, vv += dv)
+                        texels[i] = source.data[std::clamp<i64>(vv >> 16, 0, maxV) * source.stride +
+                                                std::clamp<i64>(u >> 16, 0, maxU)];
+                }
+                Span(out + x, texels, piece, flatMod);
             }
             continue;
         }
@@ -216,6 +217,26 @@ i64 Sixteenths(float f)
 }
 
 }  // namespace
+
+Lanes WidestLanes()
+{
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? Lanes::Avx2 : Lanes::Sse2;
+#else
+    return Lanes::Plain;
+#endif
+}
+
+Lanes UseLanes(Lanes lanes)
+{
+    if (lanes == Lanes::Avx2 && WidestLanes() != Lanes::Avx2)
+        lanes = WidestLanes();
+    const Lanes was = g_lanes;
+    g_lanes = lanes;
+    Span = SpanOf(lanes);
+    return was;
+}
 
 void Clear(Target& target, SDL_Color c)
 {
@@ -260,24 +281,20 @@ void Copy(Target& target, const Pixels& source, SDL_Rect from, SDL_Rect to, int 
         const int first = visible.x - to.x, count = visible.w;
         if (unscaledX && !flipX)
         {
-            const u32* s = in + first;
-            u32* d = out + visible.x;
-            if (mod.white)
-                for (int i = 0; i < count; ++i)
-                    d[i] = Over(d[i], s[i]);
-            else
-                for (int i = 0; i < count; ++i)
-                    d[i] = Over(d[i], mod(s[i]));
+            Span(out + visible.x, in + first, count, mod);
             continue;
         }
         i64 pos = incX / 2 + first * incX;
-        for (int i = 0; i < count; ++i, pos += incX)
+        u32 texels[kChunk];
+        for (int done = 0; done < count; done += kChunk)
         {
-            int column = static_cast<int>(pos >> 16);
-            if (flipX)
-                column = from.w - 1 - column;
-            const u32 s = in[column];
-            out[visible.x + i] = Over(out[visible.x + i], mod.white ? s : mod(s));
+            const int piece = std::min(kChunk, count - done);
+            for (int i = 0; i < piece; ++i, pos += incX)
+            {
+                const int column = static_cast<int>(pos >> 16);
+                texels[i] = in[flipX ? from.w - 1 - column : column];
+            }
+            Span(out + visible.x + done, texels, piece, mod);
         }
     }
 }

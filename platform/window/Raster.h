@@ -26,6 +26,18 @@ struct Target
     SDL_Rect clip{0, 0, 0, 0};
 };
 
+// The pixel loops: plain, four pixels at a time (SSE2) or eight (AVX2). The widest the machine has is used
+// unless another is asked for (tests compare them); asking for more than the machine has gives its widest.
+enum class Lanes
+{
+    Plain,
+    Sse2,
+    Avx2,
+};
+Lanes WidestLanes();
+// Returns the loops in use before.
+Lanes UseLanes(Lanes lanes);
+
 // Every pixel of the target (not only the clip) set to the colour as it stands.
 void Clear(Target& target, SDL_Color color);
 
