@@ -7,6 +7,10 @@
 #include "engine/Systems.h"
 #include "platform/window/Fonts.h"
 #include "platform/window/Offscreen.h"
+#include "pond/DecorationClass.h"
+#include "pond/PondClass.h"
+#include "scenes/PondFloorTemplates.h"
+#include "scenes/PondScene.h"
 
 #include <array>
 #include <cstdlib>
@@ -147,6 +151,40 @@ TEST_F(DrawingRules, WorldRenderersSortByLayerThenOrderThenDepthFromTheCamera)
     camera->transform()->rotation(Quaternion::Euler(0, 180, 0));
     const auto turned = Draw();
     EXPECT_EQ(At(*turned, 20, 100), (Rgb{0, 255, 0})) << "seen from the other side, the second is nearer";
+}
+
+TEST_F(DrawingRules, PreySwimUnderTheHidingPlantsTopsAndOverTheFloor)
+{
+    // The pond scene with its floor, a hiding plant from its template (its layers children of the plant,
+    // in the plant layer) and a prey in the prey layer, all on one spot. The plant's upper layers draw in
+    // their holders' depth bands: the top over the prey, the prey over the plant's base.
+    Destroy(camera->gameObject());
+    scenes::RegisterPondFloorTemplates();
+    PondClass* pond = scenes::BuildPondScene();
+    PondClass::Initialise(pond);
+    pond->PondObject()->gameObject()->SetActive(true);
+    pond->MainCamera()->orthographicSize = kSize / 2.0f;
+    pond->MainCamera()->backgroundColor = Color::black();
+    using H = PondClass::eHolder;
+    SceneObject* plant = Instantiate(*Templates::Find("DecorationHidingPlant"), pond->GetHolder(H::Plant));
+    auto* layers = plant->GetComponent<DecorationHidingPlantClass>();
+    ASSERT_TRUE(layers && layers->middle && layers->top);
+    layers->Initialise();
+    // The base larger than the prey, the prey larger than the top, so each shows round the one above.
+    const auto show = [](SceneObject* o, int side, Rgba colour)
+    { o->GetComponent<SpriteRenderer>()->sprite = SpriteOf(Halves(side, side, colour, colour)); };
+    show(plant, 60, kBlue);
+    show(layers->middle, 2, kBlue);
+    show(layers->top, 20, kRed);
+    auto* prey = SceneObject::Create("Prey", pond->GetHolder(H::Prey))->AddComponent<SpriteRenderer>();
+    prey->sprite = SpriteOf(Halves(40, 40, kGreen, kGreen));
+    const auto frame = Draw();
+    EXPECT_EQ(At(*frame, 100, 100), (Rgb{255, 0, 0})) << "the plant's top over the prey";
+    EXPECT_EQ(At(*frame, 100, 85), (Rgb{0, 255, 0})) << "the prey over the plant's base";
+    EXPECT_EQ(At(*frame, 100, 75), (Rgb{0, 0, 255})) << "the plant's base over the floor";
+    EXPECT_NE(At(*frame, 100, 60), (Rgb{0, 0, 0})) << "the floor under all";
+    Destroy(pond->PondObject()->gameObject());
+    PondClass::Initialise(nullptr);
 }
 
 TEST_F(DrawingRules, ASlicedImageNarrowerThanItsEndsShrinksThemInProportion)
