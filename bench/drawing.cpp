@@ -8,7 +8,6 @@
 #include "AllocationCounter.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
-#include "engine/Picture.h"
 #include "engine/Systems.h"
 #include "foundation/CoroutineUtility.h"
 #include "platform/Folders.h"
@@ -28,9 +27,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 namespace
@@ -235,12 +232,6 @@ void PondDrawingFrame(benchmark::State& state)
     {
         window::Offscreen target(kPondWidth, kPondHeight, fonts);
         TimeDrawing(state, engine, target);
-        if (const char* shot = std::getenv("DRAWING_SHOT"))
-        {
-            const auto png = engine::picture::EncodePng(*target.ReadPixels());
-            std::ofstream(shot, std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        }
     }
     state.counters["prey"] =
         pond->PreyManager()->InUsePreys() ? static_cast<double>(pond->PreyManager()->InUsePreys()->size()) : 0.0;

@@ -30,6 +30,9 @@ DesktopWindow::DesktopWindow(engine::Engine& engine, const WindowOptions& option
     , _width(options.width)
     , _height(options.height)
 {
+    // On SDL's software renderer the window's pixels are put to the display as they are, not through an
+    // OpenGL texture (which a software OpenGL would draw once more).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : 0);
     _window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _width, _height, flags);
@@ -154,6 +157,18 @@ void DesktopWindow::PumpEvents()
 void DesktopWindow::Present()
 {
     SDL_RenderSetLogicalSize(_renderer, _width, _height);
+    if (_frame)
+    {
+        // A window of the game's size takes the frame straight into its own pixels.
+        SDL_Surface* shown = SDL_GetWindowSurface(_window);
+        if (shown && shown->w == _width && shown->h == _height && _scene->DrawInto(shown))
+        {
+            _scene->DrawFrame(_engine, _width, _height);
+            SDL_UpdateWindowSurface(_window);
+            return;
+        }
+        _scene->DrawInto(_frame);
+    }
     _scene->DrawFrame(_engine, _width, _height);
     if (_frame)
     {

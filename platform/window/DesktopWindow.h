@@ -41,6 +41,7 @@ public:
     std::shared_ptr<engine::Texture> ReadFrame();
 
     SceneRenderer& scene() { return *_scene; }
+    SDL_Window* sdlWindow() const { return _window; }
     Fonts& fonts() { return _fonts; }
     int width() const { return _width; }
     int height() const { return _height; }

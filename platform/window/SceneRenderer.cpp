@@ -18,8 +18,23 @@ namespace window
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Fonts& fonts, SDL_Surface* target)
     : _renderer(renderer)
     , _fonts(fonts)
-    , _target(target && target->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(target) ? target : nullptr)
+    , _target(Takes(target) ? target : nullptr)
 {
+}
+
+bool SceneRenderer::Takes(const SDL_Surface* target)
+{
+    // 0xAARRGGBB pixels, or the same with the top byte unused (a window's), in reach without a lock.
+    return target && !SDL_MUSTLOCK(target) &&
+           (target->format->format == SDL_PIXELFORMAT_ARGB8888 || target->format->format == SDL_PIXELFORMAT_RGB888);
+}
+
+bool SceneRenderer::DrawInto(SDL_Surface* target)
+{
+    if (!_target || !Takes(target))
+        return false;
+    _target = target;
+    return true;
 }
 
 SceneRenderer::~SceneRenderer()

@@ -42,6 +42,10 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
+    // Another surface for a renderer made with one (of the same kinds); false, and nothing changes, when
+    // it was made without or the surface is of another kind.
+    bool DrawInto(SDL_Surface* target);
+
     // One frame of width x height pixels: the first camera's background, the world renderers seen by each
     // camera in depth order (each camera's aspect is the target's), then the canvases.
     void DrawFrame(engine::Engine& engine, int width, int height);
@@ -132,6 +136,7 @@ private:
     // Pixels for the software target: engine RGBA rows bottom to top into its ARGB rows top to bottom.
     static std::vector<std::uint32_t> TargetPixels(const std::vector<std::uint8_t>& rgba, int width, int height);
     raster::Target RasterTarget() const;
+    static bool Takes(const SDL_Surface* target);
     struct Picture;
     // A picture of the target's kind from engine pixels (RGBA, rows bottom to top).
     Picture MakePicture(const std::vector<std::uint8_t>& rgba, int width, int height);
