@@ -186,8 +186,8 @@ std::optional<LocalNotifications::Channel> DesktopLocalNotifications::GetChannel
 
 void DesktopLocalNotifications::RegisterChannel(const Channel& inChannel)
 {
+    // Kept with the next schedule change: registering alone writes nothing.
     _channels[inChannel.id] = inChannel;
-    Save();
 }
 
 void DesktopLocalNotifications::RequestPermission()
