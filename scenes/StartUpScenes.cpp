@@ -8,6 +8,7 @@
 #include "pond/DamageFrameClass.h"
 #include "pond/PondClass.h"
 #include "scenes/PondScene.h"
+#include "scenes/ShareScenes.h"
 #include "screens/ScreenMainMenuClass.h"
 #include "screens/ScreenPondClass.h"
 #include "shell/GameController.h"
@@ -141,7 +142,9 @@ void BuildMainScene(engine::Scene&)
     auto* popupManager = popups->AddComponent<PopupManagerClass>();
     popupManager->_fishPopupsHolder = Stretched("FishPopups", popups->transform());
     popupManager->_nonFishPopupsHolder = Stretched("NonFishPopups", popups->transform());
+    BuildSharePopup(popupManager->_nonFishPopupsHolder->transform());
     popupManager->Initialise();
+    BuildNativeShare();
     engine::SceneObject* alerts = RootCanvas("AlertCanvas", 30);
     engine::SceneObject* input = engine::SceneObject::Create("EventSystem");
     auto* events = input->AddComponent<engine::EventSystem>();
