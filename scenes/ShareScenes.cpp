@@ -82,6 +82,7 @@ void BuildNativeShare()
     share->_fish = koi ? koi->GetComponent<FishAnimationClass>() : nullptr;
 
     engine::SceneObject* dragonStage = engine::SceneObject::Create("_dragonObject", root->transform());
+    share->_dragonObject = dragonStage;
     engine::SceneObject* base = engine::SceneObject::Create("_dragonBase", dragonStage->transform());
     share->_dragonBase = AddPicture(base, "qxassets", "DragonBase");
     engine::SceneObject* spot = engine::SceneObject::Create("_dragonSpot", dragonStage->transform());

@@ -135,6 +135,7 @@ bool QXNativeShare::ResetFolder(std::string& outError)
     }
     std::error_code ec;
     const auto status = fs::symlink_status(folder, ec);
+    ec.clear();  // a folder not there yet is no failure
     if (fs::is_symlink(status))
         fs::remove(folder, ec);
     else if (fs::is_directory(status))
