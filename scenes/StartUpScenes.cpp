@@ -7,6 +7,7 @@
 #include "pond/ClickTapClass.h"
 #include "pond/DamageFrameClass.h"
 #include "pond/PondClass.h"
+#include "scenes/AdScenes.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/PondScene.h"
 #include "scenes/PondScreenScene.h"
@@ -145,6 +146,7 @@ void BuildMainScene(engine::Scene&)
     BuildSharePopup(popupManager->_nonFishPopupsHolder->transform());
     popupManager->Initialise();
     BuildNativeShare();
+    BuildAdPlaceholders();
     engine::SceneObject* alerts = RootCanvas("AlertCanvas", 30);
     engine::SceneObject* input = engine::SceneObject::Create("EventSystem");
     auto* events = input->AddComponent<engine::EventSystem>();
