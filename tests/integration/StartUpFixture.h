@@ -47,6 +47,7 @@ protected:
         std::filesystem::remove_all(_folder);
         std::filesystem::create_directories(_folder / "data");
         platform::Folders::OverridePersistentDataPath(_folder / "data");
+        platform::Folders::OverrideTemporaryCachePath(_folder / "cache");
         platform::Folders::OverridePackagePath(std::filesystem::path(KELPO_BINARY_DIR) / "package");
         settings = std::make_shared<platform::SettingsStore>();
         platform::Services::UseSettings(settings);
