@@ -48,7 +48,7 @@ struct GameRoot
     {
         harness.log().Clear();
         AlertManager::DestroyAll();
-        if (game->ReportedErrors().size() > 256)
+        if (game->ReportedErrors().size() >= GameClass::REPORTED_ERRORS_LIMIT)
             Remake();
     }
 };
