@@ -7,6 +7,7 @@
 #include "pond/ClickTapClass.h"
 #include "pond/DamageFrameClass.h"
 #include "pond/PondClass.h"
+#include "scenes/FishScreens.h"
 #include "scenes/PondScene.h"
 #include "screens/ScreenMainMenuClass.h"
 #include "screens/ScreenPondClass.h"
@@ -137,6 +138,9 @@ void BuildMainScene(engine::Scene&)
     auto* navigator = screens->AddComponent<ScreenNavigator>();
     Stretched("Screen_MainMenu", screens->transform())->AddComponent<ScreenMainMenuClass>();
     Stretched("Screen_Pond", screens->transform())->AddComponent<ScreenPondClass>();
+    BuildFishListScreen(screens->transform());
+    BuildFishDetailsScreen(screens->transform());
+    BuildFishDetailsDestinations(screens->transform());
     engine::SceneObject* popups = RootCanvas("PopupCanvas", 20);
     auto* popupManager = popups->AddComponent<PopupManagerClass>();
     popupManager->_fishPopupsHolder = Stretched("FishPopups", popups->transform());

@@ -1,0 +1,19 @@
+#pragma once
+// The koi list and the koi details screens of the main scene, and the koi list's row template.
+
+#include "engine/Transform.h"
+
+namespace scenes
+{
+
+// "Screen_FishList" under the screen canvas, with its scrolling list collection.
+void BuildFishListScreen(engine::Transform* inScreens);
+// "Screen_FishDetails" under the screen canvas.
+void BuildFishDetailsScreen(engine::Transform* inScreens);
+// The screens the details open that have no screen of their own yet: a plain panel with a header each,
+// made only where the canvas has none of that name.
+void BuildFishDetailsDestinations(engine::Transform* inScreens);
+// Registers "ListItemFishSlot" with the current engine.
+void RegisterFishListTemplates();
+
+}  // namespace scenes
