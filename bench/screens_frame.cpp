@@ -69,18 +69,21 @@ struct StartedGame
                            });
         http = std::make_shared<platform::CurlHttpTransport>();
         platform::Services::UseHttp(http);
+        GameStartUp::ResetForNewRun();
         engine = std::make_unique<engine::Engine>();
         engine->clock().UseManualRealClock(true);
         engine->systems().screen.SetSize(720, 1280);
         GameStartUp::Launch();
-        for (double t = 0; t < 120 && !started; t += 0.02)
+        for (double t = 0; t < 300 && !started; t += 0.02)
         {
-            Step(0.02);
+            // A request on loopback is answered in real time: the frame waits for it a little.
             for (int spin = 0; spin < 400 && http->ActiveCount() > 0; ++spin)
             {
                 std::this_thread::sleep_for(std::chrono::microseconds(50));
                 http->Pump();
             }
+            Step(0.02);
+            std::this_thread::yield();
             for (AlertClass* alert : AlertManager::OpenAlerts())
                 if (!alert->Buttons().empty())
                     alert->ButtonClicked(0);

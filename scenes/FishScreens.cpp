@@ -95,6 +95,7 @@ RippleButtonClass* Ripple(const std::string& inName, engine::Transform* inParent
     return button->gameObject()->AddComponent<RippleButtonClass>();
 }
 
+// A pulsing button with a caption, or with an icon inside (the second picture, which its screen tints).
 PulsingButtonClass* Pulsing(const std::string& inName, engine::Transform* inParent, Vector2 inMin, Vector2 inMax,
                             const std::string& inCaption)
 {
@@ -102,9 +103,10 @@ PulsingButtonClass* Pulsing(const std::string& inName, engine::Transform* inPare
     engine::Image* image = Fill(object, kAccent);
     auto* button = object->AddComponent<PulsingButtonClass>();
     button->targetGraphic(image);
-    // The icon inside: the second picture, which the screen tints.
-    Fill(Box("Icon", object->transform(), {0.2f, 0.2f}, {0.8f, 0.8f}), kWhite)->raycastTarget = false;
-    Label("Caption", object->transform(), {0, 0}, {1, 1}, 22, engine::TextAnchor::MiddleCenter, inCaption);
+    if (inCaption.empty())
+        Fill(Box("Icon", object->transform(), {0.3f, 0.25f}, {0.7f, 0.75f}), kWhite)->raycastTarget = false;
+    else
+        Label("Caption", object->transform(), {0, 0}, {1, 1}, 24, engine::TextAnchor::MiddleCenter, inCaption);
     return button;
 }
 
@@ -120,8 +122,8 @@ LevelGaugeClass* MakeLevelGauge(engine::Transform* inParent, Vector2 inMin, Vect
     image->fillMethod = engine::Image::FillMethod::Horizontal;
     image->raycastTarget = false;
     fill->AddComponent<Gauge>();
-    Label("LevelText", root->transform(), {0, 0}, {0.2f, 1}, 16, engine::TextAnchor::MiddleLeft, "Level");
-    Label("LevelNumber", root->transform(), {0.2f, 0}, {0.33f, 1}, 18, engine::TextAnchor::MiddleCenter);
+    Label("LevelText", root->transform(), {0, 0}, {0.24f, 1}, 14, engine::TextAnchor::MiddleLeft, "Level");
+    Label("LevelNumber", root->transform(), {0.24f, 0}, {0.34f, 1}, 18, engine::TextAnchor::MiddleCenter);
     return root->AddComponent<LevelGaugeClass>();
 }
 
@@ -208,8 +210,11 @@ void StatRow(ScreenFishDetailsClass* inScreen, engine::Transform* inParent, int 
     engine::Image* infoImage = Fill(info, kButton);
     auto* toggle = info->AddComponent<engine::Toggle>();
     toggle->targetGraphic(infoImage);
-    engine::Text* mark = Label("Mark", info->transform(), {0, 0}, {1, 1}, 18, engine::TextAnchor::MiddleCenter, "i");
+    engine::SceneObject* on = Box("On", info->transform(), {0.1f, 0.1f}, {0.9f, 0.9f});
+    engine::Image* mark = Fill(on, kAccent);
+    mark->raycastTarget = false;
     toggle->graphic = mark;
+    Label("Mark", info->transform(), {0, 0}, {1, 1}, 20, engine::TextAnchor::MiddleCenter, "i");
     toggle->group(inInfoGroup);
     toggle->onValueChanged.AddListener(
         [inScreen, toggle, inInfoGroup, inTooltip](bool)
