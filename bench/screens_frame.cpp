@@ -95,6 +95,9 @@ struct StartedGame
             Step(0.02);
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+        // The stand-in runs in this process: its threads would count in the frames' allocations. The timed
+        // frames send nothing, so it can go.
+        server->Stop();
     }
     ~StartedGame()
     {
@@ -102,7 +105,6 @@ struct StartedGame
         engine.reset();
         http.reset();
         platform::Services::Reset();
-        server->Stop();
         ServerInterfaceClass::UseServerRootSetting();
         platform::Folders::ClearOverrides();
         std::error_code ec;
