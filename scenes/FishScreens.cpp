@@ -157,6 +157,7 @@ engine::SceneObject* MakeFishSlotRow(engine::Transform* inParent)
     cell->_buttonImage = background;
 
     engine::SceneObject* slot = Box("SlotData", row->transform(), {0, 0}, {1, 1});
+    cell->_slotData = slot;
     engine::SceneObject* koiHolder = Box("KoiHolder", slot->transform(), {0.02f, 0.1f}, {0.35f, 0.9f});
     engine::SceneObject* koi = MakeKoi(koiHolder->transform());
     cell->_uiKoi = koi->GetComponent<FishAnimationClass>();
@@ -283,9 +284,9 @@ void BuildFishDetailsScreen(engine::Transform* inScreens)
     engine::Transform* root = object->transform();
 
     // The koi, its name (tap to rename) and its level.
-    engine::SceneObject* koiHolder = Box("KoiHolder", root, {0.05f, 0.78f}, {0.45f, 0.91f});
+    engine::SceneObject* koiHolder = Box("KoiHolder", root, {0.03f, 0.78f}, {0.30f, 0.91f});
     screen->_fish = MakeKoi(koiHolder->transform())->GetComponent<FishAnimationClass>();
-    engine::SceneObject* input = Box("FishNameTextInput", root, {0.47f, 0.845f}, {0.98f, 0.905f});
+    engine::SceneObject* input = Box("FishNameTextInput", root, {0.32f, 0.845f}, {0.98f, 0.905f});
     engine::Image* inputBackground = Fill(input, kTrack);
     inputBackground->enabled(false);
     auto* field = input->AddComponent<engine::InputField>();
@@ -296,11 +297,13 @@ void BuildFishDetailsScreen(engine::Transform* inScreens)
     field->characterLimit(kNameLimit);
     field->onEndEdit.AddListener([screen](const std::string& inName) { screen->FishNameTextEnterKeyHandler(inName); });
     screen->FishNameTextInput = field;
-    engine::SceneObject* name = Box("FishNameLabel", root, {0.47f, 0.845f}, {0.98f, 0.905f});
+    engine::SceneObject* name = Box("FishNameLabel", root, {0.32f, 0.845f}, {0.98f, 0.905f});
     screen->FishNameLabel = name->AddComponent<engine::Text>();
     screen->FishNameLabel->fontSize(ScreenFishDetailsClass::NAME_FONT_SIZE);
     screen->FishNameLabel->alignment(engine::TextAnchor::UpperLeft);
     screen->FishNameLabel->color = kWhite;
+    // A long name shrinks to fit on its line.
+    screen->FishNameLabel->resizeTextForBestFit(true);
     auto* nameButton = name->AddComponent<engine::Button>();
     nameButton->targetGraphic(screen->FishNameLabel);
     nameButton->onClick.AddListener(
@@ -310,8 +313,8 @@ void BuildFishDetailsScreen(engine::Transform* inScreens)
             field->ActivateInputField();
         });
     screen->FishNameSubLabel =
-        Label("FishNameSubLabel", root, {0.47f, 0.815f}, {0.98f, 0.845f}, 16, engine::TextAnchor::MiddleLeft);
-    screen->LevelGauge = MakeLevelGauge(root, {0.47f, 0.78f}, {0.96f, 0.81f});
+        Label("FishNameSubLabel", root, {0.32f, 0.815f}, {0.98f, 0.845f}, 16, engine::TextAnchor::MiddleLeft);
+    screen->LevelGauge = MakeLevelGauge(root, {0.32f, 0.78f}, {0.96f, 0.81f});
 
     // The path to ascension: one symbol per portal and the bar they fill.
     screen->PathToAscensionLabel = Label("PathToAscensionLabel", root, {0.03f, 0.735f}, {0.97f, 0.77f}, 18);

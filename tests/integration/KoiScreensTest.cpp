@@ -15,6 +15,7 @@
 #include "shell/ui/PulsingButtonClass.h"
 #include "shell/ui/RippleButtonClass.h"
 #include "shell/ui/ScreenNavigator.h"
+#include "state/GameShopClass.h"
 #include "state/GeneticsClass.h"
 
 namespace
@@ -146,7 +147,17 @@ TEST_F(KoiScreens, ListShowsSlotsBuysOneAndRefillsFromTheFirstEmptySlot)
     EXPECT_EQ(List().FirstEmptySlot(), 2);
     EXPECT_EQ(Row(0)._nameText->text(), Data().GetFish(1)->DisplayName());
     EXPECT_EQ(Row(2)._emptyText->text(), "Empty");
-    EXPECT_FALSE(Row(2)._addSlotButton->gameObject()->activeSelf());
+    // Each row shows the part for what it holds.
+    const auto shown = [&](int inRow)
+    {
+        const ListItemFishSlotClass& row = Row(inRow);
+        return std::string(row._slotData->activeSelf() ? "koi" : "") + (row._emptySlot->activeSelf() ? "empty" : "") +
+               (row._addSlotButton->gameObject()->activeSelf() ? "locked" : "");
+    };
+    EXPECT_EQ(shown(0), "koi");
+    EXPECT_EQ(shown(2), "empty");
+    EXPECT_EQ(shown(3), "locked");
+    EXPECT_EQ(Row(3)._costText->text(), std::to_string(GameShopClass::NextFishSlotPrice()));
 
     // The locked row's button buys a slot after a question.
     const int32_t pearls = Data().PremiumCurrency();
