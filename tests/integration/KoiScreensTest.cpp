@@ -208,6 +208,21 @@ TEST_F(KoiScreens, WaitingAlertGoesOnceNothingGuaranteedIsQueued)
     Back();
     Navigator().Push("FishList");
     EXPECT_FALSE(AlertManager::IsWaitingForServer());
+    RunFor(0.5);
+    Back();
+
+    // An answer that does not come while the client goes offline: the alert goes with the connection.
+    server->InjectFault("CommunicationsTick", standin::Fault::Hold());
+    Data().CurrentSession()->deliveryType(PondSessionClass::DeliveryType::Guaranteed);
+    GameClass::Obj->CommunicationsTickHandler();
+    Navigator().Push("FishList");
+    RunFor(0.5);
+    ASSERT_TRUE(AlertManager::IsWaitingForServer());
+    Server()->ServerIsOffline(true);
+    Step();
+    EXPECT_FALSE(AlertManager::IsWaitingForServer());
+    EXPECT_TRUE(Server()->WaitingForGuaranteedMessageResponse());
+    server->Release();
 }
 
 TEST_F(KoiScreens, PointsUpToTheCapResetAndAreSavedOnBack)
