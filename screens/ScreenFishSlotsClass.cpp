@@ -47,6 +47,7 @@ void ScreenFishSlotsClass::Initialise()
 void ScreenFishSlotsClass::SetActive(bool inActive)
 {
     ScreenPanelListClass::SetActive(inActive);
+    _watchingWaitingAlert = false;
     if (!inActive)
         return;
     _currentAddingIndex = 0;
@@ -65,14 +66,7 @@ void ScreenFishSlotsClass::SetActive(bool inActive)
 
 void ScreenFishSlotsClass::Update()
 {
-    if (!_watchingWaitingAlert)
-        return;
-    if (!AlertManager::IsWaitingForServer())
-    {
-        _watchingWaitingAlert = false;
-        return;
-    }
-    if (NothingToWaitFor())
+    if (_watchingWaitingAlert && NothingToWaitFor())
     {
         _watchingWaitingAlert = false;
         AlertManager::HideWaitingForServerAlert();

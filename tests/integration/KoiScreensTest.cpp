@@ -115,8 +115,10 @@ protected:
         Step();
         Step();
     }
+    // The back key, once no slide holds the input.
     void Back()
     {
+        RunUntil([&]() { return !Navigator().IsInTransition(); }, 1);
         engine->systems().input.BackPressed();
         RunFor(0.6);
     }
@@ -208,7 +210,6 @@ TEST_F(KoiScreens, WaitingAlertGoesOnceNothingGuaranteedIsQueued)
     Back();
     Navigator().Push("FishList");
     EXPECT_FALSE(AlertManager::IsWaitingForServer());
-    RunFor(0.5);
     Back();
 
     // An answer that does not come while the client goes offline: the alert goes with the connection.
@@ -218,9 +219,15 @@ TEST_F(KoiScreens, WaitingAlertGoesOnceNothingGuaranteedIsQueued)
     Navigator().Push("FishList");
     RunFor(0.5);
     ASSERT_TRUE(AlertManager::IsWaitingForServer());
-    Server()->ServerIsOffline(true);
-    Step();
-    EXPECT_FALSE(AlertManager::IsWaitingForServer());
+    // Held so, as a reply on another request would prove the connection again.
+    EXPECT_TRUE(RunUntil(
+        [&]()
+        {
+            Server()->ServerIsOffline(true);
+            return !AlertManager::IsWaitingForServer();
+        },
+        0.5))
+        << Describe();
     EXPECT_TRUE(Server()->WaitingForGuaranteedMessageResponse());
     server->Release();
 }
