@@ -8,9 +8,9 @@
 #include "pond/DamageFrameClass.h"
 #include "pond/PondClass.h"
 #include "scenes/FishScreens.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/PondScene.h"
-#include "screens/ScreenMainMenuClass.h"
-#include "screens/ScreenPondClass.h"
+#include "scenes/PondScreenScene.h"
 #include "shell/GameController.h"
 #include "shell/MainSceneAdditiveLoadHelper.h"
 #include "shell/QXGameInitialiser.h"
@@ -136,8 +136,8 @@ void BuildMainScene(engine::Scene&)
 
     engine::SceneObject* screens = RootCanvas("ScreenCanvas", 10);
     auto* navigator = screens->AddComponent<ScreenNavigator>();
-    Stretched("Screen_MainMenu", screens->transform())->AddComponent<ScreenMainMenuClass>();
-    Stretched("Screen_Pond", screens->transform())->AddComponent<ScreenPondClass>();
+    BuildMainMenu(screens->transform(), cameraObject->transform());
+    BuildPondScreen(screens->transform());
     BuildFishListScreen(screens->transform());
     BuildFishDetailsScreen(screens->transform());
     BuildFishDetailsDestinations(screens->transform());

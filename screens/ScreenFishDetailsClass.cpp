@@ -99,12 +99,6 @@ void StopAlert(const std::string& inMessage, std::optional<std::string> inTitle 
     AlertManager::ShowAlertOk(inMessage, std::move(inTitle), AlertClass::Type::ALERT_STOP, nullptr, nullptr, true);
 }
 
-// The social network's sign-in. Its client lives with the social accounts; this is the one call to it.
-void ConnectSocialNetwork()
-{
-    Common::OutputAppendText("ScreenFishDetailsClass: social sign-in asked for", Common::LOG_GAME_START);
-}
-
 // The platform's share sheet for a koi picture; this is the one call to it.
 void ShareKoi(const GeneticsClass& inKoi)
 {
@@ -621,7 +615,8 @@ void ScreenFishDetailsClass::GiftButtonTriggered()
     case GiftRefusal::NotConnected:
         AlertManager::ShowAlertYesNo(
             Loc::T("You need to connect to Facebook to gift koi. Connect now?", "IDS_ADD_FRIENDS_FACEBOOK_CONNECT"),
-            std::nullopt, AlertClass::Type::ALERT_INFO, []() { ConnectSocialNetwork(); }, nullptr, nullptr, true);
+            std::nullopt, AlertClass::Type::ALERT_INFO, []() { FacebookClass::Obj()->Connect(); }, nullptr, nullptr,
+            true);
         return;
     case GiftRefusal::None:
         ProceedToGiftKoi();

@@ -12,6 +12,7 @@
 #include "popups/lists/ListItemFishSlotClass.h"
 #include "screens/ScreenFishDetailsClass.h"
 #include "screens/ScreenFishSlotsClass.h"
+#include "services/FacebookClass.h"
 #include "shell/ui/PulsingButtonClass.h"
 #include "shell/ui/RippleButtonClass.h"
 #include "shell/ui/ScreenNavigator.h"
@@ -303,6 +304,13 @@ TEST_F(KoiScreens, BoostOnThePondKoiRefusedAbove1500SecondsAndShopWithoutStock)
     Tap(details.AbilityBoostButtons[1]);
     EXPECT_TRUE(Shows("ShopSpeedBoost")) << (Errors(true).empty() ? "" : Errors(true).back().message);
 
+    // Back in the pond, the koi glows with its boost.
+    Back();
+    Back();
+    ASSERT_TRUE(ScreenNavigator::IsPondScreen(Navigator().activeScreen()));
+    ASSERT_NE(PondClass::Obj->Fish(), nullptr);
+    EXPECT_TRUE(PondClass::Obj->Fish()->AgilityGlowing());
+
     // The boost was sent and the server applied it.
     Tick("");
     ASSERT_TRUE(RunUntil([&]() { return Acknowledged(); })) << Describe();
@@ -408,7 +416,8 @@ TEST_F(KoiScreens, GiftRefusalsThroughTheScreen)
     EXPECT_EQ(Answer(0), "Only level 10 or lower koi can be gifted!");
     Data().GetFish(1)->SVR_xp(std::to_string(GeneticsClass::MinXpFromLevel(3) + 1));
     Tap(Details().GiftButton);
-    EXPECT_EQ(Answer(0), "You need to connect to Facebook to gift koi. Connect now?");
+    EXPECT_EQ(Answer(1), "You need to connect to Facebook to gift koi. Connect now?");
+    EXPECT_TRUE(FacebookClass::Obj()->Connecting());
 }
 
 TEST_F(KoiScreens, LevelUpHintOpensTheDetailsOfThePondKoi)
