@@ -259,6 +259,20 @@ TEST_F(KoiScreens, PointsUpToTheCapResetAndAreSavedOnBack)
     EXPECT_EQ(details.AbilityPointsLabel->text(), "5");
     Tap(details.ProgressAddPoint[1]);
     Tap(details.ProgressAddPoint[2]);
+
+    // An info switch opens its stat's tooltip below the stats; a second tap closes it.
+    engine::SceneObject* tooltip = details.TooltipLabel->transform()->parent()->gameObject();
+    Tap(details.AbilityInfoButtons[1]);
+    EXPECT_EQ(details.InfoButtonIndex(), 1);
+    EXPECT_TRUE(tooltip->activeSelf());
+    EXPECT_EQ(details.TooltipLabel->text(),
+              "Allows you to swim faster and improves your chances of catching the faster targets.");
+    EXPECT_EQ(static_cast<engine::RectTransform*>(tooltip->transform())->anchoredPosition().y, -500.0f);
+    Tap(details.AbilityInfoButtons[2]);
+    EXPECT_EQ(details.InfoButtonIndex(), 2);
+    Tap(details.AbilityInfoButtons[2]);
+    EXPECT_EQ(details.InfoButtonIndex(), -1);
+    EXPECT_FALSE(tooltip->activeSelf());
     Back();
     EXPECT_FALSE(Shows("FishDetails"));
     EXPECT_EQ(koi.AgilityAttribute().Value(), 0);
