@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "pond/FishAnimationClass.h"
+#include "pond/FishControlClass.h"
 #include "popups/lists/ListCollectionBaseClass.h"
 #include "popups/lists/ListItemFishSlotClass.h"
 #include "scenes/KoiTemplate.h"
@@ -36,6 +37,7 @@ constexpr Color kWhite{1, 1, 1, 1};
 constexpr float kRowHeight = 120.0f;
 constexpr int kPortalCount = 8;
 constexpr int kNameLimit = 20;
+constexpr float kKoiScale = 1.0f;
 
 engine::RectTransform* Rect(engine::SceneObject* inObject)
 {
@@ -137,10 +139,11 @@ void Header(ScreenPanelBaseClass* inScreen, engine::Transform* inParent)
         Ripple("BackButton", header->transform(), {0.02f, 0.15f}, {0.17f, 0.85f}, kButton, nullptr, "<");
 }
 
-engine::SceneObject* ScreenObject(const std::string& inName, engine::Transform* inScreens)
+engine::SceneObject* ScreenObject(const std::string& inName, engine::Transform* inScreens, bool inFilled = true)
 {
     engine::SceneObject* screen = Box(std::string(ScreenNavigator::ScreenPrefix) + inName, inScreens, {0, 0}, {1, 1});
-    Fill(screen, kPanel);
+    if (inFilled)
+        Fill(screen, kPanel);
     return screen;
 }
 
@@ -276,16 +279,28 @@ void BuildFishListScreen(engine::Transform* inScreens)
     object->SetActive(false);
 }
 
-void BuildFishDetailsScreen(engine::Transform* inScreens)
+void BuildFishDetailsScreen(engine::Transform* inScreens, engine::Transform* inCamera)
 {
-    engine::SceneObject* object = ScreenObject("FishDetails", inScreens);
+    engine::SceneObject* object = ScreenObject("FishDetails", inScreens, false);
     auto* screen = object->AddComponent<ScreenFishDetailsClass>();
-    Header(screen, object->transform());
     engine::Transform* root = object->transform();
+    // The panel leaves the koi's place open: the koi swims there with the world, behind the interface.
+    const Vector2 koiMin{0.0f, 0.78f}, koiMax{0.31f, 0.92f};
+    Fill(Box("Panel", root, {0, 0}, {1, koiMin.y}), kPanel);
+    Fill(Box("PanelTop", root, {0, koiMax.y}, {1, 1}), kPanel);
+    Fill(Box("PanelRight", root, {koiMax.x, koiMin.y}, {1, koiMax.y}), kPanel);
+    Header(screen, root);
 
     // The koi, its name (tap to rename) and its level.
-    engine::SceneObject* koiHolder = Box("KoiHolder", root, {0.03f, 0.78f}, {0.30f, 0.91f});
-    screen->_fish = MakeKoi(koiHolder->transform())->GetComponent<FishAnimationClass>();
+    screen->_fishAnchor = Rect(Box("KoiPlace", root, koiMin, koiMax));
+    engine::SceneObject* koiHolder = engine::SceneObject::Create("FishDetailsKoi", inCamera);
+    koiHolder->transform()->localPosition({0.0f, 0.0f, 10.0f});
+    engine::SceneObject* koi = MakeKoi(koiHolder->transform());
+    // Without a koi control nothing sizes the skeleton.
+    if (engine::Transform* skeleton = koi->transform()->Find("Skeleton"))
+        skeleton->localScale(engine::Vector3{1.0f, 1.0f, 1.0f} * (FishControlClass::SKELETON_SCALE * kKoiScale));
+    screen->_fish = koi->GetComponent<FishAnimationClass>();
+    koi->SetActive(false);
     engine::SceneObject* input = Box("FishNameTextInput", root, {0.32f, 0.845f}, {0.98f, 0.905f});
     engine::Image* inputBackground = Fill(input, kTrack);
     inputBackground->enabled(false);

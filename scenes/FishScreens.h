@@ -8,8 +8,8 @@ namespace scenes
 
 // "Screen_FishList" under the screen canvas, with its scrolling list collection.
 void BuildFishListScreen(engine::Transform* inScreens);
-// "Screen_FishDetails" under the screen canvas.
-void BuildFishDetailsScreen(engine::Transform* inScreens);
+// "Screen_FishDetails" under the screen canvas; its koi view goes under the camera.
+void BuildFishDetailsScreen(engine::Transform* inScreens, engine::Transform* inCamera);
 // The screens the details open that have no screen of their own yet: a plain panel with a header each,
 // made only where the canvas has none of that name.
 void BuildFishDetailsDestinations(engine::Transform* inScreens);

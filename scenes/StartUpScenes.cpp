@@ -139,7 +139,7 @@ void BuildMainScene(engine::Scene&)
     BuildMainMenu(screens->transform(), cameraObject->transform());
     BuildPondScreen(screens->transform());
     BuildFishListScreen(screens->transform());
-    BuildFishDetailsScreen(screens->transform());
+    BuildFishDetailsScreen(screens->transform(), cameraObject->transform());
     BuildFishDetailsDestinations(screens->transform());
     engine::SceneObject* popups = RootCanvas("PopupCanvas", 20);
     auto* popupManager = popups->AddComponent<PopupManagerClass>();

@@ -1,7 +1,9 @@
 #include "screens/ScreenFishDetailsClass.h"
 
+#include "engine/Camera.h"
 #include "engine/Drawing.h"
 #include "engine/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/Common.h"
@@ -148,6 +150,8 @@ ScreenFishDetailsClass::BoostDecision ScreenFishDetailsClass::DecideBoost(int32_
 
 void ScreenFishDetailsClass::SetActive(bool inActive)
 {
+    if (_fish)
+        _fish->gameObject()->SetActive(inActive);
     if (!inActive)
     {
         ScreenPanelBaseClass::SetActive(false);
@@ -254,10 +258,28 @@ Tween* ScreenFishDetailsClass::SecondsWarning(int32_t inType) const
                                                     : nullptr;
 }
 
+void ScreenFishDetailsClass::PlaceFish()
+{
+    engine::Camera* camera = engine::Camera::main();
+    if (!_fish || !_fishAnchor || !camera)
+        return;
+    engine::Canvas::ForceUpdateCanvases();
+    // Where the area will be once the screen has slid in: the screen fills the canvas then.
+    const engine::Rect area = engine::WorldRect(_fishAnchor);
+    const engine::Rect screen = engine::WorldRect(static_cast<const engine::RectTransform*>(transform()));
+    // The koi's head is its origin: it sits right of the area's middle so that the koi looks centred.
+    const engine::Vector3 world =
+        camera->ScreenToWorldPoint({area.center().x - screen.x + area.width * 0.3f, area.center().y - screen.y, 0});
+    engine::Transform* holder = _fish->transform()->parent();
+    if (holder)
+        holder->position({world.x, world.y, holder->position().z});
+}
+
 void ScreenFishDetailsClass::RefreshFishImage()
 {
     if (!_fish || !_context)
         return;
+    PlaceFish();
     _fish->Initialise(_context->SkinPatternIndex(), _context->ColourBaseIndex(), _context->ColourSpotIndex(), false,
                       false, true, 0.0f);
     _fish->ScaleByLevel(_context->Level(), KOI_MAX_SIZE);

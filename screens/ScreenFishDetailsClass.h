@@ -88,8 +88,10 @@ public:
     int InfoButtonIndex() const { return _infoButtonIndex; }
     Tween* SecondsWarning(int32_t inType) const;
 
-    // Set in the scene.
+    // Set in the scene. The koi is drawn with the world, under the camera; it shows with the screen, over
+    // the see-through part of the screen that _fishAnchor marks.
     FishAnimationClass* _fish = nullptr;
+    engine::RectTransform* _fishAnchor = nullptr;
     engine::Text* FishNameLabel = nullptr;
     engine::Text* FishNameSubLabel = nullptr;
     engine::InputField* FishNameTextInput = nullptr;
@@ -126,6 +128,7 @@ protected:
 
 private:
     void RefreshFishImage();
+    void PlaceFish();
     void Refresh();
     void RefreshBoosts();
     void ResetAbilityPoints();

@@ -240,6 +240,9 @@ TEST_F(KoiScreens, PointsUpToTheCapResetAndAreSavedOnBack)
     OpenDetails(2);
     ScreenFishDetailsClass& details = Details();
     GeneticsClass& koi = *Data().GetFish(2);
+    // The koi view swims with the world while the screen shows.
+    EXPECT_TRUE(details._fish->gameObject()->activeSelf());
+    EXPECT_EQ(details._fish->ColorBaseIndex(), koi.ColourBaseIndex());
     EXPECT_EQ(details.AbilityPointsLabel->text(), "5");
     EXPECT_FALSE(details.AbilityPointsResetButton->interactable());
     Tap(details.ProgressAddPoint[0]);
@@ -275,6 +278,7 @@ TEST_F(KoiScreens, PointsUpToTheCapResetAndAreSavedOnBack)
     EXPECT_FALSE(tooltip->activeSelf());
     Back();
     EXPECT_FALSE(Shows("FishDetails"));
+    EXPECT_FALSE(details._fish->gameObject()->activeSelf());
     EXPECT_EQ(koi.AgilityAttribute().Value(), 0);
     EXPECT_EQ(koi.SpeedAttribute().Value(), 1);
     EXPECT_EQ(koi.IntelligenceAttribute().Value(), 1);
