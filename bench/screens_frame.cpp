@@ -1,5 +1,5 @@
-// Frames of the koi screens in the started game against the stand-in on loopback: the koi details with
-// the koi swimming, and the koi list dragged up and down every frame. Reports the heap allocations per
+// Frames of the screens in the started game against the stand-in on loopback: the koi details and the
+// main menu with their koi swimming, and the koi list dragged up and down every frame. Reports the heap allocations per
 // steady-state frame (which must be zero) and a frame's share of 16.7 ms. The timed frames stay well
 // inside one tick interval, so no request goes out while they run.
 
@@ -135,6 +135,22 @@ void KoiDetailsFrame(benchmark::State& state)
     bench::TimeFramesWithoutAllocation(state, [&]() { game.Step(); });
 }
 BENCHMARK(KoiDetailsFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+void MainMenuFrame(benchmark::State& state)
+{
+    StartedGame game;
+    if (!game.started)
+    {
+        state.SkipWithError(("the game did not start: " + GameStartUp::Describe()).c_str());
+        return;
+    }
+    // Back from the pond: the menu with its koi swimming.
+    game.Navigator().Pop(false);
+    for (int i = 0; i < 120; ++i)
+        game.Step();
+    bench::TimeFramesWithoutAllocation(state, [&]() { game.Step(); });
+}
+BENCHMARK(MainMenuFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 void KoiListDragFrame(benchmark::State& state)
 {
