@@ -32,13 +32,6 @@ public:
 protected:
     void Initialise() override;
 
-protected:
-    void Initialise() override
-    {
-        _headerTitle = lib::locale::Loc::T("My Koi", "IDS_KOI_SLOTS_HEADER");
-        ScreenPanelBaseClass::Initialise();
-    }
-
 private:
     // The row data of index i of the fill, from the koi sorted by fid.
     std::shared_ptr<ListItemDataFishSlotClass> RowData(int inIndex);
