@@ -79,11 +79,16 @@ says "port 0, no display" "presses each alert's first button"
 says "port 0, no display" "--press-alerts"
 says "port 0, no display" "game: a server answers on port"
 says_not "port 0, no display" "127.0.0.1:0/"
-expect "display" 0 env DISPLAY=:0 KELPO_STANDIN_PORT=0 "$tree/scripts/play" --seconds 1
+expect "display" 0 env DISPLAY=:4711 KELPO_STANDIN_PORT=0 "$tree/scripts/play" --seconds 1
 says "display" "game: --server-root http://127.0.0.1:"
 says_not "display" "--press-alerts"
-expect "display, --headless" 0 env DISPLAY=:0 KELPO_STANDIN_PORT=0 "$tree/scripts/play" --headless
+expect "display, --headless" 0 env DISPLAY=:4711 KELPO_STANDIN_PORT=0 "$tree/scripts/play" --headless
 says "display, --headless" "--headless --press-alerts"
+if command -v xvfb-run >/dev/null; then
+  expect "virtual display" 0 env KELPO_STANDIN_PORT=0 xvfb-run -a "$tree/scripts/play"
+  says "virtual display" "a virtual display that nobody sees"
+  says "virtual display" "--press-alerts"
+fi
 
 # A port that another server holds: the game never plays against that one.
 "$standin" --port 0 >"$work/holder.out" 2>&1 &
