@@ -206,19 +206,6 @@ void PondClass::StartGame()
         }
         Load();
     }
-    if (ScreenNavigator* navigator = GameController::Obj ? GameController::Obj->screenNavigator() : nullptr)
-    {
-        try
-        {
-            // The pond shows at once, with the main menu under it for the back key.
-            navigator->ResetStackToScreen("Pond");
-            navigator->RewriteStack({"MainMenu", "Pond"});
-        }
-        catch (const ScreenNavigatorError& e)
-        {
-            GameClass::HandleError(std::string("PondClass::StartGame ") + e.what(), true);
-        }
-    }
     GameDataClass* data = Data();
     if (data)
     {
@@ -241,6 +228,20 @@ void PondClass::StartGame()
     _gemsButtonNeverEverClickedStartMilliseconds = 0;
     _gemsButtonNeverEverClicked_RiserShown = false;
     _gemsButtonNeverEverClicked_AlertShown = false;
+    // Last, so that the pond the screen starts keeps the hints its refresh begins (the intro's prey hint).
+    if (ScreenNavigator* navigator = GameController::Obj ? GameController::Obj->screenNavigator() : nullptr)
+    {
+        try
+        {
+            // The pond shows at once, with the main menu under it for the back key.
+            navigator->ResetStackToScreen("Pond");
+            navigator->RewriteStack({"MainMenu", "Pond"});
+        }
+        catch (const ScreenNavigatorError& e)
+        {
+            GameClass::HandleError(std::string("PondClass::StartGame ") + e.what(), true);
+        }
+    }
 }
 
 void PondClass::Load()
@@ -336,10 +337,34 @@ void PondClass::PutKoiInPond(FishControlClass* inFish, char inTrace)
     _debugFish1Sequence += inTrace;
 }
 
+void PondClass::FindPondScreen()
+{
+    if (_pondUI || !ScreenPondClass::Obj)
+        return;
+    _pondUI = ScreenPondClass::Obj;
+    if (InfoPanelControllerClass* panels = ScreenPondClass::Panels())
+        panels->UiVisible(false);
+    _header = _pondUI->header();
+    if (ScreenPondHeaderClass* header = _header.get())
+        header->Hide(true);
+}
+
+void PondClass::ShowHeaderUnlessHatching()
+{
+    ScreenPondHeaderClass* header = _header.get();
+    if (!header)
+        return;
+    if (_eggToHatch)
+        header->Hide(true);
+    else
+        header->Show(false);
+}
+
 void PondClass::Refresh()
 {
     if (ScreenPondClass::Obj == nullptr)
         Common::OutputAppendText("PondClass::Refresh without a pond screen", Common::LOG_GAME_START);
+    FindPondScreen();
     Common::OutputAppendText("PondClass::Refresh:Start", Common::LOG_GAME_START);
     GameDataClass* data = Data();
     std::shared_ptr<GeneticsClass> koi = data ? data->CurrentPondFish() : nullptr;
@@ -354,6 +379,7 @@ void PondClass::Refresh()
     if (_pondResumePlay)
     {
         engine::Log::Info("Refresh - resume");
+        ShowHeaderUnlessHatching();
         RemoveBabiesNoLongerOwned();
     }
     else
@@ -392,10 +418,13 @@ void PondClass::RebuildPond(const std::shared_ptr<GeneticsClass>& inKoi)
         Common::OutputAppendText("Refresh - fish entering the pond", Common::LOG_GAME_START);
         _debugFish1Sequence += DEBUG_END_PLAY_AUDIO_ON_REFRESH;
         PutPlayerFishInPond(koi);
+        ShowHeaderUnlessHatching();
         PondSizeFromGemProgress();
     }
     else if (koi)
     {
+        if (ScreenPondHeaderClass* header = _header.get())
+            header->Hide(true);
         Common::OutputAppendText("Refresh - start breeding sequence (the players first fish)", Common::LOG_GAME_START);
         AudioClass::MusicPlay(AudioClass::FIRST_GAME_START);
         PondSizeIndex(0);
@@ -409,10 +438,14 @@ void PondClass::RebuildPond(const std::shared_ptr<GeneticsClass>& inKoi)
         decorations->PondStart();
     if (koi && !intro)
         GemPortalStateOnRefresh();
+    if (!_ringGauge && _pondUI)
+        _ringGauge = _pondUI->FullScreenCircularGauge();
     if (_pondCamera)
         _pondCamera->RunTimeReset();
     if (ClickTapClass* marker = _pondClickTap.get())
         marker->Hide();
+    if (ScreenPondHeaderClass* header = _header.get())
+        header->InitialiseGauges();
     // Its destructor disposes of it.
     _preyManager.reset();
     _treasureManager.reset();
@@ -438,6 +471,8 @@ void PondClass::RebuildPond(const std::shared_ptr<GeneticsClass>& inKoi)
         frame->alpha(0.0f);
     Egg(nullptr);
     _preyTouched = nullptr;
+    if (FullScreenCircularGaugeClass* gauge = _ringGauge.get())
+        gauge->HideImmediately();
     PondResetEvent.Invoke(this);
 }
 

@@ -38,6 +38,8 @@ class Camera;
 class SceneObject;
 }  // namespace engine
 class ClickTapClass;
+class ScreenPondClass;
+class ScreenPondHeaderClass;
 class CutsceneBaseClass;
 class DamageFrameClass;
 class DecoratorManagerClass;
@@ -192,6 +194,8 @@ public:
     // screen gives one.
     FullScreenCircularGaugeClass* RingGauge() const;
     void RingGauge(FullScreenCircularGaugeClass* inGauge);
+    // The pond screen's header, taken (and hidden at once) on the first refresh; none before.
+    ScreenPondHeaderClass* Header() const { return _header.get(); }
     TreasureManagerClass* TreasureManager() const { return _treasureManager.get(); }
     DecoratorManagerClass* DecorationManager() const;
 
@@ -397,6 +401,12 @@ private:
     engine::Ref<FloorTexturedClass> _floorCircle;
     engine::Ref<WaterCausticClass> _causticSprite;
     engine::Ref<FullScreenCircularGaugeClass> _ringGauge;
+    engine::Ref<ScreenPondClass> _pondUI;
+    engine::Ref<ScreenPondHeaderClass> _header;
+    // Binds the pond screen's header on the first refresh.
+    void FindPondScreen();
+    // Slides the header in (hidden at once while an egg waits to hatch).
+    void ShowHeaderUnlessHatching();
     std::unique_ptr<PreyManagerClass> _preyManager;
     std::unique_ptr<TreasureManagerClass> _treasureManager;
 

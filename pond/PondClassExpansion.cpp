@@ -205,6 +205,10 @@ bool PondClass::GemPortalActivateCheck()
     _gemPortalProximityCheckStarted = false;
     if (InfoPanelControllerClass* panels = ScreenPondClass::Panels())
         panels->RemoveUniqueInfoPanel<InfoPanelExpandPondClass>();
+    // The last portal leads to the ascension, which plays without the header.
+    if (koi->Genetics() && koi->Genetics()->PortalLevel() == kSizes)
+        if (ScreenPondHeaderClass* header = _header.get())
+            header->Hide(false);
     koi->ReleaseGemOrbsToPortal(portal->gameObject(),
                                 []
                                 {

@@ -121,6 +121,8 @@ void PondClass::MateWithMe(PartnerFishClass* inPartnerFish)
     float y = 0.0f;
     if (PlayerFishClass* fish = Fish())
     {
+        if (ScreenPondHeaderClass* header = _header.get())
+            header->Hide(false);
         AudioClass::MusicPlay(AudioClass::MATING_START);
         AudioClass::Play("Ondu_Music_Mate");
         if (inPartnerFish)
@@ -143,15 +145,22 @@ void PondClass::DropMatingWheel()
 void PondClass::StopMating()
 {
     EggClass* egg = _egg.get();
-    if (!egg || egg->Id() >= 0)
+    const bool ended = !egg || egg->Id() >= 0;
+    if (ended)
         AudioClass::MusicPlay(AudioClass::MATING_END);
-    // The new-egg popup, once shown, would drop the wheel when it has faded in; until it exists the
-    // wheel goes now, so that the camera follows the koi again.
+    // The new-egg popup, once shown, would drop the wheel when it has faded in and bring the header back
+    // when closed; until it exists both happen now, so that the camera follows the koi again and the
+    // back key works.
+    ScreenPondHeaderClass* header = _header.get();
     if (egg && egg->Mode() == EggClass::EggMode::INCUBATING)
     {
         DestroyMatingWheelAndPositionPond();
+        if (header)
+            header->Show(false);
         return;
     }
+    if (header && ended)
+        header->Show(false);
     DropMatingWheel();
 }
 
@@ -282,6 +291,8 @@ void PondClass::EggToFishAnimationCompleteCallback()
     if (YieldEggAnimationClass* animation = _eggToFishAnimation.get())
         animation->transform()->SetParent(nullptr, false);
     AudioClass::MusicPlay(AudioClass::HATCH_END);
+    if (ScreenPondHeaderClass* header = _header.get())
+        header->Show(false);
 }
 
 void PondClass::HatchInstantly(std::shared_ptr<GeneticsClass> inHatchedFishGenetics)
@@ -322,6 +333,8 @@ void PondClass::HatchInstantly(std::shared_ptr<GeneticsClass> inHatchedFishGenet
         if (egg && egg->EggCollectionEventType() != 0)
             baby->SetShowCollectionEvent(egg->EggCollectionEventType());
     }
+    if (ScreenPondHeaderClass* header = _header.get())
+        header->InitialiseGauges();
     Egg(nullptr);
 }
 

@@ -16,6 +16,7 @@
 #include "shell/audio/AudioClass.h"
 #include "shell/locale/Loc.h"
 #include "shell/ui/AlertManager.h"
+#include "shell/ui/Gauge.h"
 #include "shell/ui/TextRiser.h"
 #include "state/GameDataClass.h"
 #include "state/GemProgressDataClass.h"
@@ -220,6 +221,9 @@ void PondClass::LevelGainedEventHandler()
     if (!fish || !fish->Genetics())
         return;
     fish->LevelUp();
+    if (ScreenPondHeaderClass* header = _header.get())
+        if (LevelGaugeClass* gauge = header->LevelGauge())
+            gauge->UpdateTextAndGaugeValue();
     const GeneticsClass& genetics = *fish->Genetics();
     if (genetics.UnspentAttributePoints() > 0)
     {
@@ -262,7 +266,9 @@ void PondClass::MidLevelGainedEventHandler()
 
 void PondClass::XpGainedEventHandler()
 {
-    // The header's level gauge reads the koi's experience when it is drawn.
+    if (ScreenPondHeaderClass* header = _header.get())
+        if (LevelGaugeClass* gauge = header->LevelGauge())
+            gauge->UpdateTextAndGaugeValue();
 }
 
 // ================= from the communications tick's reply (the partner and the mating's egg are in

@@ -3,6 +3,7 @@
 #include "pond/CutsceneAscensionClass.h"
 #include "pond/PlayerFishClass.h"
 #include "pond/PondClass.h"
+#include "screens/ScreenPondHeaderClass.h"
 #include "shell/GameClass.h"
 #include "shell/ui/PopupManagerClass.h"
 #include "state/DataRewardClass.h"
@@ -44,6 +45,9 @@ void PopupRewardsClass::FinishAscension()
         return;
     CutsceneAscensionClass* cutscene = (*context)->Cutscene;
     (*context)->Cutscene = nullptr;
+    // The last portal hid the header; it comes back at once, with the info panels.
+    if (ScreenPondHeaderClass* header = PondClass::Obj ? PondClass::Obj->Header() : nullptr)
+        header->Show(true);
     if (PlayerFishClass* koi = PondClass::Obj ? PondClass::Obj->Fish() : nullptr)
     {
         koi->alpha(1.0f);

@@ -7,9 +7,9 @@
 #include "pond/ClickTapClass.h"
 #include "pond/DamageFrameClass.h"
 #include "pond/PondClass.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/PondScene.h"
-#include "screens/ScreenMainMenuClass.h"
-#include "screens/ScreenPondClass.h"
+#include "scenes/PondScreenScene.h"
 #include "shell/GameController.h"
 #include "shell/MainSceneAdditiveLoadHelper.h"
 #include "shell/QXGameInitialiser.h"
@@ -135,8 +135,8 @@ void BuildMainScene(engine::Scene&)
 
     engine::SceneObject* screens = RootCanvas("ScreenCanvas", 10);
     auto* navigator = screens->AddComponent<ScreenNavigator>();
-    Stretched("Screen_MainMenu", screens->transform())->AddComponent<ScreenMainMenuClass>();
-    Stretched("Screen_Pond", screens->transform())->AddComponent<ScreenPondClass>();
+    BuildMainMenu(screens->transform(), cameraObject->transform());
+    BuildPondScreen(screens->transform());
     engine::SceneObject* popups = RootCanvas("PopupCanvas", 20);
     auto* popupManager = popups->AddComponent<PopupManagerClass>();
     popupManager->_fishPopupsHolder = Stretched("FishPopups", popups->transform());

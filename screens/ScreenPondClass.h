@@ -1,9 +1,12 @@
 #pragma once
-// The screen "Pond": the controls over the pond, with its header and its info panels.
+// The screen "Pond": the controls over the pond, with its header, its info panels and the ring gauge of
+// hatching and wooing. Showing the screen starts the pond, hiding it stops the pond.
 
 #include "screens/ScreenPondHeaderClass.h"
 #include "shell/ui/InfoPanelControllerClass.h"
 #include "shell/ui/ScreenPanelBaseClass.h"
+
+class FullScreenCircularGaugeClass;
 
 class ScreenPondClass : public ScreenPanelBaseClass
 {
@@ -19,12 +22,20 @@ public:
     ScreenPondClass(const ScreenPondClass&) = delete;
     ScreenPondClass& operator=(const ScreenPondClass&) = delete;
 
+    void SetActive(bool inActive) override;
+
     InfoPanelControllerClass& InfoPanelController() { return _infoPanelController; }
     // The pond screen's info panels; none while there is no pond screen.
     static InfoPanelControllerClass* Panels() { return Obj ? &Obj->_infoPanelController : nullptr; }
-    ScreenPondHeaderClass& Header() { return _header; }
+    // Found among the screen's children when it is first shown; none before.
+    ScreenPondHeaderClass* header() const { return _header.get(); }
+    FullScreenCircularGaugeClass* FullScreenCircularGauge() const { return _fullScreenCircularGauge.get(); }
+
+protected:
+    void Initialise() override;
 
 private:
     InfoPanelControllerClass _infoPanelController;
-    ScreenPondHeaderClass _header;
+    engine::Ref<FullScreenCircularGaugeClass> _fullScreenCircularGauge;
+    engine::Ref<ScreenPondHeaderClass> _header;
 };

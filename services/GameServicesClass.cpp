@@ -18,11 +18,20 @@ void GameServicesClass::UpdateLeaderboardScore(const std::string& inLeaderboardI
         _reports.push_back({"score", inLeaderboardID, inLeaderboardScore});
 }
 
+void GameServicesClass::ShowLeaderboard()
+{
+    if (_authenticated)
+        ++_leaderboardsShown;
+    else
+        _connecting = true;
+}
+
 void GameServicesClass::SignedIn(const std::optional<std::string>& inId)
 {
     _authenticated = true;
     _connecting = false;
     _id = inId;
+    ServiceConnectedEvent.Invoke(nullptr);
 }
 
 void GameServicesClass::SignedOut()
@@ -30,4 +39,5 @@ void GameServicesClass::SignedOut()
     _authenticated = false;
     _connecting = false;
     _id.reset();
+    ServiceDisconnectedEvent.Invoke(nullptr);
 }

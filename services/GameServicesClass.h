@@ -1,6 +1,8 @@
 #pragma once
 // The games-service facade: sign-in state, achievements and the dragon-points leaderboard.
 
+#include "state/ModelEvent.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,9 @@ public:
         float value;
     };
 
+    static inline ModelEvent ServiceConnectedEvent;
+    static inline ModelEvent ServiceDisconnectedEvent;
+
     static bool Authenticated() { return _authenticated; }
     static const std::optional<std::string>& Id() { return _id; }
     static bool Connecting() { return _connecting; }
@@ -23,6 +28,9 @@ public:
     static void UnlockAchievement(const std::string& inAchievementID);
     static void UpdateAchievementProgress(const std::string& inAchievementID, float inProgress);
     static void UpdateLeaderboardScore(const std::string& inLeaderboardID, float inLeaderboardScore);
+    // The service's own leaderboards screen; signed out, a sign-in is asked for first.
+    static void ShowLeaderboard();
+    static int LeaderboardsShown() { return _leaderboardsShown; }
 
     // The sign-in state the service reported.
     static void SignedIn(const std::optional<std::string>& inId);
@@ -35,4 +43,5 @@ private:
     static inline bool _connecting = false;
     static inline std::optional<std::string> _id;
     static inline std::vector<Report> _reports;
+    static inline int _leaderboardsShown = 0;
 };

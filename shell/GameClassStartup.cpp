@@ -611,11 +611,8 @@ void GameClass::StartGame()
 
 void GameClass::StartPond(PondClass& inPond)
 {
+    // The pond screen, shown by the pond's start, starts the pond.
     inPond.StartGame();
-    // The pond runs while its screen is the one shown.
-    if (const ScreenNavigator* navigator = GameController::Obj ? GameController::Obj->screenNavigator() : nullptr)
-        if (dynamic_cast<const ScreenPondClass*>(navigator->activeScreen()))
-            inPond.SetPondActive(true);
 }
 
 std::shared_ptr<engine::AsyncOperation> GameClass::ClearLoadingScreen()

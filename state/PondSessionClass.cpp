@@ -97,7 +97,8 @@ void PondSessionClass::Eat(int32_t inType)
     int32_t accumulated = -1;
     koi->Gems()->OnPreyEaten(inType, firstInRow, rowIndex, accumulated);
     if (accumulated >= 0 && PondClass::Obj && ScreenPondClass::Obj)
-        ScreenPondClass::Obj->Header().UpdatePreyHint(inType, accumulated, rowIndex, firstInRow, true);
+        if (ScreenPondHeaderClass* header = ScreenPondClass::Obj->header())
+            header->UpdatePreyHint(inType, accumulated, rowIndex, firstInRow, true);
 }
 
 void PondSessionClass::Stop()

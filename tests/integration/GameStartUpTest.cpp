@@ -10,7 +10,9 @@
 #include "pond/TreasureManagerClass.h"
 #include "screens/ScreenPondClass.h"
 #include "shell/ScreenLoadingClass.h"
+#include "shell/audio/AudioClass.h"
 #include "shell/locale/Loc.h"
+#include "shell/ui/Gauge.h"
 #include "state/GameShopClass.h"
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
@@ -18,6 +20,13 @@
 
 namespace
 {
+// The pond screen's ring gauge is showing in that mode.
+bool RingShows(FullScreenCircularGaugeClass::GaugeType inMode)
+{
+    const FullScreenCircularGaugeClass* ring = PondClass::Obj->RingGauge();
+    return ring && ring->isActiveAndEnabled() && ring->GaugeMode() == inMode;
+}
+
 // The object names of the screen stack, bottom first; empty without a navigator.
 std::vector<std::string> StackNames()
 {
@@ -340,18 +349,20 @@ TEST_F(StartUpGame, NewPlayersIntroHatchesTheFirstKoiInAFurnishedPond)
     EXPECT_FALSE(DecoratorManagerClass::Obj->HidingPlants().empty());
     EXPECT_FALSE(DecoratorManagerClass::Obj->FlowerTreasureList().empty());
 
-    bool mated = false, laid = false;
+    bool mated = false, laid = false, ring = false;
     ASSERT_TRUE(RunUntil(
         [&]()
         {
             mated |= PondClass::Obj->IsMating();
             laid |= PondClass::Obj->Egg() != nullptr;
+            ring |= RingShows(FullScreenCircularGaugeClass::GaugeType::HATCHING);
             return PondClass::Obj->Fish() != nullptr;
         },
         60))
         << Describe();
     EXPECT_TRUE(mated);
     EXPECT_TRUE(laid);
+    EXPECT_TRUE(ring) << "the ring showed the hatching";
     RunFor(2);
     const auto* prey = PondClass::Obj->PreyManager()->InUsePreys();
     EXPECT_TRUE(prey && !prey->empty()) << "prey swim in for the new koi";
@@ -472,7 +483,7 @@ TEST_F(StartUpPlay, KoiWoosThePartnerTheServerSendsAndTheirEggIsKeptForTheNextRu
     ASSERT_EQ(EggCount(), 0u);
     // The koi is steered onto the partner until the wooing is done and the wheel turns. A partner the koi
     // comes too close to flees, and may get away: the server then offers another at a later tick.
-    bool mated = false;
+    bool mated = false, wooed = false;
     const bool laid = SteerUntil(
         [&]() -> engine::Transform*
         {
@@ -482,10 +493,13 @@ TEST_F(StartUpPlay, KoiWoosThePartnerTheServerSendsAndTheirEggIsKeptForTheNextRu
         [&]()
         {
             mated |= PondClass::Obj->IsMating();
+            wooed |= RingShows(FullScreenCircularGaugeClass::GaugeType::WOOING) &&
+                     AudioClass::MusicState() == AudioClass::MUSIC_WOO_;
             return Data().NewEgg() != nullptr;
         },
         300);
     EXPECT_TRUE(mated);
+    EXPECT_TRUE(wooed) << "the ring showed the wooing with its music";
     ASSERT_TRUE(laid) << "the mating's egg came back from the server; " << Describe();
     // The wheel runs out without a connection alert.
     ASSERT_TRUE(RunUntil([]() { return !PondClass::Obj->IsMating(); }, 30)) << Describe();

@@ -143,8 +143,8 @@ protected:
         game->ProcessGameStartData(reply);
         game->GameData()->LoadPendingData();
         game->ScreenPond(pond);
+        // The pond screen, shown at once by the start, starts the pond.
         pond->StartGame();
-        pond->SetPondActive(true);
     }
 
     // One frame of the game root.

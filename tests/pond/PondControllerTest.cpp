@@ -7,7 +7,11 @@
 #include "pond/EggClass.h"
 #include "pond/FloorTexturedClass.h"
 #include "pond/PondViewportClass.h"
+#include "scenes/LevelGaugeLayout.h"
+#include "screens/ScreenPondHeaderClass.h"
+#include "shell/ui/BackKeyRouter.h"
 #include "shell/ui/Gauge.h"
+#include "state/EggDataClass.h"
 #include "state/PondSessionClass.h"
 
 #include <cmath>
@@ -61,6 +65,53 @@ TEST_F(PondControllerTest, StartingShowsThePondAtOnceOverTheMainMenu)
     EXPECT_EQ(ScreenNavigator::Stack()[0], &mainMenu);
     EXPECT_EQ(ScreenNavigator::Stack()[1], &pondScreen);
     EXPECT_EQ(screens.activeScreen(), &pondScreen);
+}
+
+// The pond takes the screen's header on its first refresh and hides it at once; the koi's entry slides it
+// in, the intro and an egg waiting to hatch keep it out; its level gauge follows the koi.
+TEST_F(PondControllerTest, TheHeaderFollowsTheKoisEntryAndItsGaugeTheKoi)
+{
+    engine::SceneObject* object = engine::SceneObject::CreateUI("Header", pondScreen.transform());
+    auto* header = object->AddComponent<ScreenPondHeaderClass>();
+    LevelGaugeClass* gauge = scenes::BuildLevelGauge(object->transform(), {0, 0.5f}, {100, 0}, {180, 64});
+
+    struct Case
+    {
+        const char* name;
+        int xp;
+        bool eggToHatch;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the intro", 0, false, false},
+        {"a koi with experience", 38, false, true},
+        {"an egg waiting to hatch", 38, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.eggToHatch)
+        {
+            pond->SetPondActive(false);
+            pond->EggToHatch(std::make_shared<EggDataClass>(-1, std::nullopt, std::nullopt, 0));
+            pond->SetPondActive(true);
+        }
+        else
+            StartWith({KoiJson(1, c.xp)});
+        ASSERT_EQ(pond->Header(), header);
+        EXPECT_EQ(AndroidBackButtonHandler::IsBackButtonEnabled, c.shown);
+        EXPECT_EQ(header->MoveTween() != nullptr && header->MoveTween()->isRunning(), c.shown) << "slides in";
+        Frames(60);
+        EXPECT_NEAR(header->y(), c.shown ? header->ShownHeight() : header->HiddenHeight(), 0.01f);
+    }
+
+    ASSERT_NE(pond->Fish(), nullptr);
+    EXPECT_EQ(gauge->genetics(), pond->Fish()->GeneticsRecord());
+    GeneticsClass& koi = *pond->Fish()->Genetics();
+    const float before = gauge->GaugeComponent()->Value();
+    koi.GainXp(1);
+    EXPECT_NE(gauge->GaugeComponent()->Value(), before);
+    EXPECT_FLOAT_EQ(gauge->GaugeComponent()->Value(), koi.xpProgressToNextLevel()) << "the gauge follows the koi";
 }
 
 TEST_F(PondControllerTest, TheFirstGameStartsTheBreedingIntro)

@@ -239,8 +239,9 @@ TEST_F(PondControllerTest, ATouchSteersOnlyFromTheWaterAndTheMarkerOnlyShowsWhen
         {"under an alert",
          [] { AlertManager::ShowAlertOk("open", std::nullopt, AlertClass::Type::ALERT_INFO, nullptr, nullptr, true); },
          [] {}, true, false},
+        // The pond stops under another screen.
         {"with another screen on top", [&] { navigator->screenNavigator()->ResetStackToScreen("MainMenu"); }, [] {},
-         true, false},
+         false, false},
     };
     for (const Case& c : cases)
     {

@@ -307,20 +307,25 @@ TEST_F(PondSessionTest, PreyCountsTowardsGemsUntilThePortalOpened)
 {
     StartData();
     PondClass pond;
-    ScreenPondClass screen;
+    engine::SceneObject* screenObject = engine::SceneObject::CreateUI("Screen_Pond");
+    auto* screen = screenObject->AddComponent<ScreenPondClass>();
+    engine::SceneObject::CreateUI("Header", screenObject->transform())->AddComponent<ScreenPondHeaderClass>();
+    screen->SetActive(true);
+    ASSERT_NE(screen->header(), nullptr);
+    const ScreenPondHeaderClass& header = *screen->header();
     auto koi = std::make_shared<GeneticsClass>(state_fixture::KoiJson(4, 10));
     PondSessionClass session(koi);
     ASSERT_TRUE(session.CountTowardsPortal());
     session.Eat(3);
-    EXPECT_EQ(screen.Header().PreyHintUpdates(), 1);
-    EXPECT_EQ(screen.Header().LastPreyHint().preyId, 3);
-    EXPECT_TRUE(screen.Header().LastPreyHint().visible);
+    EXPECT_EQ(header.PreyHintUpdates(), 1);
+    EXPECT_EQ(header.LastPreyHint().preyId, 3);
+    EXPECT_TRUE(header.LastPreyHint().visible);
 
     koi->Gems()->SetPortalOpened();
     PondSessionClass opened(koi);
     EXPECT_FALSE(opened.CountTowardsPortal());
     opened.Eat(3);
-    EXPECT_EQ(screen.Header().PreyHintUpdates(), 1);
+    EXPECT_EQ(header.PreyHintUpdates(), 1);
     EXPECT_EQ(opened.Food().size(), 1u);
 }
 
