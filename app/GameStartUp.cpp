@@ -15,6 +15,7 @@
 #include "shell/GameController.h"
 #include "shell/ScreenLoadingClass.h"
 #include "shell/audio/AudioClass.h"
+#include "shell/device/DeviceCanvasScaler.h"
 #include "shell/device/DeviceDetailsClass.h"
 #include "shell/device/PlatformInterfaceClass.h"
 #include "shell/locale/Loc.h"
@@ -93,6 +94,7 @@ void GameStartUp::ResetForNewRun()
     AssetBundles::AssetBundleManager::Reset();
     WWWCacheLoader::ClearCacheTable();
     DeviceDetailsClass::Obj.reset();
+    DeviceCanvasScaler::Reset();
     PlatformInterfaceClass::ResetForTests();
     lib::locale::Loc::ResetForTests();
     AudioClass::ResetForTests();

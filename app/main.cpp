@@ -129,7 +129,8 @@ int main(int argc, char** argv)
                 break;
             }
         }
-        windowClosed = frontend.HasWindow() && !engine.isRunning();
+        const bool quitByPlayer = engine.quitByApplication();
+        windowClosed = frontend.HasWindow() && !engine.isRunning() && !quitByPlayer;
 
         // Quitting sends the open session, and waits a little for what is in flight to be taken.
         GameStartUp::BeginQuit();
@@ -154,6 +155,8 @@ int main(int argc, char** argv)
             std::cerr << "kelpo: stopped: " << GameStartUp::Describe() << "\n";
             status = 1;
         }
+        else if (quitByPlayer)
+            std::cout << "kelpo: the game was quit\n";
         else if (windowClosed)
             std::cout << "kelpo: window closed at " << GameStartUp::Describe() << "\n";
         else if (!startedAfter)

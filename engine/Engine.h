@@ -58,6 +58,14 @@ public:
     void SetApplicationPaused(bool paused);
     // Delivers OnApplicationQuit once and clears the running flag.
     void Quit();
+    // The game itself asked to end (Application::Quit), as against the window being closed.
+    bool quitByApplication() const { return _quitByApplication; }
+    void QuitByApplication()
+    {
+        if (_running)
+            _quitByApplication = true;
+        Quit();
+    }
     // The platform text the game and its server use; the same as the device's.
     std::string platform = "Android";
     int targetFrameRate = -1;
@@ -142,6 +150,7 @@ private:
     bool _running = true;
     bool _paused = false;
     bool _quitDelivered = false;
+    bool _quitByApplication = false;
     bool _inStep = false;
     FrameHook _inputHook, _drawHook;
 
@@ -175,7 +184,7 @@ public:
     static void targetFrameRate(int value) { Engine::Required().targetFrameRate = value; }
     static int sleepTimeout() { return Engine::Required().sleepTimeout; }
     static void sleepTimeout(int value) { Engine::Required().sleepTimeout = value; }
-    static void Quit() { Engine::Required().Quit(); }
+    static void Quit() { Engine::Required().QuitByApplication(); }
 };
 
 template <class T>

@@ -50,7 +50,7 @@ struct GameRoot
         harness.log().Clear();
         AlertManager::DestroyAll();
         FirebaseAnalyticsClass::ClearLogged();
-        if (game->ReportedErrors().size() > 256)
+        if (game->ReportedErrors().size() >= GameClass::REPORTED_ERRORS_LIMIT)
             Remake();
     }
 };

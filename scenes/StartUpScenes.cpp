@@ -14,9 +14,12 @@
 #include "shell/MainSceneAdditiveLoadHelper.h"
 #include "shell/QXGameInitialiser.h"
 #include "shell/ScreenLoadingClass.h"
+#include "shell/device/DeviceCanvasScaler.h"
+#include "shell/device/SafeArea.h"
 #include "shell/ui/BackKeyRouter.h"
 #include "shell/ui/PopupManagerClass.h"
 #include "shell/ui/ScreenNavigator.h"
+#include "shell/ui/SnapScrollViewClass.h"
 #include "shell/ui/TemplateInstantiator.h"
 
 namespace scenes
@@ -119,7 +122,8 @@ void BuildVariantScene(engine::Scene&)
 {
     // The interface laid out for this device shape; the main scene takes it over.
     engine::SceneObject* canvas = RootCanvas("ScreenCanvasVariant", 0);
-    Stretched("SafeAreaPanel", canvas->transform());
+    // Interface on this panel keeps clear of notches and rounded corners.
+    Stretched("SafeAreaPanel", canvas->transform())->AddComponent<SafeArea>();
     engine::SceneObject* host = engine::SceneObject::Create("MainSceneAdditiveLoadHelper");
     auto* helper = host->AddComponent<MainSceneAdditiveLoadHelper>();
     helper->_screenCanvas = canvas;
@@ -145,6 +149,12 @@ void BuildMainScene(engine::Scene&)
     engine::SceneObject* alerts = RootCanvas("AlertCanvas", 30);
     engine::SceneObject* input = engine::SceneObject::Create("EventSystem");
     auto* events = input->AddComponent<engine::EventSystem>();
+    // A drag needs the same finger travel on a dense screen as on a plain one.
+    input->AddComponent<DragThresholdAdjusterClass>();
+    // A screen taller than 16:9 shows more of the interface instead of scaling it up.
+    auto* canvasScaler = engine::SceneObject::Create("DeviceCanvasScaler")->AddComponent<DeviceCanvasScaler>();
+    for (engine::SceneObject* canvas : {screens, popups, alerts})
+        canvasScaler->canvasScalers.emplace_back(canvas->GetComponent<engine::CanvasScaler>());
     // Every copy of a template (prey, decorations, treasure, eggs, panels) is made through this factory.
     engine::SceneObject::Create("TemplateInstantiator")->AddComponent<TemplateInstantiator>();
 

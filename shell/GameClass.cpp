@@ -1,6 +1,7 @@
 #include "shell/GameClass.h"
 
 #include "engine/Time.h"
+#include "foundation/BoundedRecord.h"
 #include "foundation/Common.h"
 #include "foundation/CoroutineUtility.h"
 #include "foundation/VersionClass.h"
@@ -73,7 +74,7 @@ void GameClass::HandleErrorAtLevel(const std::string& inMessage, int32_t inTrace
         return;
     const bool silent = inTraceLevel != ServerInterfaceClass::TRACE_LEVEL_ERROR;
     Common::OutputAppendText("\n " + inMessage, Common::LOG_GAME_ERROR);
-    Obj->_reportedErrors.push_back({inMessage, silent});
+    lib::utils::AppendBounded(Obj->_reportedErrors, ReportedError{inMessage, silent}, REPORTED_ERRORS_LIMIT);
     if (Obj->_serverPhp && Obj->_liveReportErrorCount < LIVE_MAX_ERROR_COUNT)
     {
         Obj->_liveReportErrorCount += 1;

@@ -106,7 +106,9 @@ public:
     private:
         GameClass* _game;
     };
-    // Every report since the root was made, oldest first.
+    // The reports since the root was made, oldest first; only the latest REPORTED_ERRORS_LIMIT are
+    // kept, so that a long session does not grow them without end.
+    static constexpr size_t REPORTED_ERRORS_LIMIT = 256;
     const std::vector<ReportedError>& ReportedErrors() const { return _reportedErrors; }
 
     // Pond paused, ticking paused, the player's state cleared (profile and friends kept).

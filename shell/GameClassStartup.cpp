@@ -29,6 +29,7 @@
 #include "shell/locale/Loc.h"
 #include "shell/locale/OfflineLoc.h"
 #include "shell/ui/AlertManager.h"
+#include "shell/ui/PopupManagerClass.h"
 #include "state/GameDataClass.h"
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
@@ -596,7 +597,12 @@ void GameClass::StartGame()
             GameController::Obj->StartRoutine(GameController::Obj->WaitAndClearLoadingScreen(3));
     }
     else
+    {
+        // A refresh: the popups open before it belong to the old state and go before the pond runs on.
+        if (PopupManagerClass::Obj && PopupManagerClass::Obj->NumActivePopups() > 0)
+            PopupManagerClass::Obj->HideAllPopups();
         PondClass::Paused(false);
+    }
     AlertManager::HideWaitingForServerAlert();
     if (engine::Engine::Current())
         if (engine::Scene* main = engine::SceneManager::GetSceneByName(QXGameInitialiser::MAIN_SCENE_NAME))

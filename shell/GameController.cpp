@@ -12,6 +12,7 @@
 #include "shell/QXGameInitialiser.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/device/PlatformInterfaceClass.h"
+#include "shell/ui/DeepLinkStackProcessor.h"
 #include "state/content/AssetBundleManager.h"
 #include "state/server/ServerInterfaceClass.h"
 
@@ -207,6 +208,8 @@ engine::Routine GameController::ClearLoadingScreenRoutine()
     while (unload && !unload->isDone())
         co_await engine::NextFrame{};
     _loadingScreenCleared = true;
+    // A deep link stored while loading opens its screens now that nothing covers them.
+    StackProcessor::TryProcessScreenStack();
 }
 
 void GameController::OnApplicationPause(bool inPaused)
@@ -236,12 +239,16 @@ void GameController::HandleApplicationQuit()
         return;
     _quitHandled = true;
     // The running session is closed and sent before the process ends.
+    if (ServerInterfaceClass* server = _game->ServerPhp())
+        server->BeginQuitFlush();
     _game->Deactivated(true);
     _game->CommunicationsTickCheck();
 }
 
 bool GameController::QuitFlushPending() const
 {
+    // Offline or not, what is queued is tried until the quit's time is up; without a server there is
+    // nothing to wait for.
     const ServerInterfaceClass* server = _game && GameClass::Obj == _game ? _game->ServerPhp() : nullptr;
-    return server && !server->ServerIsOffline() && server->QueuedMessagesCount() > 0;
+    return server && ServerInterfaceClass::RootURL() && server->QueuedMessagesCount() > 0;
 }

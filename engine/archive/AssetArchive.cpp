@@ -110,15 +110,9 @@ AssetArchive::Payload DecodePayload(AssetType inType, std::span<const std::uint8
         if (inVersion >= 2)
         {
             for (float& edge : s.border)
-            {
                 edge = r.F32();
-                CheckFinite(edge, "sprite border");
-                if (edge < 0.0f)
-                    throw ArchiveError("bad sprite border");
-            }
-            if (s.border[0] + s.border[2] > static_cast<float>(s.width) ||
-                s.border[1] + s.border[3] > static_cast<float>(s.height))
-                throw ArchiveError("sprite border wider than the sprite");
+            if (const char* problem = SpriteBorderProblem(s))
+                throw ArchiveError(problem);
         }
         s.sheet = r.Str();
         s.rgba = ReadPixels(r, s.width, s.height);
