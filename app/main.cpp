@@ -1,7 +1,9 @@
-// The game executable: the engine stepped in real time at a fixed rate, the window when there is a
-// display, and the game's start-up from the loading scene (see GameStartUp).
+// The game executable: the engine stepped at a fixed rate (by the real time between frames in the window,
+// see FrameClock), the window when there is a display, and the game's start-up from the loading scene (see
+// GameStartUp).
 
 #include "app/DataFolder.h"
+#include "app/FrameClock.h"
 #include "app/Frontend.h"
 #include "app/GameStartUp.h"
 #include "app/RunOptions.h"
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -93,23 +96,31 @@ int main(int argc, char** argv)
         // An interrupt ends the run between two frames, so that the session is sent and the settings saved.
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);
+        FrameClock gameClock(frame.count(), frontend.HasWindow() && !options->screenshot);
         // The frames after the quit only let the messages go: nothing is shown or taken any more.
         const auto runFrame = [&](bool inShown)
         {
             platform::Services::Http().Pump();
             if (inShown)
                 frontend.BeforeFrame();
-            engine.Step(frame.count());
+            engine.Step(gameClock.Step(Clock::now(), engine.clock().maximumDeltaTime()));
             const bool goOn = !inShown || frontend.AfterFrame();
             next += std::chrono::duration_cast<Clock::duration>(frame);
-            // A frame that ran late is not made up for.
+            // A frame that ran late does not make the next ones come sooner.
             if (next < Clock::now())
                 next = Clock::now();
             std::this_thread::sleep_until(next);
             return goOn;
         };
+        // The start-up waits log: which step each frame of the start-up waits for.
+        const bool logStartUpWaits = std::getenv("KELPO_LOG_START_UP_WAITS") != nullptr;
+        int frameNumber = 0;
         while (engine.isRunning() && Clock::now() < end && !g_interrupted)
         {
+            if (logStartUpWaits && !startedAfter)
+                std::clog << "kelpo: start-up frame " << frameNumber << " waits for " << GameStartUp::WaitingFor()
+                          << "\n";
+            ++frameNumber;
             if (!runFrame(true))
                 break;
             if (options->pressAlerts)

@@ -97,4 +97,4 @@ void DrawingFrame(benchmark::State& state)
 BENCHMARK(DrawingFrame)->Unit(benchmark::kMillisecond);
 }  // namespace
 
-BENCHMARK_MAIN();
+KELPO_BENCHMARK_MAIN()

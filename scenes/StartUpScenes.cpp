@@ -8,6 +8,7 @@
 #include "pond/DamageFrameClass.h"
 #include "pond/PondClass.h"
 #include "scenes/MainMenuScene.h"
+#include "scenes/PlaceholderScreens.h"
 #include "scenes/PondScene.h"
 #include "scenes/PondScreenScene.h"
 #include "shell/GameController.h"
@@ -141,6 +142,7 @@ void BuildMainScene(engine::Scene&)
     auto* navigator = screens->AddComponent<ScreenNavigator>();
     BuildMainMenu(screens->transform(), cameraObject->transform());
     BuildPondScreen(screens->transform());
+    BuildPlaceholderScreens(screens->transform());
     engine::SceneObject* popups = RootCanvas("PopupCanvas", 20);
     auto* popupManager = popups->AddComponent<PopupManagerClass>();
     popupManager->_fishPopupsHolder = Stretched("FishPopups", popups->transform());
