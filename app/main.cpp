@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "platform/Folders.h"
 #include "platform/Services.h"
+#include "platform/sdk/DesktopSdks.h"
 #include "shell/GameClass.h"
 #include "shell/ui/AlertManager.h"
 #include "state/server/ServerInterfaceClass.h"
@@ -79,6 +80,10 @@ int main(int argc, char** argv)
         Frontend frontend(engine, *options);
         if (frontend.Failed())
             return 1;
+        // In a window the placeholder ads are seen and end by a tap or their time; headless they end by
+        // themselves.
+        if (auto* ads = dynamic_cast<platform::DesktopMobileAds*>(&platform::Services::Ads()))
+            ads->SetDrawnByWindow(frontend.HasWindow());
         GameStartUp::Launch();
         ServerReach reach;
 
@@ -101,6 +106,7 @@ int main(int argc, char** argv)
         const auto runFrame = [&](bool inShown)
         {
             platform::Services::Http().Pump();
+            platform::Services::PumpAnswers();
             if (inShown)
                 frontend.BeforeFrame();
             engine.Step(gameClock.Step(Clock::now(), engine.clock().maximumDeltaTime()));
