@@ -8,6 +8,7 @@
 #include "pond/DamageFrameClass.h"
 #include "pond/PondClass.h"
 #include "scenes/MainMenuScene.h"
+#include "scenes/OverlayPopupsScene.h"
 #include "scenes/PondScene.h"
 #include "scenes/PondScreenScene.h"
 #include "shell/GameController.h"
@@ -141,6 +142,7 @@ void BuildMainScene(engine::Scene&)
     auto* popupManager = popups->AddComponent<PopupManagerClass>();
     popupManager->_fishPopupsHolder = Stretched("FishPopups", popups->transform());
     popupManager->_nonFishPopupsHolder = Stretched("NonFishPopups", popups->transform());
+    BuildOverlayPopups(popupManager->_nonFishPopupsHolder->transform());
     popupManager->Initialise();
     engine::SceneObject* alerts = RootCanvas("AlertCanvas", 30);
     engine::SceneObject* input = engine::SceneObject::Create("EventSystem");
