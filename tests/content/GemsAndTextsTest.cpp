@@ -152,7 +152,8 @@ std::set<std::string> TextIdsOfTheSources()
             std::ifstream in(entry.path());
             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m)
-                ids.insert((*m)[1]);
+                if (!(*m)[1].str().ends_with('_'))  // the prefix of a family of ids completed at run time
+                    ids.insert((*m)[1]);
             for (std::sregex_iterator m(text.begin(), text.end(), englishOnly), end; m != end; ++m)
             {
                 std::string id = "IDS_" + (*m)[1].str();
