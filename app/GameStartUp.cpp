@@ -1,9 +1,11 @@
 #include "app/GameStartUp.h"
 
 #include "engine/Engine.h"
+#include "platform/Services.h"
 #include "pond/PreyManagerClass.h"
 #include "pond/SnowParticleEmitter.h"
 #include "scenes/CutsceneTemplates.h"
+#include "scenes/FishScreens.h"
 #include "scenes/KoiTemplate.h"
 #include "scenes/MatingTemplates.h"
 #include "scenes/OverlayTemplates.h"
@@ -12,10 +14,12 @@
 #include "scenes/SnowTemplates.h"
 #include "scenes/StartUpScenes.h"
 #include "scenes/WidgetTemplates.h"
+#include "services/FirebaseAnalyticsClass.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
 #include "shell/ScreenLoadingClass.h"
 #include "shell/audio/AudioClass.h"
+#include "shell/device/DeviceCanvasScaler.h"
 #include "shell/device/DeviceDetailsClass.h"
 #include "shell/device/PlatformInterfaceClass.h"
 #include "shell/locale/Loc.h"
@@ -34,6 +38,7 @@ void GameStartUp::Launch()
     scenes::RegisterCutsceneTemplates();
     scenes::RegisterWidgetTemplates();
     scenes::RegisterOverlayTemplates();
+    scenes::RegisterFishListTemplates();
     scenes::RegisterStartUpScenes();
     engine::SceneManager::LoadSceneAsync(scenes::LOADING_SCREEN_SCENE);
 }
@@ -62,6 +67,28 @@ std::string GameStartUp::Describe()
     if (GameClass::Obj)
         for (const auto& e : GameClass::Obj->ReportedErrors())
             text += std::string("\n  ") + (e.silent ? "silent: " : "loud: ") + e.message;
+    return text;
+}
+
+std::string GameStartUp::WaitingFor()
+{
+    if (Started())
+        return {};
+    std::string text = "step " + std::to_string(GameClass::CurrentCStep());
+    if (const ScreenLoadingClass* loading = ScreenLoadingClass::Obj)
+    {
+        std::string phases;
+        for (int32_t i = 0; i < NUM_LOADING_PHASES; ++i)
+            if (loading->Progress(static_cast<LoadingPhase>(i)) < 1.0f)
+                phases += std::string(phases.empty() ? "" : " ") + LoadingPhaseNames[static_cast<std::size_t>(i)];
+        text += phases.empty() ? ", the loading screen's end" : ", phases " + phases;
+    }
+    else if (!GameController::Obj)
+        text += ", the loading scene";
+    else
+        text += ", the loading scene's retirement";
+    if (const std::size_t requests = platform::Services::Http().ActiveCount())
+        text += ", " + std::to_string(requests) + " request(s) in flight";
     return text;
 }
 
@@ -95,9 +122,11 @@ void GameStartUp::ResetForNewRun()
     AssetBundles::AssetBundleManager::Reset();
     WWWCacheLoader::ClearCacheTable();
     DeviceDetailsClass::Obj.reset();
+    DeviceCanvasScaler::Reset();
     PlatformInterfaceClass::ResetForTests();
     lib::locale::Loc::ResetForTests();
     AudioClass::ResetForTests();
     PreyManagerClass::DestroyPools();
     SnowParticleEmitter::Reset();
+    FirebaseAnalyticsClass::ResetForNewRun();
 }

@@ -38,9 +38,14 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine* Current();
+    static Engine* Current() { return sCurrent; }
     // The current engine; throws EngineError when there is none.
-    static Engine& Required();
+    static Engine& Required()
+    {
+        if (!sCurrent) [[unlikely]]
+            ThrowNoCurrentEngine();
+        return *sCurrent;
+    }
     void MakeCurrent();
 
     void Step(double dtSeconds);
@@ -58,6 +63,14 @@ public:
     void SetApplicationPaused(bool paused);
     // Delivers OnApplicationQuit once and clears the running flag.
     void Quit();
+    // The game itself asked to end (Application::Quit), as against the window being closed.
+    bool quitByApplication() const { return _quitByApplication; }
+    void QuitByApplication()
+    {
+        if (_running)
+            _quitByApplication = true;
+        Quit();
+    }
     // The platform text the game and its server use; the same as the device's.
     std::string platform = "Android";
     int targetFrameRate = -1;
@@ -81,6 +94,10 @@ public:
     }
 
 private:
+    [[noreturn]] static void ThrowNoCurrentEngine();
+    // Read on every facade call (Time, Screen, ...), so kept where the compiler can inline it.
+    inline static Engine* sCurrent = nullptr;
+
     friend class SceneObject;
     friend class Behaviour;
     friend class Transform;
@@ -142,6 +159,7 @@ private:
     bool _running = true;
     bool _paused = false;
     bool _quitDelivered = false;
+    bool _quitByApplication = false;
     bool _inStep = false;
     FrameHook _inputHook, _drawHook;
 
@@ -175,7 +193,7 @@ public:
     static void targetFrameRate(int value) { Engine::Required().targetFrameRate = value; }
     static int sleepTimeout() { return Engine::Required().sleepTimeout; }
     static void sleepTimeout(int value) { Engine::Required().sleepTimeout = value; }
-    static void Quit() { Engine::Required().Quit(); }
+    static void Quit() { Engine::Required().QuitByApplication(); }
 };
 
 template <class T>

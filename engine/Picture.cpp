@@ -191,11 +191,26 @@ void JpegMessage(j_common_ptr info, int level)
         JpegFail(info);
 }
 
+// The decoder calls this as it reads; a progressive picture of very many scans (each one a pass over
+// the whole picture) is refused before it can take seconds.
+void JpegProgress(j_common_ptr info)
+{
+    if (!info->is_decompressor)
+        return;
+    const int scans = reinterpret_cast<j_decompress_ptr>(info)->input_scan_number;
+    if (scans <= kMaxJpegScans)
+        return;
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    std::snprintf(error->message, kMessageSize, "JPEG of more than %d scans", kMaxJpegScans);
+    std::longjmp(error->jump, 1);
+}
+
 struct JpegJob
 {
     std::span<const std::uint8_t> bytes;
     std::vector<std::uint8_t> pixels;
     JpegError error{};
+    jpeg_progress_mgr progress{};
     int width = 0, height = 0;
     // Encoding.
     const Texture* source = nullptr;
@@ -209,6 +224,8 @@ bool ReadJpegHeader(jpeg_decompress_struct& info, JpegJob& job)
     if (setjmp(job.error.jump))
         return false;
     jpeg_create_decompress(&info);
+    job.progress.progress_monitor = JpegProgress;
+    info.progress = &job.progress;
     jpeg_mem_src(&info, job.bytes.data(), static_cast<unsigned long>(job.bytes.size()));
     jpeg_read_header(&info, TRUE);
     if (info.image_width > static_cast<JDIMENSION>(kMaxSide) || info.image_height > static_cast<JDIMENSION>(kMaxSide))

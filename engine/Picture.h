@@ -24,6 +24,8 @@ namespace picture
 {
 // The largest width and height a decoded picture may have.
 inline constexpr int kMaxSide = 4096;
+// The most scans a progressive JPEG may have; the usual encoders write about ten.
+inline constexpr int kMaxJpegScans = 100;
 
 enum class Format
 {

@@ -7,17 +7,24 @@
 #include "pond/ClickTapClass.h"
 #include "pond/DamageFrameClass.h"
 #include "pond/PondClass.h"
+#include "scenes/AdScenes.h"
+#include "scenes/FishScreens.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/OverlayPopupsScene.h"
+#include "scenes/PlaceholderScreens.h"
 #include "scenes/PondScene.h"
 #include "scenes/PondScreenScene.h"
+#include "scenes/ShareScenes.h"
 #include "shell/GameController.h"
 #include "shell/MainSceneAdditiveLoadHelper.h"
 #include "shell/QXGameInitialiser.h"
 #include "shell/ScreenLoadingClass.h"
+#include "shell/device/DeviceCanvasScaler.h"
+#include "shell/device/SafeArea.h"
 #include "shell/ui/BackKeyRouter.h"
 #include "shell/ui/PopupManagerClass.h"
 #include "shell/ui/ScreenNavigator.h"
+#include "shell/ui/SnapScrollViewClass.h"
 #include "shell/ui/TemplateInstantiator.h"
 
 namespace scenes
@@ -120,7 +127,8 @@ void BuildVariantScene(engine::Scene&)
 {
     // The interface laid out for this device shape; the main scene takes it over.
     engine::SceneObject* canvas = RootCanvas("ScreenCanvasVariant", 0);
-    Stretched("SafeAreaPanel", canvas->transform());
+    // Interface on this panel keeps clear of notches and rounded corners.
+    Stretched("SafeAreaPanel", canvas->transform())->AddComponent<SafeArea>();
     engine::SceneObject* host = engine::SceneObject::Create("MainSceneAdditiveLoadHelper");
     auto* helper = host->AddComponent<MainSceneAdditiveLoadHelper>();
     helper->_screenCanvas = canvas;
@@ -138,15 +146,27 @@ void BuildMainScene(engine::Scene&)
     auto* navigator = screens->AddComponent<ScreenNavigator>();
     BuildMainMenu(screens->transform(), cameraObject->transform());
     BuildPondScreen(screens->transform());
+    BuildFishListScreen(screens->transform());
+    BuildFishDetailsScreen(screens->transform(), cameraObject->transform());
+    BuildPlaceholderScreens(screens->transform());
     engine::SceneObject* popups = RootCanvas("PopupCanvas", 20);
     auto* popupManager = popups->AddComponent<PopupManagerClass>();
     popupManager->_fishPopupsHolder = Stretched("FishPopups", popups->transform());
     popupManager->_nonFishPopupsHolder = Stretched("NonFishPopups", popups->transform());
     BuildOverlayPopups(popupManager->_nonFishPopupsHolder->transform());
+    BuildSharePopup(popupManager->_nonFishPopupsHolder->transform());
     popupManager->Initialise();
+    BuildNativeShare();
+    BuildAdPlaceholders();
     engine::SceneObject* alerts = RootCanvas("AlertCanvas", 30);
     engine::SceneObject* input = engine::SceneObject::Create("EventSystem");
     auto* events = input->AddComponent<engine::EventSystem>();
+    // A drag needs the same finger travel on a dense screen as on a plain one.
+    input->AddComponent<DragThresholdAdjusterClass>();
+    // A screen taller than 16:9 shows more of the interface instead of scaling it up.
+    auto* canvasScaler = engine::SceneObject::Create("DeviceCanvasScaler")->AddComponent<DeviceCanvasScaler>();
+    for (engine::SceneObject* canvas : {screens, popups, alerts})
+        canvasScaler->canvasScalers.emplace_back(canvas->GetComponent<engine::CanvasScaler>());
     // Every copy of a template (prey, decorations, treasure, eggs, panels) is made through this factory.
     engine::SceneObject::Create("TemplateInstantiator")->AddComponent<TemplateInstantiator>();
 

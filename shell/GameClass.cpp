@@ -1,6 +1,7 @@
 #include "shell/GameClass.h"
 
 #include "engine/Time.h"
+#include "foundation/BoundedRecord.h"
 #include "foundation/Common.h"
 #include "foundation/CoroutineUtility.h"
 #include "foundation/VersionClass.h"
@@ -8,6 +9,7 @@
 #include "pond/PondClass.h"
 #include "pond/SnowParticleEmitter.h"
 #include "services/FirebaseAnalyticsClass.h"
+#include "services/NotificationProviders.h"
 #include "services/UserProfileClass.h"
 #include "shell/device/DeviceDetailsClass.h"
 #include "shell/locale/Loc.h"
@@ -37,6 +39,8 @@ GameClass::GameClass()
     Common::allowTrace = false;
     Common::allowDebug = false;
     _gameData = std::make_unique<GameDataClass>();
+    _notificationProvider = std::make_unique<AndroidNotificationProvider>();
+    _notificationProvider->Initialize();
     _serverPhp = std::make_unique<ServerInterfaceClass>(&GameClass::HandleError,
                                                         [](const std::string& inText, uint32_t inChannel)
                                                         { Common::OutputAppendText(inText, inChannel); });
@@ -73,15 +77,14 @@ void GameClass::HandleErrorAtLevel(const std::string& inMessage, int32_t inTrace
         return;
     const bool silent = inTraceLevel != ServerInterfaceClass::TRACE_LEVEL_ERROR;
     Common::OutputAppendText("\n " + inMessage, Common::LOG_GAME_ERROR);
-    Obj->_reportedErrors.push_back({inMessage, silent});
+    lib::utils::AppendBounded(Obj->_reportedErrors, ReportedError{inMessage, silent}, REPORTED_ERRORS_LIMIT);
     if (Obj->_serverPhp && Obj->_liveReportErrorCount < LIVE_MAX_ERROR_COUNT)
     {
         Obj->_liveReportErrorCount += 1;
         const auto& profile = Obj->_gameData ? Obj->_gameData->PlayerProfile() : nullptr;
         Obj->_serverPhp->ReportErrorRequest(profile ? profile->_name : std::string(), inMessage, "", inTraceLevel);
     }
-    FirebaseAnalyticsClass::LogCustomEvent(silent ? "exception_silent" : "exception_hard",
-                                           {"error_message", inMessage, "id", "-1"});
+    FirebaseAnalyticsClass::LogException(inMessage, silent, -1);
     if (silent)
         return;
     Obj->RequestReset(PendingReset::Error);
@@ -289,9 +292,4 @@ int32_t GameClass::ServerTimeNow() const
 void GameClass::AnalyticsTrackFTUE(const std::string& inAction, float inValue)
 {
     FirebaseAnalyticsClass::LogCustomFTUE("ftue_" + inAction, inValue);
-}
-
-void GameClass::UpdateLocalNotifications()
-{
-    ++_localNotificationUpdates;
 }

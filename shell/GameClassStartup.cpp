@@ -29,6 +29,7 @@
 #include "shell/locale/Loc.h"
 #include "shell/locale/OfflineLoc.h"
 #include "shell/ui/AlertManager.h"
+#include "shell/ui/PopupManagerClass.h"
 #include "state/GameDataClass.h"
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
@@ -130,6 +131,7 @@ void GameClass::BeginStartUp()
 
 void GameClass::ConnectToServer()
 {
+    _serverOnLoopback.reset();
     _serverPhp->Initialise(
         [this, alive = std::weak_ptr<bool>(_alive)](URLLoader* inResult)
         {
@@ -570,7 +572,7 @@ void GameClass::PrepareToStartGame2()
     if (firstTimePlayer && !AlertManager::IsWaitingForServer())
     {
         AnalyticsTrackFTUE("iap_alert", 0);
-        FirebaseAnalyticsClass::LogCustomEvent("tutorial_begin", {});
+        FirebaseAnalyticsClass::LogTutorial(true);
         AlertManager::ShowAlertOk(
             Loc::T("This mobile app contains in-app purchases. In-app purchases cost real money and are charged to "
                    "your account. To disable or adjust the ability to make in-app purchases, adjust your device "
@@ -596,7 +598,12 @@ void GameClass::StartGame()
             GameController::Obj->StartRoutine(GameController::Obj->WaitAndClearLoadingScreen(3));
     }
     else
+    {
+        // A refresh: the popups open before it belong to the old state and go before the pond runs on.
+        if (PopupManagerClass::Obj && PopupManagerClass::Obj->NumActivePopups() > 0)
+            PopupManagerClass::Obj->HideAllPopups();
         PondClass::Paused(false);
+    }
     AlertManager::HideWaitingForServerAlert();
     if (engine::Engine::Current())
         if (engine::Scene* main = engine::SceneManager::GetSceneByName(QXGameInitialiser::MAIN_SCENE_NAME))

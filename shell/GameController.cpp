@@ -7,11 +7,13 @@
 #include "foundation/VersionClass.h"
 #include "pond/DecoratorManagerClass.h"
 #include "pond/PondClass.h"
+#include "services/FirebaseAnalyticsClass.h"
 #include "shell/GameClass.h"
 #include "shell/MainSceneAdditiveLoadHelper.h"
 #include "shell/QXGameInitialiser.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/device/PlatformInterfaceClass.h"
+#include "shell/ui/DeepLinkStackProcessor.h"
 #include "state/content/AssetBundleManager.h"
 #include "state/server/ServerInterfaceClass.h"
 
@@ -121,7 +123,14 @@ engine::Routine GameController::StartRoutineBody()
     if (!DecoratorManagerClass::Obj)
         _decorationManager = std::make_unique<DecoratorManagerClass>();
 
-    // Analytics has no start-up of its own here: it is ready at once.
+    // The facade answers within its own time-out, so this wait ends. The flag outlives this component in
+    // case the scene goes before the answer.
+    {
+        auto analyticsDone = std::make_shared<bool>(false);
+        FirebaseAnalyticsClass::Initialise(PlatformInterfaceClass::Uid(), [analyticsDone]() { *analyticsDone = true; });
+        while (!*analyticsDone)
+            co_await engine::NextFrame{};
+    }
 
     if (LoadingScreenEvent.HasListeners())
     {
@@ -206,6 +215,8 @@ engine::Routine GameController::ClearLoadingScreenRoutine()
     while (unload && !unload->isDone())
         co_await engine::NextFrame{};
     _loadingScreenCleared = true;
+    // A deep link stored while loading opens its screens now that nothing covers them.
+    StackProcessor::TryProcessScreenStack();
 }
 
 void GameController::OnApplicationPause(bool inPaused)
@@ -235,12 +246,16 @@ void GameController::HandleApplicationQuit()
         return;
     _quitHandled = true;
     // The running session is closed and sent before the process ends.
+    if (ServerInterfaceClass* server = _game->ServerPhp())
+        server->BeginQuitFlush();
     _game->Deactivated(true);
     _game->CommunicationsTickCheck();
 }
 
 bool GameController::QuitFlushPending() const
 {
+    // Offline or not, what is queued is tried until the quit's time is up; without a server there is
+    // nothing to wait for.
     const ServerInterfaceClass* server = _game && GameClass::Obj == _game ? _game->ServerPhp() : nullptr;
-    return server && !server->ServerIsOffline() && server->QueuedMessagesCount() > 0;
+    return server && ServerInterfaceClass::RootURL() && server->QueuedMessagesCount() > 0;
 }

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Time.h"
 #include "engine/ui/UI.h"
+#include "platform/Device.h"
 #include "platform/Services.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
@@ -14,6 +15,7 @@
 #include "state/server/ServerInterfaceClass.h"
 
 #include <algorithm>
+#include <vector>
 
 using lib::locale::Loc;
 
@@ -134,7 +136,8 @@ void ScreenLoadingClass::Update()
 
     if (!_stopTrackingTimeSinceStartLoad)
     {
-        if (GameClass::Obj && !GameClass::Obj->InternetReachable() && engine::Time::time() > 1.0f)
+        // The device itself: the game root's flag follows it only once the main scene runs.
+        if (!platform::Services::DeviceInfo().IsNetworkReachable())
             StopTrackingTimeSinceLoad();
         else if (engine::Time::time() > SLOW_LOAD_SECONDS)
         {
@@ -188,16 +191,18 @@ void ScreenLoadingClass::YouAreAboutToDie()
         _loadingScreenSceneCanvas->SetActive(false);
     if (_loadingScreenBg)
         _loadingScreenBg->sprite.reset();
-    // Alerts shown while loading stay on screen: they move to the main scene.
+    // Alerts shown while loading stay on screen: they move to the main scene in their order, so that
+    // the newest stays on top and is the one the back key answers.
     if (_alertCanvas && GameController::Obj && GameController::Obj->AlertCanvas)
     {
         engine::Transform* target = GameController::Obj->AlertCanvas.get();
         engine::Transform* source = _alertCanvas.get();
-        for (int i = source->childCount() - 1; i >= 0; --i)
+        std::vector<engine::RectTransform*> alerts;
+        for (int i = 0; i < source->childCount(); ++i)
+            if (auto* child = dynamic_cast<engine::RectTransform*>(source->GetChild(i)))
+                alerts.push_back(child);
+        for (engine::RectTransform* child : alerts)
         {
-            auto* child = dynamic_cast<engine::RectTransform*>(source->GetChild(i));
-            if (!child)
-                continue;
             child->SetParent(target, false);
             child->localScale(engine::Vector3{1, 1, 1});
             child->offsetMin(engine::Vector2{0, 0});

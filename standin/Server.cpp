@@ -158,6 +158,8 @@ std::string Describe(const Fault& f)
         kinds.push_back("hold");
     if (f.httpStatus)
         kinds.push_back("http " + std::to_string(f.httpStatus));
+    if (f.unprocessed)
+        kinds.push_back("unprocessed");
     if (f.closeConnection)
         kinds.push_back("close");
     if (f.body)
@@ -277,6 +279,13 @@ Fault Fault::HttpError(int inStatus)
 {
     Fault f;
     f.httpStatus = inStatus;
+    return f;
+}
+Fault Fault::FailedUnprocessed(int inStatus)
+{
+    Fault f;
+    f.httpStatus = inStatus;
+    f.unprocessed = true;
     return f;
 }
 Fault Fault::Close()
@@ -840,7 +849,7 @@ void Server::OnCommand(const httplib::Request& inRequest, httplib::Response& out
                 pairs.emplace_back("seq", *seq);
             body = FormatReply(*fault->result, pairs);
         }
-        else
+        else if (!fault || !fault->unprocessed)
         {
             body = Answer(inCommand, fields, problem);
         }

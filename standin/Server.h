@@ -66,6 +66,7 @@ struct Fault
     std::chrono::milliseconds delay{0};  // the answer waits this long
     bool hold = false;                   // the answer waits for Release() (or Stop())
     int httpStatus = 0;                  // answered with this HTTP status and a short body
+    bool unprocessed = false;            // the command is not processed, as when the server failed before it
     bool closeConnection = false;        // the connection is closed without an answer
     std::optional<std::string> body;     // this body instead of the reply
     std::optional<std::string> result;   // this result, the command not processed (carries the seq)
@@ -83,6 +84,8 @@ struct Fault
     static Fault Delay(std::chrono::milliseconds inDelay);
     static Fault Hold();
     static Fault HttpError(int inStatus);
+    // An HTTP error of a server that failed before it processed the command: nothing is applied.
+    static Fault FailedUnprocessed(int inStatus);
     static Fault Close();
     static Fault RawBody(std::string inBody);
     static Fault Result(std::string inResult);  // "ok_databaseOffline", "serverResettingClient", ...

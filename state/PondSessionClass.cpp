@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 using lib::utils::Common;
@@ -224,15 +225,21 @@ std::shared_ptr<PondSessionClass> PondSessionClass::fromJSON(const std::string& 
     // Broken text throws (nlohmann's parse and type errors); nothing in the game reads sessions back.
     const auto parsed = nlohmann::ordered_json::parse(s);
     const auto& fields = parsed.contains("class PondSessionClass") ? parsed.at("class PondSessionClass") : parsed;
+    // A number that does not fit its field is refused, never converted out of range.
+    const auto int32At = [](const JSONNode& inNode, const char* inKey)
+    {
+        return static_cast<int32_t>(RecordText::WholeAt(&inNode, inKey, std::numeric_limits<int32_t>::min(),
+                                                        std::numeric_limits<int32_t>::max()));
+    };
     auto session = std::make_shared<PondSessionClass>(nullptr);
-    session->_clientStartTime = fields.value("clientStart", 0);
-    session->_start = fields.value("start", 0);
-    session->_end = fields.value("end", 0);
+    session->_clientStartTime = int32At(fields, "clientStart");
+    session->_start = int32At(fields, "start");
+    session->_end = int32At(fields, "end");
     session->_fishDataAtStartOfSession = fields.value("fish", std::string());
     session->_countTowardsPortal = fields.value("countTowardsPortal", false);
     if (fields.contains("food"))
         for (const auto& food : fields.at("food"))
-            session->_food.push_back(FoodClass{food.value("Type", 0), food.value("Count", 0)});
+            session->_food.push_back(FoodClass{int32At(food, "Type"), int32At(food, "Count")});
     if (fields.contains("actions"))
         for (const auto& action : fields.at("actions"))
         {

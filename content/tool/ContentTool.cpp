@@ -192,6 +192,15 @@ Manifest ReadManifest(const fs::path& inPath)
                 }
                 if (!words.eof() && words.fail())
                     throw ManifestError("bad picture option value");
+                if (!p.texture)
+                {
+                    engine::archive::SpriteData check;
+                    check.width = p.width;
+                    check.height = p.height;
+                    std::copy(std::begin(p.border), std::end(p.border), check.border);
+                    if (const char* problem = engine::archive::SpriteBorderProblem(check))
+                        throw ManifestError(std::string(problem) + ": sprite " + p.name);
+                }
                 m.order.push_back({m.pictures.size(), true});
                 m.pictures.push_back(p);
                 continue;

@@ -1,6 +1,7 @@
 #pragma once
 // The asset archive file format: constants and the decoded payload records. See README.md here.
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -51,6 +52,19 @@ struct SpriteData
     // Pixels at each edge that a sliced image keeps at their size: left, bottom, right, top.
     float border[4] = {0, 0, 0, 0};
 };
+
+// Why a reader refuses a sprite's border, or none: each edge a finite number of at least 0, and the two
+// edges of each direction together no wider than the sprite.
+inline const char* SpriteBorderProblem(const SpriteData& inSprite)
+{
+    for (float edge : inSprite.border)
+        if (!std::isfinite(edge) || edge < 0.0f)
+            return "bad sprite border";
+    if (inSprite.border[0] + inSprite.border[2] > static_cast<float>(inSprite.width) ||
+        inSprite.border[1] + inSprite.border[3] > static_cast<float>(inSprite.height))
+        return "sprite border wider than the sprite";
+    return nullptr;
+}
 
 struct TextureData
 {

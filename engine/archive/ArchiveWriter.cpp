@@ -95,6 +95,10 @@ ArchiveWriter& ArchiveWriter::Add(const std::string& inName, AssetArchive::Paylo
     for (const auto& e : _entries)
         if (e.type == type && e.name == inName)
             throw ArchiveError(std::string("repeated ") + AssetTypeName(type) + " '" + inName + "' in " + _name);
+    // A border that the reader would refuse would drop the whole archive where it is read.
+    if (const auto* sprite = std::get_if<SpriteData>(&inPayload))
+        if (const char* problem = SpriteBorderProblem(*sprite))
+            throw ArchiveError(std::string(problem) + ": sprite '" + inName + "' in " + _name);
     EncodePayload(inPayload);  // checks the payload now rather than when writing
     _entries.push_back({type, inName, std::move(inPayload)});
     return *this;

@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "foundation/BoundedRecord.h"
 #include "foundation/Common.h"
 #include "shell/GameClass.h"
 #include "shell/device/DeviceDetailsClass.h"
@@ -94,10 +95,7 @@ void AudioClass::SetAudioGroup(const std::string& inAudioGroupName, std::vector<
 
 void AudioClass::Record(std::vector<std::string>& inRecord, const std::string& inSoundName)
 {
-    // Dropping the older half at once keeps the cost of a request constant on average.
-    if (inRecord.size() >= REQUEST_RECORD_LIMIT)
-        inRecord.erase(inRecord.begin(), inRecord.begin() + REQUEST_RECORD_LIMIT / 2);
-    inRecord.push_back(inSoundName);
+    lib::utils::AppendBounded(inRecord, inSoundName, REQUEST_RECORD_LIMIT);
 }
 
 void AudioClass::Play(const std::string& inSoundName, int32_t inFromMilliseconds, int32_t inLoopTimes,

@@ -310,20 +310,22 @@ public:
 private:
     std::optional<std::size_t> Search(std::size_t inLineStart, std::size_t inLineEnd) const
     {
-        if (inLineEnd - inLineStart < kSourceClose.size())
-            return std::nullopt;
-        std::size_t candidate = _text.rfind(kSourceClose, inLineEnd - kSourceClose.size());
-        while (candidate != std::string_view::npos && candidate >= inLineStart)
+        // Only this line is searched: a line without the tag must not send the search back through
+        // everything read before it.
+        const std::string_view line = _text.substr(inLineStart, inLineEnd - inLineStart);
+        std::size_t found = line.rfind(kSourceClose);
+        while (found != std::string_view::npos)
         {
+            const std::size_t candidate = inLineStart + found;
             // The white space after one candidate ends before the next one begins, so these runs are
             // read once in all.
             const std::size_t after = candidate + kSourceClose.size();
             const std::size_t trailEnd = Run(_text, after, IsSpace);
             if (trailEnd > after && _text.compare(trailEnd, kUnitClose.size(), kUnitClose) == 0)
                 return candidate;
-            if (candidate == inLineStart)
+            if (found == 0)
                 break;
-            candidate = _text.rfind(kSourceClose, candidate - 1);
+            found = line.rfind(kSourceClose, found - 1);
         }
         return std::nullopt;
     }

@@ -157,6 +157,9 @@ AlertButtonClass* AlertButtonClass::Make(AlertClass* inAlert, const ButtonSpecif
     button->_button->onClick.AddListener(
         [alert, triggered = inButtonSpecifier.Triggered]()
         {
+            // A second press in the frame that closes the alert (a tap and the back key) does nothing.
+            if (AlertClass* open = alert.get(); !open || !open->IsOpen())
+                return;
             if (triggered)
                 triggered();
             PlayAlertSound();

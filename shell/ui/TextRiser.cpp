@@ -2,6 +2,7 @@
 
 #include "engine/Drawing.h"
 #include "engine/Time.h"
+#include "foundation/BoundedRecord.h"
 #include "shell/audio/AudioClass.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ constexpr float kStartY = TextRiser::REST_Y - TextRiser::FADE_IN_RISE_Y;
 
 void TextRiser::Display(const std::string& inMessage)
 {
-    _displayed.push_back(inMessage);
+    lib::utils::AppendBounded(_displayed, inMessage, DISPLAYED_RECORD_LIMIT);
     if (obj)
         obj->Initialise(inMessage);
     else

@@ -5,6 +5,7 @@
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -43,7 +44,8 @@ public:
     static void DestroyAll() {}
     // The messages still waiting.
     static const std::deque<std::string>& RiserQueue() { return _riserQueue; }
-    // Every message displayed so far, oldest first.
+    // The messages displayed so far, oldest first; only the latest DISPLAYED_RECORD_LIMIT are kept.
+    static constexpr size_t DISPLAYED_RECORD_LIMIT = 256;
     static const std::vector<std::string>& Displayed() { return _displayed; }
     // Forgets what was displayed and what waits (a new run, or a test).
     static void ClearDisplayed()

@@ -372,7 +372,10 @@ void ServerInterfaceClass::RequestFailed(SendContext inContext)
 {
     // Any failure marks the server offline; only the failure of the queued message in flight frees the
     // queue for a resend, so that a failing direct command never doubles a queued one.
-    SetServerIsOffline(true, IsInFlight(inContext));
+    const bool inFlight = IsInFlight(inContext);
+    SetServerIsOffline(true, inFlight);
+    if (inFlight)
+        RearmForQuit();
 }
 
 // ---- Replies ----
@@ -511,7 +514,10 @@ void ServerInterfaceClass::Common_CompleteHandler_call(const std::optional<std::
             Common::LOG_GAME_SERVER | Common::LOG_GAME_MINIMAL_SERVER);
         if (resultText == "ok_databaseOffline")
         {
+            const bool inFlight = IsInFlight(_replyContext);
             ServerIsOffline(true);
+            if (inFlight)
+                RearmForQuit();
             return;
         }
         if (resultText == "ok_outdatedClient")
@@ -592,7 +598,8 @@ bool ServerInterfaceClass::SendFirstQueuedMessage()
         return false;
     }
     _activeQueuedServerMessage = *head;
-    _nextMessageSendTime = _lastServerResponseRecievedTime + 1.0f;
+    // Quitting leaves no time for the usual second between messages: the next frame sends it.
+    _nextMessageSendTime = _quitFlush ? std::numeric_limits<float>::lowest() : _lastServerResponseRecievedTime + 1.0f;
     AwaitingQueuedMessageResponse(true);
     return true;
 }
@@ -631,6 +638,20 @@ void ServerInterfaceClass::SendArmedMessage()
     SendContext context{true, ++_lastSendId};
     _inFlightSendId = context.sendId;
     SendRequest(message.ScriptVars(), message.CorePhpName(), message.CoreEventName(), 1, message.RootUrl(), context);
+}
+
+void ServerInterfaceClass::BeginQuitFlush()
+{
+    _quitFlush = true;
+    if (_activeQueuedServerMessage)
+        _nextMessageSendTime = std::numeric_limits<float>::lowest();
+}
+
+void ServerInterfaceClass::RearmForQuit()
+{
+    // Without the quit, the watchdog sends the head again later; a quit cannot wait that long.
+    if (_quitFlush && !_activeQueuedServerMessage && SendFirstQueuedMessage())
+        _nextMessageSendTime = realNow() + QUIT_RESEND_SECONDS;
 }
 
 void ServerInterfaceClass::FrameUpdate()

@@ -117,6 +117,11 @@ public:
     void RetrySendFirstQueuedMessage();
     void ResetServerMessageQueue();
     bool AwaitingQueuedMessageResponse() const { return _awaitingQueuedMessageResponse; }
+    // The application quits: for its last seconds the queue goes as fast as it can, offline or not;
+    // each message leaves as soon as the one before is answered, and a failed one is sent again.
+    void BeginQuitFlush();
+    bool QuitFlushing() const { return _quitFlush; }
+    static constexpr float QUIT_RESEND_SECONDS = 0.25f;
     bool WaitingForGuaranteedMessageResponse() const;
     int QueuedMessagesCount() const { return _outgoingMessageQueue.QueuedMessagesCount(); }
     std::optional<std::string> FirstQueuedMessageEventName() const;
@@ -192,6 +197,8 @@ private:
                      const std::optional<std::string>& inCoreEventName, int32_t inMaxFailedAttempts,
                      const std::optional<std::string>& inRootUrl, SendContext inContext);
     void SendArmedMessage();
+    // While quitting: the head is armed again after a failure or an offline answer.
+    void RearmForQuit();
     void RequestFailed(SendContext inContext);
     void AwaitingQueuedMessageResponse(bool inValue);
     void SetServerIsOffline(bool inValue, bool inClearAwaiting);
@@ -224,6 +231,7 @@ private:
     float _lastServerResponseRecievedTime = 0;
     float _nextMessageSendTime = NEVER;
     std::optional<QueuedServerMessageClass> _activeQueuedServerMessage;
+    bool _quitFlush = false;
 
     GameRootLinks _links;
     // The sending of the queue's head now awaited (0: none); stale failures and replies of earlier

@@ -3,8 +3,11 @@
 #include "engine/archive/ArchiveWriter.h"
 #include "engine/archive/AssetArchive.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 
 using namespace engine::archive;
@@ -160,6 +163,31 @@ TEST(ArchiveFormat, WriterRefusesWhatTheReaderWouldRefuse)
     EXPECT_THROW(w.Add("p", SpriteData{2, 2, 0.5f, 0.5f, 100.0f, "", {1, 2, 3}}), ArchiveError);
     EXPECT_THROW(w.Add("s", SoundClipData{1.0f, 8000, 2, {1, 2, 3}}), ArchiveError);
     EXPECT_THROW(ArchiveWriter(""), ArchiveError);
+
+    // Borders the reader refuses are refused where they are written, naming the sprite.
+    const std::array<std::array<float, 4>, 4> badBorders = {{
+        {-1, 0, 0, 0},
+        {0, 0, std::numeric_limits<float>::quiet_NaN(), 0},
+        {3, 0, 2, 0},  // left and right wider than the 4 pixel sprite
+        {0, 5, 0, 0},
+    }};
+    for (const auto& border : badBorders)
+    {
+        SpriteData sprite{4, 4, 0.5f, 0.5f, 100.0f, "", {}};
+        std::copy(border.begin(), border.end(), sprite.border);
+        try
+        {
+            w.Add("barEnd", sprite);
+            ADD_FAILURE() << "accepted " << border[0] << " " << border[1] << " " << border[2] << " " << border[3];
+        }
+        catch (const ArchiveError& e)
+        {
+            EXPECT_NE(std::string(e.what()).find("'barEnd'"), std::string::npos) << e.what();
+        }
+    }
+    SpriteData fits{4, 4, 0.5f, 0.5f, 100.0f, "", {}};
+    std::copy_n(std::array<float, 4>{2, 4, 2, 0}.begin(), 4, fits.border);
+    EXPECT_NO_THROW(w.Add("barEnd", fits));
 }
 
 TEST(ArchiveDamage, EveryTruncationIsAnError)

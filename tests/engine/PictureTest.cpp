@@ -136,7 +136,34 @@ struct JpegCase
     bool gray;
     bool progressive;
     int width, height;
+    // Grey only: every coefficient in scans of its own, first and refined, instead of the usual ten.
+    bool everyCoefficientScanned = false;
 };
+
+// 2 scans for the DC and 2 for each of the 63 AC coefficients: 128 in all.
+std::vector<jpeg_scan_info> EveryCoefficientScans()
+{
+    std::vector<jpeg_scan_info> scans;
+    const auto add = [&](int inFirst, int inLast, int inHigh, int inLow)
+    {
+        jpeg_scan_info scan{};
+        scan.comps_in_scan = 1;
+        scan.component_index[0] = 0;
+        scan.Ss = inFirst;
+        scan.Se = inLast;
+        scan.Ah = inHigh;
+        scan.Al = inLow;
+        scans.push_back(scan);
+    };
+    add(0, 0, 0, 1);
+    add(0, 0, 1, 0);
+    for (int k = 1; k < 64; ++k)
+    {
+        add(k, k, 0, 1);
+        add(k, k, 1, 0);
+    }
+    return scans;
+}
 
 // Flat 8 x 8 blocks, so that a lossy round trip keeps the block centres close.
 Rgba BlockColor(int x, int y, bool gray)
@@ -163,6 +190,12 @@ Bytes MakeJpeg(const JpegCase& c)
     jpeg_set_quality(&info, 95, TRUE);
     if (c.progressive)
         jpeg_simple_progression(&info);
+    const std::vector<jpeg_scan_info> scans = EveryCoefficientScans();
+    if (c.everyCoefficientScanned)
+    {
+        info.scan_info = scans.data();
+        info.num_scans = static_cast<int>(scans.size());
+    }
     jpeg_start_compress(&info, TRUE);
     Bytes row(static_cast<std::size_t>(c.width) * info.input_components);
     while (info.next_scanline < info.image_height)
@@ -252,6 +285,21 @@ TEST(Picture, DecodesBaselineAndProgressiveJpeg)
         for (int y = std::min(3, c.height - 1); y < c.height; y += 8)
             for (int x = std::min(3, c.width - 1); x < c.width; x += 8)
                 ExpectNear(PixelFromTop(t, x, y), BlockColor(x, y, c.gray), 12, Where(c.name, x, y));
+    }
+}
+
+TEST(Picture, AProgressiveJpegOfTooManyScansIsRefused)
+{
+    static_assert(128 > picture::kMaxJpegScans);
+    const Bytes file = MakeJpeg({"every coefficient scanned", true, true, 16, 16, true});
+    try
+    {
+        picture::Decode(file, "scans");
+        FAIL() << "decoded a JPEG of 128 scans";
+    }
+    catch (const PictureError& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("scans"), std::string::npos) << e.what();
     }
 }
 

@@ -157,6 +157,17 @@ TEST_F(LocTest, LanguageFileScanIsLinearOnHostileLines)
     file += "\n<trans-unit id=\"2\" resname=\"IDS_B\">\n<source>b</source>\n</trans-unit>\n";
     const Loc::Dictionary map = Loc::ParseLoadedTranslationFile(file);
     EXPECT_EQ(map, (Loc::Dictionary{{"IDS_B", "b"}}));
+
+    // A file as large as allowed of entry lines without their closing tag: the search for each line's
+    // end stays on that line instead of going back through all that was read before it.
+    const std::string open = "<trans-unit id=\"1\" resname=\"IDS_A\"> <source>no end here\n";
+    std::string lines;
+    lines.reserve(Loc::MAX_LANGUAGE_FILE_BYTES);
+    while (lines.size() + open.size() <= Loc::MAX_LANGUAGE_FILE_BYTES - 64)
+        lines += open;
+    lines += "<trans-unit id=\"2\" resname=\"IDS_B\">\n<source>b</source>\n</trans-unit>\n";
+    ASSERT_TRUE(Loc::IsWellFormedLanguageFile(lines));
+    EXPECT_EQ(Loc::ParseLoadedTranslationFile(lines), (Loc::Dictionary{{"IDS_B", "b"}}));
 }
 
 TEST_F(LocTest, OnlyUtf8TextWithinTheLimitCanBeALanguageFile)

@@ -112,6 +112,20 @@ TEST_F(GameRootSteps, AtMostTenReportsGoOutUntilStepEight)
     EXPECT_EQ(game->LiveReportErrorCount(), 0);
 }
 
+TEST_F(GameRootSteps, TheRecordOfReportsKeepsTheLatestWithinItsBound)
+{
+    const size_t reports = GameClass::REPORTED_ERRORS_LIMIT * 3 + 7;
+    for (size_t i = 0; i < reports; ++i)
+        GameClass::HandleError("silent " + std::to_string(i), true);
+    const auto& kept = game->ReportedErrors();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_LE(kept.size(), GameClass::REPORTED_ERRORS_LIMIT);
+    EXPECT_EQ(kept.back().message, "silent " + std::to_string(reports - 1));
+    // What is kept is the latest stretch, in order.
+    for (size_t i = 1; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i].message, "silent " + std::to_string(reports - kept.size() + i));
+}
+
 TEST(GameRootVersion, OnlyAClientBelowTheMinimumIsTooOld)
 {
     EXPECT_TRUE(GameClass::CheckMinimumClientVersion("1.14.3"));

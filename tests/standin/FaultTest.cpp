@@ -38,6 +38,7 @@ TEST_F(StandinFaults, AnswerFaultsReachTheClient)
     };
     const std::vector<Case> cases = {
         {"special result", Fault::Result("ok_databaseOffline"), true, 200, "result=ok_databaseOffline&seq=1"},
+        {"failed before processing", Fault::FailedUnprocessed(500), true, 500, "stand-in error 500"},
         {"http error", Fault::HttpError(503), true, 503, "stand-in error 503"},
         {"closed", Fault::Close(), false, 0, ""},
         {"raw body", Fault::RawBody("no result at all"), true, 200, "no result at all"},
@@ -52,8 +53,9 @@ TEST_F(StandinFaults, AnswerFaultsReachTheClient)
         EXPECT_EQ(answer.ok, c.answered) << c.name;
         EXPECT_EQ(answer.status, c.status) << c.name;
         EXPECT_EQ(answer.body, c.body) << c.name;
-        // Except for the special result, the command was processed: seq 1 is now a repeat.
-        if (c.fault.result)
+        // Except for the special result and the failure before processing, the command was processed:
+        // seq 1 is now a repeat.
+        if (c.fault.result || c.fault.unprocessed)
         {
             EXPECT_EQ(_server->Sessions().size(), 0u);
         }

@@ -362,5 +362,12 @@ TEST_F(PondSessionTest, FromJsonReadsTheWrittenForm)
     const auto back = session.fromJSON(session.toJSON());
     EXPECT_EQ(back->toJSON(), session.toJSON());
     EXPECT_EQ(back->OpenActionIndex(), 1);
+
+    // Numbers that do not fit a field are refused, not converted out of range.
+    for (const char* text : {R"({"clientStart": 1e10})", R"({"start": 1e300})", R"({"end": -3000000000})",
+                             R"({"end": 1.5})", R"({"food": [{"Type": 1, "Count": 1e10}]})"})
+        EXPECT_THROW(session.fromJSON(text), std::exception) << text;
+    EXPECT_EQ(session.fromJSON(R"({"start": 2147483647, "end": -2147483648})")->EndTimeInMilliseconds(),
+              -2147483647 - 1);
 }
 }  // namespace

@@ -108,6 +108,22 @@ TEST_F(AlertTest, AnOkWithoutAHandlerStillSoundsAndCloses)
     EXPECT_EQ(AlertManager::TopAlert(), nullptr);
 }
 
+TEST_F(AlertTest, ASecondPressInTheFrameThatClosesTheAlertDoesNothing)
+{
+    AlertClass* alert =
+        AlertManager::ShowAlertYesNo("m", "t", Type::ALERT_INFO, Record("Yes"), Record("No"), nullptr, true);
+    harness.Step();
+    // A tap released in the frame of a back-key press: both reach the alert before it goes.
+    alert->GetButton(1)->Press();
+    alert->GetButton(1)->Press();
+    alert->GetButton(0)->Press();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].button, "Yes");
+    EXPECT_EQ(Count(AudioClass::Played(), "buttonDown"), 1u);
+    harness.Step();
+    EXPECT_EQ(AlertManager::TopAlert(), nullptr);
+}
+
 TEST_F(AlertTest, AMissingTitleIsTheTypesOwnAndOnlyTroubleSoundsTheError)
 {
     const struct

@@ -113,6 +113,16 @@ TEST_F(RiserTest, AMessageWithoutARiserWaitsForTheNextToComplete)
     EXPECT_TRUE(riser->gameObject()->activeSelf());
 }
 
+TEST_F(RiserTest, TheRecordOfShownMessagesKeepsTheLatestWithinItsBound)
+{
+    const size_t messages = TextRiser::DISPLAYED_RECORD_LIMIT * 2 + 3;
+    for (size_t i = 0; i < messages; ++i)
+        TextRiser::Display("message " + std::to_string(i));
+    ASSERT_FALSE(TextRiser::Displayed().empty());
+    EXPECT_LE(TextRiser::Displayed().size(), TextRiser::DISPLAYED_RECORD_LIMIT);
+    EXPECT_EQ(TextRiser::Displayed().back(), "message " + std::to_string(messages - 1));
+}
+
 TEST_F(RiserTest, ARewardTileShowsItsRarity)
 {
     engine::archive::ArchiveWriter assets("qxassets.2x");

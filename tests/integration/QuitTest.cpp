@@ -1,0 +1,108 @@
+// Quitting: the quit's few seconds deliver the queue and the quit's own session against the stand-in,
+// also while the server counts as offline, with a tick in flight, or when the quit's tick fails once.
+#include "StartUpFixture.h"
+#include "shell/ui/ScreenNavigator.h"
+
+namespace
+{
+bool Applied(const standin::Server& inServer, const std::string& inAction)
+{
+    for (const auto& applied : inServer.Sessions())
+        for (const auto& action : applied.session.actions)
+            if (action == inAction)
+                return true;
+    return false;
+}
+}  // namespace
+
+TEST_F(StartUpGame, TheQuitDeliversItsSessionThroughServerFaults)
+{
+    struct Case
+    {
+        const char* name;
+        // Before the quit: leaves the client in the state the case is about.
+        std::function<void()> before;
+        // Each frame of the quit's wait, with the game seconds since the quit.
+        std::function<void(double)> during;
+    };
+    const Case cases[] = {
+        {"the server counts as offline",
+         [this]()
+         {
+             server->InjectFault("CommunicationsTick", standin::Fault::Result("ok_databaseOffline"));
+             Tick("FRAMERATE|51");
+             ASSERT_TRUE(RunUntil([&]() { return Server()->ServerIsOffline(); })) << Describe();
+         },
+         nullptr},
+        {"a tick is in flight",
+         [this]()
+         {
+             server->InjectFault("CommunicationsTick", standin::Fault::Hold());
+             Tick("FRAMERATE|52");
+             ASSERT_TRUE(RunUntil([&]() { return RequestsFor("CommunicationsTick").size() == 1; })) << Describe();
+         },
+         // Its reply comes late in the wait: a second's spacing after it would miss the end.
+         [this](double inSeconds)
+         {
+             if (inSeconds >= 2.2)
+                 server->Release();
+         }},
+        {"the quit's tick fails once",
+         [this]() { server->InjectFault("CommunicationsTick", standin::Fault::FailedUnprocessed(500)); }, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartServer();
+        Launch();
+        ASSERT_TRUE(RunToStarted()) << Describe();
+        RunFor(2);
+        c.before();
+        const std::string action = std::string("FRAMERATE|") + std::to_string(60 + (&c - cases));
+        Data().CurrentSession()->AddAction(action);
+        GameStartUp::BeginQuit();
+        double waited = 0;
+        // The quit's wait as the executable runs it: frames until nothing is pending or the time is up.
+        while (GameStartUp::QuitFlushPending() && waited < GameStartUp::QUIT_FLUSH_SECONDS)
+        {
+            if (c.during)
+                c.during(waited);
+            Step();
+            waited += FRAME;
+        }
+        EXPECT_FALSE(GameStartUp::QuitFlushPending()) << Describe();
+        EXPECT_TRUE(Applied(*server, action)) << Describe();
+        EXPECT_TRUE(Errors(false).empty()) << Describe();
+        server->Release();
+        EndRun();
+        server->Stop();
+        server.reset();
+    }
+}
+
+TEST_F(StartUpGame, TheQuitAlertsYesQuitsTheGameAsTheGamesOwnEnd)
+{
+    StartServer();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    RunFor(2);
+    GameController::Obj->screenNavigator()->ShowQuitAlert();
+    AlertClass* alert = OpenAlert(lib::locale::Loc::T("Quit Game?", "IDS_QUIT_GAME_TITLE"));
+    ASSERT_NE(alert, nullptr);
+    Data().CurrentSession()->AddAction("FRAMERATE|70");
+    // Yes is the second button; No, the first, answers the back key.
+    ASSERT_EQ(alert->GetButton(1)->Label(), lib::locale::Loc::T("Yes", "IDS_YES"));
+    ASSERT_TRUE(engine->isRunning());
+    alert->ButtonClicked(1);
+    EXPECT_FALSE(engine->isRunning());
+    EXPECT_TRUE(engine->quitByApplication());
+    ASSERT_TRUE(RunUntil([&]() { return !GameStartUp::QuitFlushPending(); }, GameStartUp::QUIT_FLUSH_SECONDS))
+        << Describe();
+    EXPECT_TRUE(Applied(*server, "FRAMERATE|70")) << Describe();
+
+    // Closing the window is not the game's own end.
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    engine->Quit();
+    EXPECT_FALSE(engine->quitByApplication());
+}
