@@ -12,11 +12,15 @@
 #include "popups/HeaderPreyHintClass.h"
 #include "popups/HeaderWifiIconClass.h"
 #include "popups/PopupLevelUnlockClass.h"
+#include "popups/infopanels/InfoPanelBoostAgilityAgainClass.h"
+#include "popups/infopanels/InfoPanelEggReadyClass.h"
 #include "popups/infopanels/InfoPanelExpandPondClass.h"
+#include "popups/infopanels/InfoPanelLevelUpClass.h"
 #include "screens/ScreenPondClass.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/ui/PopupManagerClass.h"
 #include "shell/ui/PulsingButtonClass.h"
+#include "shell/ui/ScreenNavigator.h"
 #include "state/GemProgressDataClass.h"
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
@@ -195,4 +199,42 @@ TEST_F(PondOverlay, CountersShowThePlayersPearlsAndPointsAndTheConnection)
     const double spinStart = engine::Time::timeAsDouble();
     ASSERT_TRUE(RunUntil([&] { return pearls->_plusButton->gameObject()->activeSelf(); }, 30)) << Describe();
     EXPECT_GE(engine::Time::timeAsDouble() - spinStart, 1.2 - 0.03) << "the refresh spins at least 1.2 s";
+}
+
+TEST_F(PondOverlay, PanelsComeUnderTheHolderAndLeadOnWhenTapped)
+{
+    InfoPanelControllerClass& panels = ScreenPondClass::Obj->InfoPanelController();
+    auto tapWhenShown = [&](InfoPanelClass* inPanel)
+    {
+        RunFor(1.0);  // more than half of the fade in
+        inPanel->GetComponent<engine::Button>()->Press();
+    };
+
+    AudioClass::ClearPlayed();
+    Data().EVENT_EGG_READY.Invoke(&Data());
+    auto* egg = panels.GetFirstInfoPanelOfType<InfoPanelEggReadyClass>();
+    ASSERT_NE(egg, nullptr) << "a ready egg brings its panel";
+    EXPECT_EQ(egg->transform()->parent(), ScreenPondClass::Obj->_infoPanelHolder->transform());
+    EXPECT_NE(std::find(AudioClass::Played().begin(), AudioClass::Played().end(), "Ondu_UI_NewEgg"),
+              AudioClass::Played().end());
+    EXPECT_EQ(egg->GetComponent<InfoPanelComponentLookupClass>()->title->text(), "Egg hatched!");
+    ASSERT_TRUE(RunUntil([] { return !InfoPanelClass::IsProcessing(); }, 20));
+    panels.DestroyPanel(egg);
+
+    // With no boost held, "Boost Again?" only fades.
+    Data().BoostAgility(0);
+    auto* again = panels.InitialiseUniqueInfoPanel<InfoPanelBoostAgilityAgainClass>(3.0f);
+    tapWhenShown(again);
+    for (const std::string& action : Data().CurrentSession()->Actions())
+        EXPECT_EQ(action.rfind("USE_BOOST", 0), std::string::npos) << action;
+    RunFor(0.5);
+    EXPECT_EQ(panels.GetFirstInfoPanelOfType<InfoPanelBoostAgilityAgainClass>(), nullptr) << "it faded out";
+    ASSERT_TRUE(RunUntil([] { return !InfoPanelClass::IsProcessing(); }, 20));
+
+    // The level-up panel opens the koi's details.
+    auto* levelUp = panels.InitialiseUniqueInfoPanel<InfoPanelLevelUpClass>(3.0f);
+    tapWhenShown(levelUp);
+    RunFor(1.0);
+    ASSERT_FALSE(ScreenNavigator::Stack().empty());
+    EXPECT_EQ(ScreenNavigator::Stack().back()->name(), "Screen_FishDetails") << Describe();
 }
