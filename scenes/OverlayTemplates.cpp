@@ -33,16 +33,19 @@ engine::SceneObject* BuildInfoPanel(engine::Transform* inParent)
     lookup->Icon->raycastTarget = false;
 
     engine::SceneObject* title = AnchoredBox("Title", panel->transform(), {0.0f, 0.5f}, {1.0f, 1.0f});
-    RectOf(title)->offsetMin({70.0f, 0.0f});
-    RectOf(title)->offsetMax({-28.0f, -4.0f});
-    lookup->title = LabelText(title, 20, {1.0f, 0.86f, 0.5f, 1.0f}, engine::FontStyle::Bold);
+    RectOf(title)->offsetMin({68.0f, 0.0f});
+    RectOf(title)->offsetMax({-22.0f, -4.0f});
+    lookup->title = LabelText(title, 17, {1.0f, 0.86f, 0.5f, 1.0f}, engine::FontStyle::Bold);
     lookup->title->alignment(engine::TextAnchor::MiddleLeft);
+    // Longer translations shrink to the row rather than being cut.
+    lookup->title->resizeTextForBestFit(true);
 
     engine::SceneObject* description = AnchoredBox("Description", panel->transform(), {0.0f, 0.0f}, {1.0f, 0.5f});
-    RectOf(description)->offsetMin({70.0f, 4.0f});
-    RectOf(description)->offsetMax({-28.0f, 0.0f});
-    lookup->description = LabelText(description, 16, {1.0f, 1.0f, 1.0f, 1.0f});
+    RectOf(description)->offsetMin({68.0f, 4.0f});
+    RectOf(description)->offsetMax({-22.0f, 0.0f});
+    lookup->description = LabelText(description, 14, {1.0f, 1.0f, 1.0f, 1.0f});
     lookup->description->alignment(engine::TextAnchor::MiddleLeft);
+    lookup->description->resizeTextForBestFit(true);
 
     engine::SceneObject* arrow =
         SizedBox("GotoArrow", panel->transform(), {1.0f, 0.5f}, {-14.0f, 0.0f}, {16.0f, 24.0f});
