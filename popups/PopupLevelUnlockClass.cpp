@@ -367,7 +367,8 @@ void PopupLevelUnlockClass::CraftButtonTriggeredHandler(engine::Button* inButton
         const JSONNode* rowJson = At(_gemProgressData->LevelRecipe(), static_cast<size_t>(row));
         if (!rowJson)
             GameClass::HandleError("PopupLevelUnlockClass: no recipe row " + std::to_string(row), true);
-        const bool gemResult = TextAt(Child(rowJson, "result"), "type") == "gem";
+        // A row the gems data lacks reads as a gem row.
+        const bool gemResult = !rowJson || TextAt(Child(rowJson, "result"), "type") == "gem";
         const bool needsPrey =
             TextAt(Child(rowJson, "first"), "type") == "prey" || TextAt(Child(rowJson, "second"), "type") == "prey";
         AlertManager::ShowAlertOk(needsPrey ? Loc::T("You need to catch more prey", "IDS_UNLOCK_LEVEL_PREYS")

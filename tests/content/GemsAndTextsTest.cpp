@@ -3,6 +3,7 @@
 
 #include "ContentFixture.h"
 #include "engine/Harness.h"
+#include "scenes/OverlayPopupsScene.h"
 #include "shell/GameClass.h"
 #include "shell/locale/Loc.h"
 #include "state/GemDataClass.h"
@@ -126,6 +127,16 @@ TEST(GemRecipes, EveryLevelsGemsHaveAColourAndPicturesAndCraftToThePortal)
             EXPECT_TRUE(CraftToThePortal(gems)) << text << " gets stuck at " << gems.ToString();
         }
     }
+}
+
+TEST(GemsData, TheCraftingPopupHasARowForEveryRowOfTheLongestRecipe)
+{
+    const auto gemsData = ReadJson("GemsData.json");
+    size_t longest = 0;
+    for (const auto& [level, rows] : gemsData.items())
+        longest = std::max(longest, rows.size());
+    EXPECT_GT(longest, 0u);
+    EXPECT_LE(longest, static_cast<size_t>(scenes::LEVEL_UNLOCK_ROWS));
 }
 
 namespace
