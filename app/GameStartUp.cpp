@@ -8,6 +8,7 @@
 #include "scenes/FishScreens.h"
 #include "scenes/KoiTemplate.h"
 #include "scenes/MatingTemplates.h"
+#include "scenes/OverlayTemplates.h"
 #include "scenes/PondFloorTemplates.h"
 #include "scenes/PreyTemplates.h"
 #include "scenes/SnowTemplates.h"
@@ -36,6 +37,7 @@ void GameStartUp::Launch()
     scenes::RegisterMatingTemplates();
     scenes::RegisterCutsceneTemplates();
     scenes::RegisterWidgetTemplates();
+    scenes::RegisterOverlayTemplates();
     scenes::RegisterFishListTemplates();
     scenes::RegisterStartUpScenes();
     engine::SceneManager::LoadSceneAsync(scenes::LOADING_SCREEN_SCENE);

@@ -5,6 +5,7 @@
 #include "pond/FishAnimationClass.h"
 #include "pond/PondClass.h"
 #include "pond/PreyManagerClass.h"
+#include "popups/GemCraftingButtonControllerClass.h"
 #include "popups/infopanels/InfoPanelAccountLoginClass.h"
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
 #include "popups/infopanels/InfoPanelLevelUpClass.h"
@@ -131,6 +132,8 @@ void PondClass::AdvancePreyTapHint(bool inOnPrey)
 
 void PondClass::GemsNeedToBeCrafted(const GemProgressDataClass& inGemProgressData)
 {
+    if (GemCraftingButtonControllerClass* button = _gemButtonCraftingController.get())
+        button->GemsNeedToBeCrafted(true);
     const PlayerFishClass* fish = Fish();
     if (fish && fish->Genetics() && fish->Genetics()->Fid() == 1 && !_gemsButtonNeverEverClicked &&
         inGemProgressData.PortalLevel() == 1 && _gemsButtonNeverClickedThisSession)
@@ -148,8 +151,10 @@ void PondClass::GemButtonTriggered()
 
 void PondClass::GotoGemCraftingPopupHandler()
 {
-    // The gem button opens the crafting popup; until the pond screen has one, the hint only ends.
-    GemButtonTriggered();
+    if (GemCraftingButtonControllerClass* button = _gemButtonCraftingController.get())
+        button->GemButtonTriggered();
+    else
+        GemButtonTriggered();
 }
 
 void PondClass::LevelUpInfoPanelTouched()
@@ -297,5 +302,7 @@ void PondClass::GemDataReinitialised()
         return;
     if (_preyManager)
         _preyManager->UpdateAvailablePrey(fish->Genetics()->PortalLevel());
+    if (GemCraftingButtonControllerClass* button = _gemButtonCraftingController.get())
+        button->GameplayVisible(true);
     fish->Genetics()->StartNewSession();
 }

@@ -282,7 +282,7 @@ void InfoPanelControllerClass::EggReadyHandler()
     }
     AudioClass::Play("Ondu_UI_NewEgg");
     if (auto* panel = InitialiseUniqueInfoPanel<InfoPanelEggReadyClass>(3.0f))
-        panel->EggId(data->NextEggIdToBeReady());
+        panel->ReadyEggId(data->NextEggIdToBeReady());
 }
 
 void InfoPanelControllerClass::UiVisible(bool inVisible)
