@@ -95,6 +95,7 @@ int main(int argc, char** argv)
         const auto runFrame = [&](bool inShown)
         {
             platform::Services::Http().Pump();
+            platform::Services::PumpAnswers();
             if (inShown)
                 frontend.BeforeFrame();
             engine.Step(frame.count());

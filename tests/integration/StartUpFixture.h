@@ -122,11 +122,13 @@ protected:
         engine.reset();
     }
 
-    // One frame: both clocks move, the transport is pumped, then a short real wait lets loopback I/O happen.
+    // One frame: both clocks move, the transport and the vendor services' answers are pumped, then a short real wait
+    // lets loopback I/O happen.
     void Step(double inSeconds = FRAME)
     {
         engine->clock().AdvanceRealTime(inSeconds);
         http->Pump();
+        platform::Services::PumpAnswers();
         engine->Step(inSeconds);
         if (server)
             server->SetNow(_serverEpoch + static_cast<int64_t>(engine::Time::realtimeSinceStartupAsDouble()));
