@@ -95,7 +95,8 @@ inline void SignInSocial(const std::string& inId = "10001")
     social.userId = inId;
     social.graph.insert(social.graph.begin(), {"/me", PlayerReply(inId)});
     FacebookClass::Obj()->Connect();
-    PumpAnswersUntil([] { return !FacebookClass::Obj()->Connecting(); });
+    // The sign-in, then what it asks for (the friends).
+    PumpAnswersUntil([] { return platform::Services::Answers().Pending() == 0; });
 }
 
 // The reports as "kind id value" texts: "unlock", "progress" or "score".
