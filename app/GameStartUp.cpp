@@ -1,10 +1,12 @@
 #include "app/GameStartUp.h"
 
 #include "engine/Engine.h"
+#include "platform/Services.h"
 #include "pond/PreyManagerClass.h"
 #include "pond/SnowParticleEmitter.h"
 #include "popups/PopupRestoreGameClass.h"
 #include "scenes/CutsceneTemplates.h"
+#include "scenes/FishScreens.h"
 #include "scenes/KoiTemplate.h"
 #include "scenes/MatingTemplates.h"
 #include "scenes/PondFloorTemplates.h"
@@ -38,6 +40,7 @@ void GameStartUp::Launch()
     scenes::RegisterMatingTemplates();
     scenes::RegisterCutsceneTemplates();
     scenes::RegisterWidgetTemplates();
+    scenes::RegisterFishListTemplates();
     scenes::RegisterStartUpScenes();
     engine::SceneManager::LoadSceneAsync(scenes::LOADING_SCREEN_SCENE);
 }
@@ -66,6 +69,28 @@ std::string GameStartUp::Describe()
     if (GameClass::Obj)
         for (const auto& e : GameClass::Obj->ReportedErrors())
             text += std::string("\n  ") + (e.silent ? "silent: " : "loud: ") + e.message;
+    return text;
+}
+
+std::string GameStartUp::WaitingFor()
+{
+    if (Started())
+        return {};
+    std::string text = "step " + std::to_string(GameClass::CurrentCStep());
+    if (const ScreenLoadingClass* loading = ScreenLoadingClass::Obj)
+    {
+        std::string phases;
+        for (int32_t i = 0; i < NUM_LOADING_PHASES; ++i)
+            if (loading->Progress(static_cast<LoadingPhase>(i)) < 1.0f)
+                phases += std::string(phases.empty() ? "" : " ") + LoadingPhaseNames[static_cast<std::size_t>(i)];
+        text += phases.empty() ? ", the loading screen's end" : ", phases " + phases;
+    }
+    else if (!GameController::Obj)
+        text += ", the loading scene";
+    else
+        text += ", the loading scene's retirement";
+    if (const std::size_t requests = platform::Services::Http().ActiveCount())
+        text += ", " + std::to_string(requests) + " request(s) in flight";
     return text;
 }
 

@@ -20,6 +20,9 @@ public:
     static bool Stopped();
     // The run's state in one line, for the log and for tests.
     static std::string Describe();
+    // What the start-up still waits for in this frame: its step, the loading phases not yet full and the
+    // requests in flight; empty once the game has started. The start-up waits log writes it each frame.
+    static std::string WaitingFor();
 
     // The quit of the application: the running session is closed and sent.
     static void BeginQuit();

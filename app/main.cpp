@@ -1,18 +1,22 @@
-// The game executable: the engine stepped in real time at a fixed rate, the window when there is a
-// display, and the game's start-up from the loading scene (see GameStartUp).
+// The game executable: the engine stepped at a fixed rate (by the real time between frames in the window,
+// see FrameClock), the window when there is a display, and the game's start-up from the loading scene (see
+// GameStartUp).
 
+#include "app/FrameClock.h"
 #include "app/Frontend.h"
 #include "app/GameStartUp.h"
 #include "app/RunOptions.h"
 #include "engine/Engine.h"
 #include "platform/Folders.h"
 #include "platform/Services.h"
+#include "platform/sdk/DesktopSdks.h"
 #include "shell/GameClass.h"
 #include "state/server/ServerInterfaceClass.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -74,6 +78,10 @@ int main(int argc, char** argv)
         // The window, when there is a display; it draws each frame and feeds the input. It sets the
         // screen that the start-up reads the device's content scale from.
         Frontend frontend(engine, *options);
+        // In a window the placeholder ads are seen and end by a tap or their time; headless they end by
+        // themselves.
+        if (auto* ads = dynamic_cast<platform::DesktopMobileAds*>(&platform::Services::Ads()))
+            ads->SetDrawnByWindow(frontend.HasWindow());
         GameStartUp::Launch();
 
         using Clock = std::chrono::steady_clock;
@@ -91,6 +99,7 @@ int main(int argc, char** argv)
         // An interrupt ends the run between two frames, so that the session is sent and the settings saved.
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);
+        FrameClock gameClock(frame.count(), frontend.HasWindow() && !options->screenshot);
         // The frames after the quit only let the messages go: nothing is shown or taken any more.
         const auto runFrame = [&](bool inShown)
         {
@@ -98,17 +107,24 @@ int main(int argc, char** argv)
             platform::Services::PumpAnswers();
             if (inShown)
                 frontend.BeforeFrame();
-            engine.Step(frame.count());
+            engine.Step(gameClock.Step(Clock::now(), engine.clock().maximumDeltaTime()));
             const bool goOn = !inShown || frontend.AfterFrame();
             next += std::chrono::duration_cast<Clock::duration>(frame);
-            // A frame that ran late is not made up for.
+            // A frame that ran late does not make the next ones come sooner.
             if (next < Clock::now())
                 next = Clock::now();
             std::this_thread::sleep_until(next);
             return goOn;
         };
+        // The start-up waits log: which step each frame of the start-up waits for.
+        const bool logStartUpWaits = std::getenv("KELPO_LOG_START_UP_WAITS") != nullptr;
+        int frameNumber = 0;
         while (engine.isRunning() && Clock::now() < end && !g_interrupted)
         {
+            if (logStartUpWaits && !startedAfter)
+                std::clog << "kelpo: start-up frame " << frameNumber << " waits for " << GameStartUp::WaitingFor()
+                          << "\n";
+            ++frameNumber;
             if (!runFrame(true))
                 break;
             if (options->pressAlerts)

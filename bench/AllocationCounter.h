@@ -10,6 +10,8 @@
 // The replaced operators pair the C allocator with delete on purpose.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
+#include "BenchMain.h"
+
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cerrno>
@@ -41,7 +43,7 @@ inline void CountAllocation()
 }
 
 // The timed loop over steady-state frames, one call of inFrame an iteration: reports allocs_per_frame and
-// a frame's share of 16.7 ms, and fails the benchmark when any frame allocated.
+// a frame's share of 16.7 ms, and fails the benchmark when any frame allocated (without skipping: see Fail).
 template <class Frame>
 void TimeFramesWithoutAllocation(benchmark::State& state, Frame inFrame)
 {
@@ -58,7 +60,40 @@ void TimeFramesWithoutAllocation(benchmark::State& state, Frame inFrame)
     state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
     state.counters["share_of_16_7ms"] = frames ? seconds / double(frames) / 0.0167 : 0.0;
     if (allocations != 0)
-        state.SkipWithError("the steady-state frame allocated");
+        Fail(state, "the steady-state frame allocated");
+}
+
+// The timed loop over frames of which some hold an event (a bite, say): a frame whose inMark() differs after it
+// from before it is an event frame. Reports the event frames' allocations apart (events, allocs_per_event), and
+// fails the benchmark when any other frame allocated.
+template <class Frame, class Mark>
+void TimeFramesWithEventsApart(benchmark::State& state, Frame inFrame, Mark inMark)
+{
+    long long steadyAllocations = 0, eventAllocations = 0, events = 0, frames = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        const auto markBefore = inMark();
+        const long long before = Allocations();
+        inFrame();
+        const long long allocated = Allocations() - before;
+        if (inMark() != markBefore)
+        {
+            ++events;
+            eventAllocations += allocated;
+        }
+        else
+            steadyAllocations += allocated;
+        ++frames;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const long long steadyFrames = frames - events;
+    state.counters["allocs_per_frame"] = steadyFrames ? double(steadyAllocations) / double(steadyFrames) : 0.0;
+    state.counters["events"] = double(events);
+    state.counters["allocs_per_event"] = events ? double(eventAllocations) / double(events) : 0.0;
+    state.counters["share_of_16_7ms"] = frames ? seconds / double(frames) / 0.0167 : 0.0;
+    if (steadyAllocations != 0)
+        Fail(state, "the steady-state frame allocated");
 }
 }  // namespace bench
 

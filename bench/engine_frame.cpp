@@ -176,4 +176,4 @@ BENCHMARK(EngineFrameWithAnimationParticlesAndAudio)->Unit(benchmark::kMicroseco
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KELPO_BENCHMARK_MAIN()

@@ -1,5 +1,6 @@
 // Per-frame costs of the foundation library: a log call on a silent channel, cached vector lengths,
 // pool hand-outs, the seeded generator and the easing curves.
+#include "BenchMain.h"
 #include "foundation/Common.h"
 #include "foundation/Pool.h"
 #include "foundation/RandomClass.h"
@@ -64,4 +65,4 @@ static void BM_TransitionBounce(benchmark::State& state)
 }
 BENCHMARK(BM_TransitionBounce);
 
-BENCHMARK_MAIN();
+KELPO_BENCHMARK_MAIN()

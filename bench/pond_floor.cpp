@@ -100,4 +100,4 @@ BENCHMARK(PondFloorFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KELPO_BENCHMARK_MAIN()

@@ -2,8 +2,8 @@
 // among 50 prey with six baby koi behind it and five orbs circling it, the full floor (decorations of the 3 x 3 block,
 // symbols, bubbles, rim, floor and caustics), the tap marker, the damage frame and the camera, through the pond
 // controller's own frame with an engine frame each. Reports the time per frame as a share of a 60 Hz frame (16.7 ms)
-// and the heap allocations per steady-state frame (which must be zero). The koi chases but cannot eat: a bite is an
-// event that logs, records the food in the session and plays a clip, not the steady frame.
+// and the heap allocations per steady-state frame (which must be zero). The koi eats the prey it catches: a bite logs,
+// records the food in the session and plays a clip, so the frames with a bite report their allocations apart.
 #include "AllocationCounter.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -43,6 +43,7 @@ struct HeaviestPond
     ScreenPondClass screen;
     std::unique_ptr<GameClass> game;
     PondClass* pond = nullptr;
+    std::shared_ptr<GeneticsClass> koi;
     int frame = 0;
 
     HeaviestPond()
@@ -61,16 +62,16 @@ struct HeaviestPond
         game->SetPondData(JSONNode::parse(R"({"prey": [
             {"id": 1, "name": "Tadpole", "xp": 2, "energy": 5, "targeting_fish": -0.5, "distance_detect": 100,
              "distance_fatal": 40, "speed_normal": 100, "speed_fast": 150, "speed_fastest": 200,
-             "acceleration": 30, "turn_cooldown": 2, "turn_rate": 4, "edible": 0},
+             "acceleration": 30, "turn_cooldown": 2, "turn_rate": 4, "edible": 1},
             {"id": 3, "name": "Dart", "xp": 4, "energy": 1, "distance_detect": 120, "distance_fatal": 50,
              "speed_normal": 20, "speed_fast": 40, "speed_fastest": 60, "acceleration": 0,
-             "turn_cooldown": 1, "turn_rate": 2, "edible": 0},
+             "turn_cooldown": 1, "turn_rate": 2, "edible": 1},
             {"id": 5, "name": "Jelly", "xp": 3, "energy": 2, "distance_detect": 90, "distance_fatal": 40,
              "speed_normal": 30, "speed_fast": 50, "speed_fastest": 70, "acceleration": 10,
-             "turn_cooldown": 2, "turn_rate": 2, "edible": 0},
+             "turn_cooldown": 2, "turn_rate": 2, "edible": 1},
             {"id": 6, "name": "Leaf", "xp": 1, "energy": 1, "distance_detect": 80, "distance_fatal": 30,
              "speed_normal": 25, "speed_fast": 45, "speed_fastest": 65, "acceleration": 10,
-             "turn_cooldown": 2, "turn_rate": 3, "edible": 0}]})"));
+             "turn_cooldown": 2, "turn_rate": 3, "edible": 1}]})"));
         game->SetGemsData(JSONNode::parse(R"({
             "1": [{"first": {"type": "prey", "id": [3], "count": 2}, "result": {"type": "portal", "id": 100}}],
             "2": [{"first": {"type": "prey", "id": [1, 3, 5, 6], "count": 900}, "result": {"type": "portal", "id": 200}}]})"));
@@ -85,7 +86,7 @@ struct HeaviestPond
             engine.Step(0.02);
 
         // A koi of the second portal level: the pond's second size holds up to 50 prey.
-        auto koi = std::make_shared<GeneticsClass>();
+        koi = std::make_shared<GeneticsClass>();
         koi->InitialiseFromSkin(3, 1, 2, 5000);
         koi->SpeedAttribute() = Attribute(0, 10, 7);
         koi->AgilityAttribute() = Attribute(0, 10, 6);
@@ -151,6 +152,9 @@ struct HeaviestPond
         pond->FrameUpdate();
     }
 
+    // Grows with every bite: each prey gives experience.
+    int32_t Bites() const { return koi->Xp(); }
+
     std::size_t PreyInPond() const
     {
         const auto* prey = pond->PreyManager() ? pond->PreyManager()->InUsePreys() : nullptr;
@@ -170,7 +174,8 @@ void PondFrame(benchmark::State& state)
     for (int i = 0; i < 200; ++i)
         pond.Frame();
 
-    bench::TimeFramesWithoutAllocation(state, [&] { pond.Frame(); });
+    bench::TimeFramesWithEventsApart(
+        state, [&] { pond.Frame(); }, [&] { return pond.Bites(); });
     state.counters["prey"] = static_cast<double>(pond.PreyInPond());
     state.counters["babies"] = static_cast<double>(pond.pond->BabyFish().size());
     state.counters["orbs"] = static_cast<double>(OrbClass::AllOrbs().size());
@@ -187,12 +192,17 @@ void PondFrameOnTheMatingWheel(benchmark::State& state)
         pond.Frame();
     if (!pond.StartMating())
     {
-        state.SkipWithError("no mating");
+        // Not a skip: the library's statistics crash when only some repetitions are skipped.
+        bench::Fail(state, "no mating");
+        for (auto _ : state)
+        {
+        }
         return;
     }
     for (int i = 0; i < 10; ++i)
         pond.Frame();
-    bench::TimeFramesWithoutAllocation(state, [&] { pond.Frame(); });
+    bench::TimeFramesWithEventsApart(
+        state, [&] { pond.Frame(); }, [&] { return pond.Bites(); });
     state.counters["mating"] = pond.pond->IsMating() ? 1.0 : 0.0;
     state.counters["errors"] = static_cast<double>(pond.game->ReportedErrors().size());
 }
@@ -200,4 +210,4 @@ BENCHMARK(PondFrameOnTheMatingWheel)->Unit(benchmark::kMicrosecond)->Iterations(
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KELPO_BENCHMARK_MAIN()

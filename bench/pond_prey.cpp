@@ -1,8 +1,8 @@
 // One pond frame with fifty prey of mixed kinds around the player's koi swimming under taps, and the full
 // floor (decorations, symbols, bubbles, floor and caustics): the engine's frame, the koi, the prey step
 // (and the prey tick every 500 ms of pond time), the floor, the damage frame, the tap marker and the
-// camera. Reports the time per frame as a share of a 60 Hz frame (16.7 ms, goal at most 1 %) and the heap
-// allocations per steady-state frame (which must be zero).
+// camera. Reports the time per frame as a share of a 60 Hz frame (16.7 ms, goal at most 1 %), the heap
+// allocations per steady-state frame (which must be zero) and, apart, those of the frames with a bite.
 #include "AllocationCounter.h"
 #include "PondPreyBench.h"
 #include "engine/Engine.h"
@@ -73,6 +73,7 @@ struct Pond
     PondClass pond;
     NoPanels panels;
     PlayerFishClass* fish = nullptr;
+    std::shared_ptr<GeneticsClass> koi;
     ClickTapClass* marker = nullptr;
     std::unique_ptr<FloorOfPond> floorContext;
     std::unique_ptr<DecoratorManagerClass> decorations;
@@ -106,7 +107,7 @@ struct Pond
         pond.ViewSize(570, 760);
         pond.MakePondCamera(570, 760);
         pond.PondSizeIndex(1);
-        auto koi = std::make_shared<GeneticsClass>();
+        koi = std::make_shared<GeneticsClass>();
         koi->InitialiseFromSkin(3, 1, 2, 500);
         koi->SpeedAttribute() = Attribute(0, 10, 7);
         koi->AgilityAttribute() = Attribute(0, 10, 6);
@@ -173,11 +174,13 @@ void PondPreyFrame(benchmark::State& state)
     for (int i = 0; i < 1400; ++i)
         pond->Frame();
 
-    bench::TimeFramesWithoutAllocation(state, [&] { pond->Frame(); });
+    // Every prey gives experience: a frame in which it grew had a bite.
+    bench::TimeFramesWithEventsApart(
+        state, [&] { pond->Frame(); }, [&] { return pond->koi->Xp(); });
     state.counters["prey"] = pond->prey.Count();
 }
 BENCHMARK(PondPreyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KELPO_BENCHMARK_MAIN()

@@ -5,6 +5,7 @@
 // loading scene goes, the delivery queue's spacing) cost only their frames; the time measured is the
 // rest: loading, downloads, round trips and the frames' own work.
 
+#include "BenchMain.h"
 #include "app/GameStartUp.h"
 #include "engine/Engine.h"
 #include "engine/Systems.h"
@@ -65,9 +66,12 @@ struct Loopback
         std::filesystem::remove_all(folder, ec);
     }
 
-    // One launch to the started game; false when it did not get there within two minutes of game time.
+    // One launch to the started game; false when it did not get there within a minute of real time. Game
+    // time is no bound: it runs ahead while archives load on worker threads, the more so under load.
     bool Run(const std::filesystem::path& inData)
     {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
         platform::Folders::OverridePersistentDataPath(inData);
         std::filesystem::create_directories(inData);
         platform::Services::UseSettings(std::make_shared<platform::SettingsStore>());
@@ -77,8 +81,10 @@ struct Loopback
             engine.clock().UseManualRealClock(true);
             engine.systems().screen.SetSize(720, 1280);
             GameStartUp::Launch();
-            for (double t = 0; t < 120 && !started; t += FRAME)
+            lastFrames = 0;
+            while (!started && Clock::now() < deadline)
             {
+                ++lastFrames;
                 engine.clock().AdvanceRealTime(FRAME);
                 http->Pump();
                 // A request on loopback is answered in real time: the frame waits for it (a little) rather
@@ -102,21 +108,24 @@ struct Loopback
         return started;
     }
     std::string lastFailure;
+    // The frames of the last launch: at 50 frames a second, each is 20 ms of the player's wait.
+    int lastFrames = 0;
 };
 
 void StartUp(benchmark::State& state, bool inWarm)
 {
     Loopback loopback;
     const auto data = loopback.folder / "data";
-    if (inWarm && !loopback.Run(data))
-    {
-        state.SkipWithError(("the warming run did not start the game: " + loopback.lastFailure).c_str());
-        return;
-    }
+    // A failure is not a skip: the library's statistics crash when only some repetitions are skipped.
+    bool failed = inWarm && !loopback.Run(data);
+    if (failed)
+        bench::Fail(state, "the warming run did not start the game: " + loopback.lastFailure);
     size_t requests = 0;
-    int runs = 0;
+    int runs = 0, frames = 0;
     for (auto _ : state)
     {
+        if (failed)
+            continue;
         state.PauseTiming();
         if (!inWarm)
             std::filesystem::remove_all(data);
@@ -124,14 +133,17 @@ void StartUp(benchmark::State& state, bool inWarm)
         state.ResumeTiming();
         if (!loopback.Run(data))
         {
-            state.SkipWithError(("the game did not start: " + loopback.lastFailure).c_str());
-            return;
+            bench::Fail(state, "the game did not start: " + loopback.lastFailure);
+            failed = true;
+            continue;
         }
         requests += loopback.server->Requests().size() - before;
+        frames += loopback.lastFrames;
         ++runs;
     }
     // Game time is no measure here: it runs ahead of the loopback's answers frame by frame.
     state.counters["round_trips"] = runs ? static_cast<double>(requests) / runs : 0.0;
+    state.counters["frames"] = runs ? static_cast<double>(frames) / runs : 0.0;
 }
 
 void ColdStartUp(benchmark::State& state)
@@ -147,4 +159,4 @@ BENCHMARK(WarmStartUp)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KELPO_BENCHMARK_MAIN()

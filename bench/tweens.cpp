@@ -55,10 +55,10 @@ void TweenFrame(benchmark::State& state)
     state.counters["running_tweens"] = double(running);
     benchmark::DoNotOptimize(updates);
     if (running != kTweens)
-        state.SkipWithError("a tween stopped running");
+        bench::Fail(state, "a tween stopped running");
 }
 BENCHMARK(TweenFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KELPO_BENCHMARK_MAIN()

@@ -1,11 +1,12 @@
 // One UI frame: a screen of 300 widgets (100 rows of an icon, a label and a button, in layout groups)
 // inside a scrolling list that the pointer drags every frame, with the draw list collected and the texts
 // laid out as a renderer would. Reports the time per frame, its share of a 16.7 ms frame and the heap
-// allocations per steady-state frame (which must be zero).
+// allocations per steady-state frame (which must be zero); then the same frame drawn by the software renderer.
 #include "AllocationCounter.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
 #include "engine/Systems.h"
+#include "platform/window/Offscreen.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -17,6 +18,8 @@ namespace
 {
 
 using namespace engine;
+
+constexpr int kWidth = 540, kHeight = 960;
 
 RectTransform* RectOf(SceneObject* o)
 {
@@ -100,25 +103,34 @@ RectTransform* BuildList(Transform* canvas)
     return crt;
 }
 
-void UiFrame(benchmark::State& state)
+// The list on its canvas, built, laid out and dragged once up and down.
+struct DraggedList
 {
     Engine engine;
-    engine.systems().screen.SetSize(540, 960);
-    SceneObject* canvasObject = SceneObject::CreateUI("Canvas");
-    canvasObject->AddComponent<Canvas>();
-    auto* scaler = canvasObject->AddComponent<CanvasScaler>();
-    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {570, 760};
-    scaler->matchWidthOrHeight = 1;
-    SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
-    RectTransform* content = BuildList(canvasObject->transform());
-    float lowest = 1e9f, highest = -1e9f;
-
+    RectTransform* content = nullptr;
     std::vector<UIDrawItem> items;
+    float lowest = 1e9f, highest = -1e9f;
     int frame = 0;
-    auto step = [&]
+
+    DraggedList()
     {
-        // A finger that keeps dragging the list up and down by 200 pixels.
+        engine.systems().screen.SetSize(kWidth, kHeight);
+        SceneObject* canvasObject = SceneObject::CreateUI("Canvas");
+        canvasObject->AddComponent<Canvas>();
+        auto* scaler = canvasObject->AddComponent<CanvasScaler>();
+        scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+        scaler->referenceResolution = {570, 760};
+        scaler->matchWidthOrHeight = 1;
+        SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
+        content = BuildList(canvasObject->transform());
+        for (int i = 0; i < 200; ++i)
+            Step();
+    }
+
+    // A finger that keeps dragging the list up and down by 200 pixels; the draw list collected and the texts
+    // laid out as a renderer would.
+    void Step()
+    {
         int phase = frame % 80;
         float y = 400.0f + 5.0f * static_cast<float>(phase < 40 ? phase : 80 - phase);
         if (frame == 0)
@@ -133,22 +145,49 @@ void UiFrame(benchmark::State& state)
         lowest = std::min(lowest, content->anchoredPosition().y);
         highest = std::max(highest, content->anchoredPosition().y);
         ++frame;
-    };
-    for (int i = 0; i < 200; ++i)  // the list is built, laid out and dragged once up and down
-        step();
+    }
 
-    auto start = std::chrono::steady_clock::now();
-    const int before = frame;
-    bench::TimeFramesWithoutAllocation(state, step);
-    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    const int frames = frame - before;
-    state.counters["widgets"] = 300;
-    state.counters["drawn"] = double(items.size());
-    state.counters["scrolled_px"] = double(highest - lowest);
-    state.counters["budget_share"] = frames ? elapsed.count() / frames / (1.0 / 60) : 0.0;
+    void Report(benchmark::State& state) const
+    {
+        state.counters["widgets"] = 300;
+        state.counters["drawn"] = double(items.size());
+        state.counters["scrolled_px"] = double(highest - lowest);
+    }
+};
+
+void UiFrame(benchmark::State& state)
+{
+    DraggedList list;
+    bench::TimeFramesWithoutAllocation(state, [&list] { list.Step(); });
+    list.Report(state);
 }
 BENCHMARK(UiFrame)->Unit(benchmark::kMicrosecond);
 
+// The same frame, then drawn by the software renderer as the desktop window draws it. The drawing's own
+// allocations are reported, not judged here: the renderer has its own benchmark.
+void UiFrameDrawn(benchmark::State& state)
+{
+    DraggedList list;
+    window::Fonts fonts;
+    window::Offscreen target(kWidth, kHeight, fonts);
+    target.scene().DrawFrame(list.engine, kWidth, kHeight);  // uploads and lays out once
+    const long long before = bench::Allocations();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        list.Step();
+        target.scene().DrawFrame(list.engine, kWidth, kHeight);
+        benchmark::ClobberMemory();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = frames > 0 ? double(bench::Allocations() - before) / frames : 0.0;
+    state.counters["share_of_16_7ms"] = frames > 0 ? seconds / frames / 0.0167 : 0.0;
+    state.counters["items_drawn"] = target.scene().drawnItems();
+    list.Report(state);
+}
+BENCHMARK(UiFrameDrawn)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+KELPO_BENCHMARK_MAIN()

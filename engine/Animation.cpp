@@ -249,6 +249,8 @@ void Animation::AddClip(std::shared_ptr<AnimationClip> newClip, std::string name
     }
     s->_clip = std::move(newClip);
     s->_resolved = false;
+    // Room for every target now, so that the first play of a pooled object does not allocate in its frame.
+    s->_targets.reserve(s->_clip->curves.size());
 }
 
 AnimationState* Animation::GetState(std::string_view name)
@@ -511,6 +513,9 @@ void Animation::Awake()
 {
     if (clip && !GetState(clip->name))
         AddClip(clip);
+    // Room for every receiver of an event, so that the first event of a pooled object does not allocate in
+    // its frame (the object is built by now).
+    _receivers.reserve(gameObject()->components().size());
 }
 
 void Animation::OnEnable()

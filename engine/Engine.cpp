@@ -7,26 +7,21 @@
 namespace engine
 {
 
-namespace
-{
-Engine* gCurrent = nullptr;
-}  // namespace
-
 Engine::Engine() : _systems(std::make_unique<Systems>())
 {
     auto main = std::unique_ptr<Scene>(new Scene("Main"));
     main->_loaded = true;
     _active = main.get();
     _scenes.push_back(std::move(main));
-    gCurrent = this;
+    sCurrent = this;
 }
 
 Engine::~Engine()
 {
     // Tear down like an unload of every scene, so that OnDisable and OnDestroy run (components clear
     // their static instances there); the facades point at this engine meanwhile.
-    Engine* previous = gCurrent;
-    gCurrent = this;
+    Engine* previous = sCurrent;
+    sCurrent = this;
     _sceneOps.clear();
     for (auto& s : _scenes)
         UnloadRoots(s.get());
@@ -42,24 +37,17 @@ Engine::~Engine()
             c->life()->alive = false;
     }
     _objects.clear();
-    gCurrent = previous == this ? nullptr : previous;
+    sCurrent = previous == this ? nullptr : previous;
 }
 
-Engine* Engine::Current()
+void Engine::ThrowNoCurrentEngine()
 {
-    return gCurrent;
-}
-
-Engine& Engine::Required()
-{
-    if (!gCurrent)
-        throw EngineError("no current engine");
-    return *gCurrent;
+    throw EngineError("no current engine");
 }
 
 void Engine::MakeCurrent()
 {
-    gCurrent = this;
+    sCurrent = this;
 }
 
 void Engine::CompactLists()

@@ -38,9 +38,14 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine* Current();
+    static Engine* Current() { return sCurrent; }
     // The current engine; throws EngineError when there is none.
-    static Engine& Required();
+    static Engine& Required()
+    {
+        if (!sCurrent) [[unlikely]]
+            ThrowNoCurrentEngine();
+        return *sCurrent;
+    }
     void MakeCurrent();
 
     void Step(double dtSeconds);
@@ -89,6 +94,10 @@ public:
     }
 
 private:
+    [[noreturn]] static void ThrowNoCurrentEngine();
+    // Read on every facade call (Time, Screen, ...), so kept where the compiler can inline it.
+    inline static Engine* sCurrent = nullptr;
+
     friend class SceneObject;
     friend class Behaviour;
     friend class Transform;

@@ -170,6 +170,8 @@ void Engine::Attach(SceneObject* o, std::unique_ptr<Component> c)
     Component* raw = c.get();
     raw->_gameObject = o;
     o->_components.push_back(std::move(c));
+    if (UIPart part = raw->uiPart(); part != UIPart::None)
+        o->_uiComponents.push_back({part, raw});
     auto* b = dynamic_cast<Behaviour*>(raw);
     if (!b)
         return;
@@ -292,6 +294,7 @@ void Engine::DestroyComponentNow(Component* c)
             Call(b, "OnDestroy", [&] { b->OnDestroy(); });
     }
     ForgetComponent(c);
+    std::erase_if(c->gameObject()->_uiComponents, [&](const SceneObject::UIComponent& u) { return u.component == c; });
     auto& list = c->gameObject()->_components;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
     if (it != list.end())

@@ -17,10 +17,22 @@ class Scene;
 class SceneObject;
 class Transform;
 
+// What a component is to the canvas walk, told once when it is attached so that each UI frame needs no
+// type tests.
+enum class UIPart : unsigned char
+{
+    None,
+    CanvasGroup,
+    Graphic,
+    Mask,
+    RectMask2D
+};
+
 class Component : public Object
 {
 public:
     SceneObject* gameObject() const { return _gameObject; }
+    virtual UIPart uiPart() const { return UIPart::None; }
     Transform* transform() const;
     const std::string& name() const;
 
@@ -145,6 +157,13 @@ public:
     T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    // The components the canvas walk reads, in attachment order, kept as components come and go.
+    struct UIComponent
+    {
+        UIPart part;
+        Component* component;
+    };
+    const std::vector<UIComponent>& uiComponents() const { return _uiComponents; }
 
 private:
     friend class Engine;
@@ -169,6 +188,7 @@ private:
     Scene* _scene = nullptr;
     Transform* _transform = nullptr;
     std::vector<std::unique_ptr<Component>> _components;
+    std::vector<UIComponent> _uiComponents;
     std::size_t _registryIndex = 0;
 };
 

@@ -55,6 +55,7 @@ void Clock::Advance(double dtSeconds)
     _unscaledTime = AddMicros(_unscaledTime, dt);
     _delta = _timeScale == 1.0f ? dt : SaturatedMicros(double(dt) * double(_timeScale));
     _time = AddMicros(_time, _delta);
+    _deltaSeconds = static_cast<float>(double(_delta) / 1e6);
     ++_frameCount;
 }
 
@@ -110,7 +111,7 @@ float Time::time()
 }
 float Time::deltaTime()
 {
-    return static_cast<float>(double(C().deltaTimeMicros()) / 1e6);
+    return C().deltaSeconds();
 }
 float Time::unscaledTime()
 {

@@ -22,6 +22,8 @@ public:
 
     std::int64_t timeMicros() const { return _time; }
     std::int64_t deltaTimeMicros() const { return _delta; }
+    // The frame's scaled step in seconds, worked out once a frame since every mover reads it.
+    float deltaSeconds() const { return _deltaSeconds; }
     std::int64_t unscaledTimeMicros() const { return _unscaledTime; }
     std::int64_t unscaledDeltaTimeMicros() const { return _unscaledDelta; }
     int frameCount() const { return _frameCount; }
@@ -42,6 +44,7 @@ public:
 private:
     std::int64_t _time = 0, _delta = 0, _unscaledTime = 0, _unscaledDelta = 0;
     int _frameCount = 0;
+    float _deltaSeconds = 0;
     float _timeScale = 1.0f;
     float _maximumDeltaTime = 1.0f / 3.0f;
     bool _manualReal = false;

@@ -87,6 +87,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPosition)
     SceneObject* o = gameObject();
     e.DetachFromParentOrScene(o);
     _parent = parent;
+    RectTransform::ShapesChanged();
     if (parent)
     {
         parent->_children.push_back(this);
@@ -188,25 +189,36 @@ void Transform::SetAsLastSibling()
 
 // ---- RectTransform ----------------------------------------------------------------------------
 
+void RectTransform::Refresh() const
+{
+    if (_cachedGeneration == sShapeGeneration)
+        return;
+    const RectTransform* p = AsRect(parent());
+    Rect pr = p ? p->rect() : Rect{};
+    Vector2 size = Vector2::Scale(pr.size(), _anchorMax - _anchorMin) + _sizeDelta;
+    _cachedRect = {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
+    _cachedAnchorReference =
+        p ? pr.position() + Vector2::Scale(pr.size(), _anchorMin + Vector2::Scale(_anchorMax - _anchorMin, _pivot))
+          : Vector2{};
+    _cachedGeneration = sShapeGeneration;
+}
+
 Vector2 RectTransform::ParentSize() const
 {
-    auto* p = dynamic_cast<const RectTransform*>(parent());
+    const RectTransform* p = AsRect(parent());
     return p ? p->rect().size() : Vector2{};
 }
 
 Vector2 RectTransform::AnchorReference() const
 {
-    auto* p = dynamic_cast<const RectTransform*>(parent());
-    if (!p)
-        return {};
-    Rect pr = p->rect();
-    return pr.position() + Vector2::Scale(pr.size(), _anchorMin + Vector2::Scale(_anchorMax - _anchorMin, _pivot));
+    Refresh();
+    return _cachedAnchorReference;
 }
 
 Rect RectTransform::rect() const
 {
-    Vector2 size = Vector2::Scale(ParentSize(), _anchorMax - _anchorMin) + _sizeDelta;
-    return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
+    Refresh();
+    return _cachedRect;
 }
 
 Vector2 RectTransform::offsetMin() const
@@ -222,6 +234,7 @@ Vector2 RectTransform::offsetMax() const
 void RectTransform::offsetMin(Vector2 v)
 {
     Vector2 offset = v - offsetMin();
+    ShapesChanged();
     _sizeDelta -= offset;
     _anchoredPosition += Vector2::Scale(offset, Vector2{1, 1} - _pivot);
 }
@@ -229,6 +242,7 @@ void RectTransform::offsetMin(Vector2 v)
 void RectTransform::offsetMax(Vector2 v)
 {
     Vector2 offset = v - offsetMax();
+    ShapesChanged();
     _sizeDelta += offset;
     _anchoredPosition += Vector2::Scale(offset, _pivot);
 }
@@ -236,6 +250,7 @@ void RectTransform::offsetMax(Vector2 v)
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size)
 {
     Vector2 ps = ParentSize();
+    ShapesChanged();
     if (axis == Axis::Horizontal)
         _sizeDelta.x = size - ps.x * (_anchorMax.x - _anchorMin.x);
     else

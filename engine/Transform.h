@@ -3,6 +3,7 @@
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,8 @@ public:
     Vector3 InverseTransformDirection(Vector3 world) const { return rotation().inverse() * world; }
 
     Transform* parent() const { return _parent; }
+    // A RectTransform, known without a type test.
+    bool isRect() const { return _isRect; }
     // With keepWorldPosition the world position, rotation and scale stay as they were.
     void SetParent(Transform* parent, bool keepWorldPosition = true);
     Transform* root() const;
@@ -54,6 +57,7 @@ public:
     void SetAsLastSibling();
 
 protected:
+    bool _isRect = false;
     Vector3 _localPosition;
     Quaternion _localRotation;
     Vector3 _localScale{1, 1, 1};
@@ -73,6 +77,8 @@ private:
 class RectTransform : public Transform
 {
 public:
+    RectTransform() { _isRect = true; }
+
     enum class Axis
     {
         Horizontal = 0,
@@ -80,15 +86,15 @@ public:
     };
 
     Vector2 anchorMin() const { return _anchorMin; }
-    void anchorMin(Vector2 v) { _anchorMin = v; }
+    void anchorMin(Vector2 v) { SetShape(_anchorMin, v); }
     Vector2 anchorMax() const { return _anchorMax; }
-    void anchorMax(Vector2 v) { _anchorMax = v; }
+    void anchorMax(Vector2 v) { SetShape(_anchorMax, v); }
     Vector2 pivot() const { return _pivot; }
-    void pivot(Vector2 v) { _pivot = v; }
+    void pivot(Vector2 v) { SetShape(_pivot, v); }
     Vector2 anchoredPosition() const { return _anchoredPosition; }
     void anchoredPosition(Vector2 v) { _anchoredPosition = v; }
     Vector2 sizeDelta() const { return _sizeDelta; }
-    void sizeDelta(Vector2 v) { _sizeDelta = v; }
+    void sizeDelta(Vector2 v) { SetShape(_sizeDelta, v); }
 
     Vector2 offsetMin() const;
     void offsetMin(Vector2 v);
@@ -102,9 +108,29 @@ public:
     Vector3 localPosition() const override;
     void localPosition(Vector3 value) override;
 
+    // Some rectangle's shape or some transform's parent changed: every cached rectangle is worked out
+    // anew when next read.
+    static void ShapesChanged() { ++sShapeGeneration; }
+
 private:
     Vector2 ParentSize() const;
     Vector2 AnchorReference() const;
+    void SetShape(Vector2& field, Vector2 value)
+    {
+        if (field != value)
+        {
+            field = value;
+            ShapesChanged();
+        }
+    }
+    void Refresh() const;
+
+    // Positions are read far more often than shapes change (every tween reads and writes them), so the
+    // rectangle and the anchor point in the parent are kept until any shape changes.
+    inline static std::uint64_t sShapeGeneration = 1;
+    mutable std::uint64_t _cachedGeneration = 0;
+    mutable Rect _cachedRect;
+    mutable Vector2 _cachedAnchorReference;
 
     Vector2 _anchorMin{0.5f, 0.5f};
     Vector2 _anchorMax{0.5f, 0.5f};
@@ -112,5 +138,15 @@ private:
     Vector2 _anchoredPosition;
     Vector2 _sizeDelta{100, 100};
 };
+
+// The transform as a RectTransform, or null.
+inline RectTransform* AsRect(Transform* t)
+{
+    return t && t->isRect() ? static_cast<RectTransform*>(t) : nullptr;
+}
+inline const RectTransform* AsRect(const Transform* t)
+{
+    return t && t->isRect() ? static_cast<const RectTransform*>(t) : nullptr;
+}
 
 }  // namespace engine

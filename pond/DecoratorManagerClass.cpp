@@ -265,8 +265,8 @@ DecoratorManagerClass::DecoratorManagerClass()
     Obj = this;
     // Room for the whole block and then some, so that filling places does not allocate.
     for (Decorations* list : {&_decorationList, &_hidingPlants, &_stingingPlants, &_rockList})
-        list->reserve(128);
-    _flowerTreasureList.reserve(128);
+        list->reserve(MOST_DECORATIONS);
+    _flowerTreasureList.reserve(MOST_DECORATIONS);
     _symbols.reserve(MAX_SYMBOLS);
 }
 

@@ -65,6 +65,9 @@ public:
     };
 
     static constexpr int32_t MAX_SYMBOLS = 8;
+    // More decorations of a kind than the 3 x 3 block can hold at once (nine cells of ten places): lists of
+    // them, and of obstacles drawn from them, reserve this much and never grow in a frame.
+    static constexpr std::size_t MOST_DECORATIONS = 128;
 
     // The running best of the nearest-place search.
     struct BestPlacementClass

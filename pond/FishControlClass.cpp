@@ -2,6 +2,7 @@
 
 #include "engine/Transform.h"
 #include "foundation/Common.h"
+#include "pond/DecoratorManagerClass.h"
 #include "pond/FishAnimationClass.h"
 #include "pond/PondClass.h"
 #include "pond/PreyBaseClass.h"
@@ -263,9 +264,16 @@ float FishControlClass::AvoidObstacles(float inX, float inY, float inSteerAngle,
     if (inDomainRadius > 0.0f && inX * inX + inY * inY > inDomainRadius * inDomainRadius)
         return std::atan2(inY, inX) + kPi;
 
-    // Reused between calls: the pond asks every frame.
+    // Reused between calls: the pond asks every frame. Reserved for the most obstacles there can be, so
+    // that a frame with more of them in range than ever before does not allocate.
     static std::vector<float> centres;
     static std::vector<float> halfWidths;
+    const std::size_t most = std::max(DecoratorManagerClass::MOST_DECORATIONS, inObstacles.size());
+    if (centres.capacity() < most)
+    {
+        centres.reserve(most);
+        halfWidths.reserve(most);
+    }
     centres.clear();
     halfWidths.clear();
     Vec2 toObstacle;

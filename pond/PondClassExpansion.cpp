@@ -239,7 +239,11 @@ void PondClass::GemPortalActivateComplete()
         if (AscensionCanStartNow())
             StartAscension();
         else
+        {
+            // Tied to this koi: another koi in the pond at the next activation must not ascend in its place.
             _shouldResumeAscension = true;
+            _resumeAscensionFid = koi && koi->Genetics() ? koi->Genetics()->Fid() : -1;
+        }
         return;
     }
 
@@ -552,5 +556,15 @@ void PondClass::ResumeAscensionOnActivate()
     if (!_shouldResumeAscension)
         return;
     _shouldResumeAscension = false;
+    const PlayerFishClass* koi = Fish();
+    const int32_t fid = koi && koi->Genetics() ? koi->Genetics()->Fid() : -1;
+    if (fid != _resumeAscensionFid)
+    {
+        GameClass::HandleError("PondClass::ResumeAscensionOnActivate the deferred ascension of koi " +
+                                   std::to_string(_resumeAscensionFid) + " is dropped: the pond holds koi " +
+                                   std::to_string(fid),
+                               true);
+        return;
+    }
     StartAscension();
 }

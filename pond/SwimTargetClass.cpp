@@ -1,6 +1,7 @@
 #include "pond/SwimTargetClass.h"
 
 #include "engine/Random.h"
+#include "pond/DecoratorManagerClass.h"
 #include "pond/FishControlClass.h"
 #include "pond/PondClass.h"
 #include "pond/PondContext.h"
@@ -53,8 +54,10 @@ const lib::utils::Vec2* SwimTargetClass::Position() const
 
 float SwimTargetClass::AvoidStingingPlants(const FishControlClass& inFish)
 {
-    // Reused between checks.
+    // Reused between checks, with room for every stinging plant there can be.
     static std::vector<engine::Vector2> centres;
+    if (centres.capacity() < DecoratorManagerClass::MOST_DECORATIONS)
+        centres.reserve(DecoratorManagerClass::MOST_DECORATIONS);
     centres.clear();
     if (const PondContext* context = PondContext::Obj)
         for (int32_t i = 0; i < context->StingingPlantCount(); ++i)

@@ -21,7 +21,8 @@ using engine::Vector2;
 // Far from the pond, so that the pond's camera never sees the stage while it is dressed.
 constexpr engine::Vector3 kStagePosition{100000.0f, 0.0f, 0.0f};
 // Half the height the share camera shows, in world units: a grown koi fills most of the picture.
-constexpr float kStageHalfHeight = 160.0f;
+constexpr float kStageHalfHeight = 90.0f;
+constexpr float kPatternScale = 100.0f;
 
 constexpr engine::Color kPanel{0.09f, 0.27f, 0.36f, 0.96f};
 constexpr engine::Color kTitle{1.0f, 0.86f, 0.5f, 1.0f};
@@ -52,7 +53,9 @@ engine::Text* Label(engine::SceneObject* inObject, int inSize, engine::Color inC
 
 RippleButtonClass* Button(const char* inName, engine::Transform* inParent, float inCentreX, engine::Text*& outText)
 {
-    engine::SceneObject* object = Box(inName, inParent, {inCentreX, 0}, {inCentreX, 0}, {-100, 30}, {100, 94});
+    // The popup slides each button to the middle of its holder, so the holder places it.
+    engine::SceneObject* holder = Box("Holder", inParent, {inCentreX, 0}, {inCentreX, 0}, {0, 62}, {0, 62});
+    engine::SceneObject* object = Box(inName, holder->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-75, -32}, {75, 32});
     auto* image = object->AddComponent<engine::Image>();
     image->color = kButton;
     auto* button = object->AddComponent<engine::Button>();
@@ -86,6 +89,9 @@ void BuildNativeShare()
     engine::SceneObject* base = engine::SceneObject::Create("_dragonBase", dragonStage->transform());
     share->_dragonBase = AddPicture(base, "qxassets", "DragonBase");
     engine::SceneObject* spot = engine::SceneObject::Create("_dragonSpot", dragonStage->transform());
+    // The pattern pictures are drawn at 100 pixels a unit, the base at one: the pattern is brought to the
+    // base's scale so that it covers it.
+    spot->transform()->localScale({kPatternScale, kPatternScale, 1});
     auto* spotRenderer = spot->AddComponent<engine::SpriteRenderer>();
     spotRenderer->sortingOrder = share->_dragonBase ? share->_dragonBase->sortingOrder + 1 : 1;
     share->_dragonSpot = spotRenderer;

@@ -7,7 +7,10 @@
 #include "pond/ClickTapClass.h"
 #include "pond/DamageFrameClass.h"
 #include "pond/PondClass.h"
+#include "scenes/AdScenes.h"
+#include "scenes/FishScreens.h"
 #include "scenes/MainMenuScene.h"
+#include "scenes/PlaceholderScreens.h"
 #include "scenes/PondScene.h"
 #include "scenes/PondScreenScene.h"
 #include "scenes/ShareScenes.h"
@@ -142,6 +145,9 @@ void BuildMainScene(engine::Scene&)
     auto* navigator = screens->AddComponent<ScreenNavigator>();
     BuildMainMenu(screens->transform(), cameraObject->transform());
     BuildPondScreen(screens->transform());
+    BuildFishListScreen(screens->transform());
+    BuildFishDetailsScreen(screens->transform(), cameraObject->transform());
+    BuildPlaceholderScreens(screens->transform());
     engine::SceneObject* popups = RootCanvas("PopupCanvas", 20);
     auto* popupManager = popups->AddComponent<PopupManagerClass>();
     popupManager->_fishPopupsHolder = Stretched("FishPopups", popups->transform());
@@ -149,6 +155,7 @@ void BuildMainScene(engine::Scene&)
     BuildSharePopup(popupManager->_nonFishPopupsHolder->transform());
     popupManager->Initialise();
     BuildNativeShare();
+    BuildAdPlaceholders();
     engine::SceneObject* alerts = RootCanvas("AlertCanvas", 30);
     engine::SceneObject* input = engine::SceneObject::Create("EventSystem");
     auto* events = input->AddComponent<engine::EventSystem>();

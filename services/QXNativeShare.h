@@ -10,6 +10,7 @@
 #include "engine/SceneObject.h"
 #include "platform/Folders.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>

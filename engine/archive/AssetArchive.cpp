@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <zlib.h>
 
 namespace engine::archive
 {
@@ -40,22 +41,16 @@ bool IsKnownAssetType(std::uint8_t inValue)
 
 std::uint32_t Crc32(const std::uint8_t* inData, std::size_t inSize, std::uint32_t inCrc)
 {
-    static const std::array<std::uint32_t, 256> table = []
+    // zlib takes a uInt length: feed very large buffers in pieces.
+    uLong c = inCrc;
+    while (inSize > 0)
     {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i)
-        {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = ~inCrc;
-    for (std::size_t i = 0; i < inSize; ++i)
-        c = table[(c ^ inData[i]) & 0xFF] ^ (c >> 8);
-    return ~c;
+        const auto n = static_cast<uInt>(std::min<std::size_t>(inSize, 1u << 30));
+        c = crc32(c, inData, n);
+        inData += n;
+        inSize -= n;
+    }
+    return static_cast<std::uint32_t>(c);
 }
 
 namespace

@@ -59,7 +59,7 @@ Geometry ChildGeometry(const Geometry& parent, const RectTransform* c)
 
 Geometry GeometryOf(const RectTransform* rt)
 {
-    auto* parent = dynamic_cast<const RectTransform*>(rt->parent());
+    const RectTransform* parent = AsRect(rt->parent());
     return parent ? ChildGeometry(GeometryOf(parent), rt) : RootGeometry(rt);
 }
 
@@ -87,13 +87,15 @@ void Visit(SceneObject* o, const Geometry& g, VisitState st, F& f)
         return;
     Graphic* graphic = nullptr;
     bool masks = false, hideGraphic = false;
-    for (const auto& c : o->components())
+    for (const SceneObject::UIComponent& u : o->uiComponents())
     {
-        Component* comp = c.get();
-        if (auto* group = dynamic_cast<CanvasGroup*>(comp))
+        switch (u.part)
         {
+        case UIPart::CanvasGroup:
+        {
+            auto* group = static_cast<CanvasGroup*>(u.component);
             if (!group->enabled())
-                continue;
+                break;
             if (group->ignoreParentGroups)
             {
                 st.alpha = group->alpha;
@@ -104,24 +106,31 @@ void Visit(SceneObject* o, const Geometry& g, VisitState st, F& f)
                 st.alpha *= group->alpha;
                 st.blocksRaycasts = st.blocksRaycasts && group->blocksRaycasts;
             }
+            break;
         }
-        else if (auto* gr = dynamic_cast<Graphic*>(comp))
+        case UIPart::Graphic:
         {
+            auto* gr = static_cast<Graphic*>(u.component);
             if (!graphic && gr->enabled())
                 graphic = gr;
+            break;
         }
-        else if (auto* mask = dynamic_cast<Mask*>(comp))
+        case UIPart::Mask:
         {
+            auto* mask = static_cast<Mask*>(u.component);
             if (mask->enabled())
             {
                 masks = true;
                 hideGraphic = !mask->showMaskGraphic;
             }
+            break;
         }
-        else if (auto* rm = dynamic_cast<RectMask2D*>(comp))
-        {
-            if (rm->enabled())
+        case UIPart::RectMask2D:
+            if (static_cast<RectMask2D*>(u.component)->enabled())
                 masks = true;
+            break;
+        case UIPart::None:
+            break;
         }
     }
     Rect screen = ToScreen(g);
@@ -133,11 +142,8 @@ void Visit(SceneObject* o, const Geometry& g, VisitState st, F& f)
     }
     Transform* t = o->transform();
     for (int i = 0, n = t->childCount(); i < n; ++i)
-    {
-        auto* child = dynamic_cast<RectTransform*>(t->GetChild(i));
-        if (child)
+        if (RectTransform* child = AsRect(t->GetChild(i)))
             Visit(child->gameObject(), ChildGeometry(g, child), st, f);
-    }
 }
 
 bool Inside(Rect r, Vector2 p)
@@ -329,7 +335,7 @@ void CollectUIDrawList(std::vector<UIDrawItem>& out)
     Canvas::RootCanvasesInDrawOrder(gOrderScratch);
     for (Canvas* canvas : gOrderScratch)
     {
-        auto* rt = dynamic_cast<RectTransform*>(canvas->transform());
+        RectTransform* rt = AsRect(canvas->transform());
         if (!rt)
             continue;
         auto add = [&](SceneObject*, Graphic* g, Rect screen, const VisitState& st, bool hidden)
@@ -357,7 +363,7 @@ void RaycastUI(Vector2 p, std::vector<UIRaycastHit>& out)
     for (auto it = gOrderScratch.rbegin(); it != gOrderScratch.rend(); ++it)
     {
         Canvas* canvas = *it;
-        auto* rt = dynamic_cast<RectTransform*>(canvas->transform());
+        RectTransform* rt = AsRect(canvas->transform());
         if (!rt)
             continue;
         std::size_t start = out.size();

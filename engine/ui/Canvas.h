@@ -24,6 +24,7 @@ public:
     bool blocksRaycasts = true;
     // The groups further up do not apply below this one.
     bool ignoreParentGroups = false;
+    UIPart uiPart() const final { return UIPart::CanvasGroup; }
 };
 
 class Canvas : public Behaviour

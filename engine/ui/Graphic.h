@@ -17,6 +17,7 @@ class Canvas;
 class Graphic : public Behaviour
 {
 public:
+    UIPart uiPart() const final { return UIPart::Graphic; }
     Color color = Color::white();
     bool raycastTarget = true;
 
@@ -97,11 +98,14 @@ class Mask : public Behaviour
 {
 public:
     bool showMaskGraphic = true;
+    UIPart uiPart() const final { return UIPart::Mask; }
 };
 
 // A clipping rectangle without a graphic.
 class RectMask2D : public Behaviour
 {
+public:
+    UIPart uiPart() const final { return UIPart::RectMask2D; }
 };
 
 }  // namespace engine

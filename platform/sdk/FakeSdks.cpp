@@ -205,20 +205,6 @@ void FakeSocialNetwork::ShowAppRequest(const AppRequest& inRequest)
 
 // --- Games service
 
-const char* ToString(GamesService::SignInStatus inStatus)
-{
-    switch (inStatus)
-    {
-    case GamesService::SignInStatus::Success:
-        return "Success";
-    case GamesService::SignInStatus::InternalError:
-        return "InternalError";
-    case GamesService::SignInStatus::Canceled:
-        return "Canceled";
-    }
-    return "InternalError";
-}
-
 void FakeGamesService::Activate(bool inDebugLogging)
 {
     script.Take("Activate", inDebugLogging ? "debug" : "");

@@ -85,7 +85,6 @@ engine::Routine AssetBundleManager::Initialise(std::string inVariant, lib::utils
 engine::Routine AssetBundleManager::LoadManifest()
 {
     const std::string platformFolder = GetPlatformFolderForAssetBundles();
-    co_await engine::NextFrame{};  // the read completes on a later frame
     std::string error;
     auto manifest = ReadPackaged(platformFolder, error);
     if (!manifest)
@@ -97,8 +96,8 @@ engine::Routine AssetBundleManager::LoadManifest()
 engine::Routine AssetBundleManager::LoadMultipleAssetBundles(std::vector<std::string> inAssetBundleNames)
 {
     // Every archive is read and unpacked on a worker thread of its own, so that no frame waits for
-    // the disk; the archives reach the registry here, on the main thread, one a frame from the end of
-    // the list.
+    // the disk; each archive reaches the registry here, on the main thread, in the first frame in which it
+    // is read, those read together from the end of the list.
     std::vector<std::future<std::shared_ptr<AssetBundle>>> loads;
     loads.reserve(inAssetBundleNames.size());
     for (const auto& name : inAssetBundleNames)
@@ -108,27 +107,34 @@ engine::Routine AssetBundleManager::LoadMultipleAssetBundles(std::vector<std::st
                                        auto bytes = platform::Files::ReadBytes(path);
                                        return bytes ? AssetBundle::LoadFromMemory(*bytes) : nullptr;
                                    }));
-    for (std::size_t i = loads.size(); i-- > 0;)
+    std::vector<bool> registered(loads.size(), false);
+    for (std::size_t left = loads.size(); left > 0;)
     {
-        co_await engine::NextFrame{};
-        while (loads[i].wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        for (std::size_t i = loads.size(); i-- > 0;)
+        {
+            if (registered[i] || loads[i].wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                continue;
+            registered[i] = true;
+            --left;
+            // A failed archive is skipped silently.
+            if (auto bundle = loads[i].get())
+                Register(bundle);
+        }
+        if (left > 0)
             co_await engine::NextFrame{};
-        // A failed archive is skipped silently.
-        if (auto bundle = loads[i].get())
-            Register(bundle);
     }
 }
 
 engine::Routine AssetBundleManager::LoadAssetBundle(std::string inAssetBundleName,
                                                     OnAssetBundleLoadedHandler OnComplete)
 {
-    co_await engine::NextFrame{};
     std::string error;
     auto bundle = ReadPackaged(inAssetBundleName, error);
     if (bundle)
         Register(bundle);
     if (OnComplete)
         OnComplete(bundle, error.empty() ? std::nullopt : std::optional<std::string>(error));
+    co_return;  // read at once: the packaged archives are small and on the device
 }
 
 void AssetBundleManager::LoadServerAssetBundle(const std::string& inAssetBundleName, int32_t inMaxAttempts,
@@ -160,7 +166,7 @@ engine::Routine AssetBundleManager::DeliverServerAssetBundle(std::string inFileN
     {
         auto request = AssetBundle::LoadFromMemoryAsync(std::move(*inBytes));
         inBytes.reset();
-        while (!request->Step())
+        while (!StepWithinFrameBudget(*request))
             co_await engine::NextFrame{};
         bundle = request->assetBundle();
         if (bundle && !Register(bundle))
@@ -259,11 +265,16 @@ engine::Routine AssetBundleManager::BuildSpriteDictionaryFromBundle(std::string 
     std::vector<std::shared_ptr<engine::Sprite>> sprites;
     if (auto bundle = GetLoadedAssetBundle(VariantName(inBundleWithSprites)))
     {
+        // Every step reports its progress; a frame is waited for only once a share of one is spent.
         auto request = bundle->LoadAllAssetsAsync<engine::Sprite>();
+        auto frameEnd = std::chrono::steady_clock::now() + FRAME_BUDGET;
         while (!request->Step())
         {
             BuildSpriteDictionaryEvent.Invoke(request->progress() * 0.99f);
+            if (std::chrono::steady_clock::now() < frameEnd)
+                continue;
             co_await engine::NextFrame{};
+            frameEnd = std::chrono::steady_clock::now() + FRAME_BUDGET;
         }
         sprites = request->allAssets();
     }

@@ -8,6 +8,7 @@
 #include "foundation/Event.h"
 #include "state/content/WWWCacheLoader.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -115,6 +116,19 @@ public:
     static void LoadSpriteIntoSpriteRenderer(const std::shared_ptr<AssetBundle>& inAssetBundle,
                                              const std::string& inSpriteName, engine::SpriteRenderer* inRenderer);
 
+    // Steps an operation that works over frames as often as a share of one frame allows (at least once): a
+    // start-up that waits for it then waits only for its work, not for a frame per step. True when it is done.
+    template <class Operation>
+    static bool StepWithinFrameBudget(Operation& ioOperation)
+    {
+        const auto end = std::chrono::steady_clock::now() + FRAME_BUDGET;
+        while (!ioOperation.Step())
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+        return true;
+    }
+    static constexpr std::chrono::milliseconds FRAME_BUDGET{8};
+
     template <class T>
     static engine::Routine LoadAllAssetAsync(std::string inAssetBundleName, bool inAllowNull,
                                              std::function<void(std::vector<std::shared_ptr<T>>)> inOnComplete)
@@ -128,7 +142,7 @@ public:
             co_return;
         }
         auto request = bundle->LoadAllAssetsAsync<T>();
-        while (!request->Step())
+        while (!StepWithinFrameBudget(*request))
             co_await engine::NextFrame{};
         if (inOnComplete)
             inOnComplete(request->allAssets());

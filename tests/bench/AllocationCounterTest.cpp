@@ -1,4 +1,5 @@
 #include "bench/AllocationCounter.h"
+#include "engine/Animation.h"
 #include "engine/Harness.h"
 
 #include <cstdlib>
@@ -55,6 +56,13 @@ const Kind kKinds[] = {
     {"memalign", [] { std::free(Keep(memalign(64, 100))); }, 1},
 };
 
+// Counts the clip events it receives.
+struct Pinged : Behaviour
+{
+    int pings = 0;
+    void OnPing() { ++pings; }
+};
+
 struct Allocating : Behaviour
 {
     const Kind* kind = nullptr;
@@ -82,4 +90,29 @@ TEST(AllocationCounter, CountsEveryKindOfHeapAllocationInAFrame)
         h.Step();
         EXPECT_EQ(bench::Allocations() - before, kind.counted) << kind.name;
     }
+}
+
+// A pooled object's clip, played for the first time in a steady frame, moves its parts and calls its event
+// without allocating: what a play needs is made when the object is built and woken.
+TEST(AllocationCounter, AFirstPlayAndItsFirstEventAllocateNothing)
+{
+    Harness h;
+    RegisterAnimationEvent("OnPing", &Pinged::OnPing);
+    auto clip = std::make_shared<AnimationClip>("Open", 0.1f);
+    clip->Curve("", AnimatedProperty::ScaleX).Key(0, 1).Key(0.1f, 2);
+    clip->Curve("", AnimatedProperty::PositionY).Key(0, 0).Key(0.1f, 5);
+    clip->AddEvent(0.05f, "OnPing");
+    SceneObject* flower = SceneObject::Create("flower");
+    auto* animation = flower->AddComponent<Animation>();
+    animation->playAutomatically = false;
+    animation->AddClip(clip);
+    auto* pinged = flower->AddComponent<Pinged>();
+    h.Steps(2);
+
+    const long long before = bench::Allocations();
+    ASSERT_TRUE(animation->Play("Open"));
+    h.Steps(8);
+    EXPECT_EQ(bench::Allocations() - before, 0);
+    EXPECT_EQ(pinged->pings, 1);
+    EXPECT_FLOAT_EQ(flower->transform()->localScale().x, 2);
 }

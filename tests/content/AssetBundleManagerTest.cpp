@@ -297,6 +297,17 @@ TEST_F(Registry, PackagedArchivesThatCannotLoadAreNotRegistered)
     EXPECT_TRUE(AssetBundleManager::IsAssetBundleLoaded("qxsnow"));
 }
 
+// The start-up waits for the archives' work, not for frames: a packaged archive is registered inside the call
+// that reads it.
+TEST_F(Registry, APackagedArchiveIsRegisteredAsSoonAsItIsRead)
+{
+    Run(AssetBundleManager::Initialise("1x", [this](const std::string& m, bool s) { errors.push_back({m, s}); }));
+    engine::Routine load = host->StartRoutine(AssetBundleManager::LoadAssetBundle("qxsnow"));
+    EXPECT_FALSE(load.isRunning());
+    EXPECT_TRUE(AssetBundleManager::IsAssetBundleLoaded("qxsnow"));
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(Registry, ServerArchiveDeliveryRegistersWhatLoadsAndReportsTheOutcome)
 {
     Run(AssetBundleManager::Initialise("2x", [this](const std::string& m, bool s) { errors.push_back({m, s}); }));

@@ -1,5 +1,6 @@
 #include "engine/Harness.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -196,4 +197,64 @@ TEST(RectTransform, ChildRectTracksParentResizeAndSizeWithAnchors)
     EXPECT_EQ(rt->rect().height, 10);
     // World position of the pivot follows the parent's layout.
     ExpectNear(rt->position(), {0, -50, 0});
+}
+
+TEST(RectTransform, PositionsFollowEveryChangeAboveThem)
+{
+    // Each change is made after the position was read, so that nothing read before it may be kept.
+    Harness h;
+    auto rectOf = [](SceneObject* o) { return static_cast<RectTransform*>(o->transform()); };
+    RectTransform* top = rectOf(SceneObject::CreateUI("top"));
+    top->sizeDelta({200, 100});
+    RectTransform* middle = rectOf(SceneObject::CreateUI("middle", top));
+    middle->anchorMin({0, 0});
+    middle->anchorMax({1, 1});
+    middle->sizeDelta({});
+    RectTransform* other = rectOf(SceneObject::CreateUI("other"));
+    other->sizeDelta({50, 50});
+    RectTransform* leaf = rectOf(SceneObject::CreateUI("leaf", middle));
+    leaf->anchorMin({1, 1});
+    leaf->anchorMax({1, 1});
+    leaf->anchoredPosition({-10, -10});
+
+    struct Case
+    {
+        const char* change;
+        std::function<void()> apply;
+        Vector2 local;
+    };
+    const Case cases[] = {
+        {"nothing yet", [] {}, {90, 40}},
+        {"the grandparent's size",
+         [&] {
+             top->sizeDelta({400, 300});
+         },
+         {190, 140}},
+        {"the parent's pivot",
+         [&] {
+             middle->pivot({0, 0});
+         },
+         {390, 290}},
+        {"the parent's offsets",
+         [&] {
+             middle->offsetMax({-100, 0});
+         },
+         {290, 290}},
+        {"the parent's size along its anchors",
+         [&] { middle->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, 100); },
+         {290, 90}},
+        {"the parent itself", [&] { leaf->SetParent(other, false); }, {15, 15}},
+        {"its own anchors",
+         [&] {
+             leaf->anchorMin({0, 0});
+         },
+         {-10, -10}},
+    };
+    for (const Case& c : cases)
+    {
+        c.apply();
+        Vector3 p = leaf->localPosition();
+        EXPECT_NEAR(p.x, c.local.x, 1e-4f) << c.change;
+        EXPECT_NEAR(p.y, c.local.y, 1e-4f) << c.change;
+    }
 }

@@ -1,12 +1,18 @@
 // The vendor services' stand-ins in a real start-up against the stand-in server: analytics holds the
 // main scene until it answers (at most 10 s), and egg notifications follow the eggs.
 #include "StartUpFixture.h"
+#include "engine/Graphics.h"
+#include "engine/Picture.h"
+#include "engine/ui/UI.h"
 #include "platform/sdk/FakeSdks.h"
 #include "popups/PopupShareClass.h"
 #include "services/FirebaseAnalyticsClass.h"
+#include "services/QXNativeShare.h"
 #include "shell/ui/PopupManagerClass.h"
 #include "standin/Rules.h"
 #include "state/EggDataClass.h"
+#include "state/FishNamesClass.h"
+#include "state/GeneticsClass.h"
 
 #include <chrono>
 
@@ -53,6 +59,18 @@ protected:
             if (!event.parameters.empty() && event.parameters[0].value == Analytics::Parameter{"", inName}.value)
                 return true;
         return false;
+    }
+
+    // A tap on the middle of a UI part: down in one frame, up in the next.
+    void TapOn(const engine::Component* inPart)
+    {
+        engine::Canvas::ForceUpdateCanvases();
+        const engine::Vector2 at =
+            engine::WorldRect(static_cast<const engine::RectTransform*>(inPart->transform())).center();
+        engine->systems().input.FingerDown(0, at);
+        Step();
+        engine->systems().input.FingerUp(0);
+        Step();
     }
 
     std::shared_ptr<platform::FakeAnalytics> analytics =
@@ -157,6 +175,67 @@ TEST_F(SdkScenarios, EggNotificationsAreScheduledAtStartUpAndRebuiltWhenTheFirst
     RunFor(0.5);
     // The eggs count on the game's clock: 100 s on, the other two have 200 and 400 s left.
     EXPECT_EQ(schedule(), (std::vector<std::pair<std::string, int>>{{one, 200}, {all, 400}}));
+}
+
+// Headless runs have no renderer: this one answers each picture of the share stage with a plain one.
+class PlainPictures : public engine::GraphicsBackend
+{
+public:
+    std::shared_ptr<engine::Texture> RenderFrame(int, int) override { return nullptr; }
+    std::shared_ptr<engine::Texture> RenderSubtree(engine::Transform&, int, int) override { return nullptr; }
+    std::shared_ptr<engine::Texture> RenderWorldSubtree(engine::Transform&, engine::Camera&, int inWidth,
+                                                        int inHeight) override
+    {
+        auto texture = std::make_shared<engine::Texture>();
+        texture->width = inWidth;
+        texture->height = inHeight;
+        texture->pixels = std::vector<std::uint8_t>(static_cast<std::size_t>(inWidth * inHeight * 4), 128);
+        return texture;
+    }
+};
+
+TEST_F(SdkScenarios, AfterAnAscensionShareHandsTheDragonToTheShareSheetAndContinueClosesTheCutscene)
+{
+    auto sheet = std::make_shared<platform::FakeShareSheet>(platform::Services::Answers());
+    platform::Services::UseShare(sheet);
+    PlainPictures renderer;
+    engine::Graphics::backend(&renderer);
+    struct Restore
+    {
+        ~Restore() { engine::Graphics::backend(nullptr); }
+    } restore;
+    StartServer();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    RunFor(2.0);
+    const auto koi = Data().CurrentPondFish();
+    ASSERT_TRUE(koi);
+    const std::string name =
+        FishNamesClass::Name(koi->SkinPatternIndex(), koi->ColourBaseIndex(), koi->ColourSpotIndex());
+    PondClass::Obj->StartAscension();
+    auto* share = PopupManagerClass::GetPopup<PopupShareClass>();
+    ASSERT_NE(share, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return share->gameObject()->activeSelf() && share->Alpha() >= 1.0f; }, 20));
+    RunFor(0.5);
+    analytics->events.clear();
+
+    TapOn(share->_shareButton);
+    RunFor(0.5);  // the ripple, then the share's two frames
+    ASSERT_EQ(sheet->shares.size(), 1u) << testing::PrintToString(Errors(true));
+    const auto picture = engine::picture::Decode(sheet->shares[0].pictureBytes);
+    EXPECT_EQ(picture.width, QXNativeShare::PICTURE_SIZE);
+    EXPECT_EQ(picture.height, QXNativeShare::PICTURE_SIZE);
+    EXPECT_EQ(sheet->shares[0].text,
+              "I have ascended a new " + name + " to become a dragon." + QXNativeShare::ShareSuffix());
+    EXPECT_EQ(analytics->Named(Analytics::EventShare).size(), 1u);
+    EXPECT_FALSE(PondClass::Paused()) << "the pond runs behind the share popup";
+    EXPECT_TRUE(share->gameObject()->activeSelf());
+
+    TapOn(share->_continueButton);
+    RunFor(0.5);
+    EXPECT_FALSE(PondClass::Obj->IsAscending());
+    EXPECT_TRUE(RunUntil([&] { return !share->gameObject()->activeSelf(); }, 2.0));
+    EXPECT_EQ(sheet->shares.size(), 1u);
 }
 
 }  // namespace

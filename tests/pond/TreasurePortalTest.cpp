@@ -371,6 +371,8 @@ TEST_F(AscensionTest, LastPortalRunsTheCutsceneThroughShareToRewards)
     ASSERT_TRUE(FramesUntil([&] { return share->gameObject()->activeSelf(); }, 5.0f));
     EXPECT_FLOAT_EQ(koi->alpha(), 0.0f);
     EXPECT_TRUE(cutscene->_dragonImageObj->activeSelf());
+    EXPECT_EQ(cutscene->_dragonImageObj->transform()->parent(), screen->transform())
+        << "the dragon shows over the pond screen";
     EXPECT_EQ(engine::Application::sleepTimeout(), -2);
 
     share->ContinueButtonClicked();
@@ -421,6 +423,35 @@ TEST_F(AscensionTest, PopupInTheWayDefersTheAscensionAndLeavingEndsTheCutsceneAt
     EXPECT_EQ(OpenPortalActions(), 1);
 }
 
+TEST_F(AscensionTest, ADeferredAscensionIsOnlyForTheKoiWhosePortalOpened)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t fidAtActivation;
+        bool ascends;
+    };
+    for (const Case& c : {Case{"the same koi returns", 4, true}, Case{"another koi comes", 9, false}})
+    {
+        SCOPED_TRACE(c.name);
+        rewards->Show(0.0f);
+        PondClass::Paused(false);
+        OpenLastPortal();
+        ASSERT_TRUE(pond->ShouldResumeAscension());
+        rewards->HideImmediate();
+        if (c.fidAtActivation != 4)
+            PutKoi(c.fidAtActivation);
+        const std::size_t errors = Errors(true).size();
+        pond->ResumeAscensionOnActivate();
+        EXPECT_EQ(pond->IsAscending(), c.ascends);
+        EXPECT_FALSE(pond->ShouldResumeAscension());
+        EXPECT_EQ(Errors(true).size(), errors + (c.ascends ? 0 : 1));
+        if (pond->IsAscending())
+            pond->CloseAscensionOnDeactivation();
+        Frame();
+    }
+}
+
 TEST(CutsceneEvents, OneShotEventsFireOnceAndLastingOnesThroughTheirSpan)
 {
     engine::Harness harness;
@@ -450,6 +481,15 @@ TEST(CutsceneEvents, OneShotEventsFireOnceAndLastingOnesThroughTheirSpan)
         EXPECT_EQ(once, s.once);
         EXPECT_EQ(lasting, s.lasting);
     }
+
+    // Steady 20 ms frames: a 0.1 s event fires in one frame only.
+    int early = 0;
+    cutscene->RegisterCutsceneEvent(
+        0.1f, [&] { ++early; }, 0.0f);
+    cutscene->StartCutscene(0);
+    for (int32_t tick = 20; tick <= 300; tick += 20)
+        cutscene->FrameUpdate(0.02f, tick);
+    EXPECT_EQ(early, 1);
     EXPECT_EQ(CutsceneAscensionClass::DragonSkinName(7), "dragonSkin07");
 }
 

@@ -19,7 +19,12 @@ protected:
         Start(MinimalReply());
         Data().EggList()->clear();
     }
-    ~EggNotificationsTest() override { platform::Services::UseNotifications(nullptr); }
+    ~EggNotificationsTest() override
+    {
+        // Answers still waiting belong to the fake that goes.
+        platform::Services::Answers().Clear();
+        platform::Services::UseNotifications(nullptr);
+    }
 
     // An egg with that many seconds of its 6 hours left (0: ready).
     void AddEgg(int inSecondsLeft)

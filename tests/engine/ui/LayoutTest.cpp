@@ -309,4 +309,60 @@ TEST(Canvas, DrawListIsBackToFrontWithGroupAlphaAndMaskClips)
     EXPECT_FALSE(items[1].clipped);
 }
 
+TEST(Canvas, DrawListAndHitsFollowComponentsAddedAndRemoved)
+{
+    UiWorld w;
+    SceneObject* frame = SceneObject::CreateUI("frame", w.root());
+    Place(frame, 100, 100, 100, 100);
+    w.Panel("inside", frame->transform(), 50, 50, 100, 100);
+    w.h.Step();
+
+    std::vector<UIDrawItem> items;
+    std::vector<UIRaycastHit> hits;
+    auto drawn = [&]
+    {
+        CollectUIDrawList(items);
+        std::vector<std::string> names;
+        for (const UIDrawItem& item : items)
+            names.push_back(item.graphic->gameObject()->name());
+        return names;
+    };
+    auto hitAt = [&](Vector2 p)
+    {
+        RaycastUI(p, hits);
+        return hits.empty() ? std::string() : hits.front().gameObject->name();
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(drawn(), Names{"inside"});
+    EXPECT_FALSE(items[0].clipped);
+    EXPECT_EQ(hitAt({220, 220}), "inside");
+
+    // A graphic added to an object already walked is drawn and hit below its child.
+    auto* back = frame->AddComponent<Image>();
+    EXPECT_EQ(drawn(), (Names{"frame", "inside"}));
+    EXPECT_EQ(hitAt({120, 120}), "frame");
+
+    // A mask added clips the child and its hits; a group fades and stops hits.
+    auto* mask = frame->AddComponent<RectMask2D>();
+    auto* group = frame->AddComponent<CanvasGroup>();
+    group->alpha = 0.5f;
+    group->blocksRaycasts = false;
+    EXPECT_EQ(drawn(), (Names{"frame", "inside"}));
+    EXPECT_TRUE(items[1].clipped);
+    EXPECT_EQ(items[1].clip, (Rect{100, 100, 100, 100}));
+    EXPECT_FLOAT_EQ(items[1].color.a, 0.5f);
+    EXPECT_EQ(hitAt({150, 150}), "");
+
+    // Removed, each stops applying once the frame ends.
+    Destroy(group);
+    Destroy(mask);
+    Destroy(back);
+    w.h.Step();
+    EXPECT_EQ(drawn(), Names{"inside"});
+    EXPECT_FALSE(items[0].clipped);
+    EXPECT_FLOAT_EQ(items[0].color.a, 1.0f);
+    EXPECT_EQ(hitAt({220, 220}), "inside");
+    EXPECT_EQ(hitAt({120, 120}), "");
+}
+
 }  // namespace
