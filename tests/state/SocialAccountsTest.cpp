@@ -3,6 +3,7 @@
 // games-service synchronisation.
 
 #include "TickFixture.h"
+#include "popups/PopupRestoreGameClass.h"
 #include "services/GameFriendsClass.h"
 #include "services/UserProfileClass.h"
 #include "shell/GameClass.h"
@@ -218,4 +219,35 @@ TEST_F(SocialAccountsTest, ASignInBringsTheServiceInStepWithTheUnlockedAchieveme
     EXPECT_EQ(Data().GetAchievementProgress(34), 0.0f) << "no bit past the mask";
 }
 
+}  // namespace
+
+namespace
+{
+TEST(RestoreGameList, KeepsGamesPlayedOverFiveMinutesAgoOrderedByLastPlay)
+{
+    struct Case
+    {
+        const char* list;
+        std::vector<std::string> uids;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a^1^2^400~b^1^2^100", {"a"}},
+        {"a^1^2^300~b^1^2^301", {"b"}},
+        // Three fields, five fields and a fourth field that is no number (1 s) are dropped.
+        {"a^1^2~b^1^2^400^9~c^1^2^soon~d^7^8^900", {"d"}},
+        {"a^1^2^9000~~b^1^2^500~c^1^2^500~d^1^2^301", {"d", "c", "b", "a"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.list);
+        PopupRestoreGameClass::UpdateDataList(c.list);
+        std::vector<std::string> uids;
+        for (const auto& game : PopupRestoreGameClass::SortedGames())
+            uids.push_back(game->Uid);
+        EXPECT_EQ(uids, c.uids);
+        EXPECT_EQ(PopupRestoreGameClass::HasData(), !c.uids.empty());
+    }
+    PopupRestoreGameClass::Reset();
+}
 }  // namespace
