@@ -4,6 +4,7 @@
 #include "platform/Services.h"
 #include "pond/PreyManagerClass.h"
 #include "pond/SnowParticleEmitter.h"
+#include "popups/PopupRestoreGameClass.h"
 #include "scenes/CutsceneTemplates.h"
 #include "scenes/FishScreens.h"
 #include "scenes/KoiTemplate.h"
@@ -14,7 +15,10 @@
 #include "scenes/SnowTemplates.h"
 #include "scenes/StartUpScenes.h"
 #include "scenes/WidgetTemplates.h"
+#include "services/FacebookClass.h"
 #include "services/FirebaseAnalyticsClass.h"
+#include "services/GameFriendsClass.h"
+#include "services/GameServicesClass.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
 #include "shell/ScreenLoadingClass.h"
@@ -129,4 +133,8 @@ void GameStartUp::ResetForNewRun()
     PreyManagerClass::DestroyPools();
     SnowParticleEmitter::Reset();
     FirebaseAnalyticsClass::ResetForNewRun();
+    FacebookClass::Reset();
+    GameServicesClass::Reset();
+    GameFriendsClass::Reset();
+    PopupRestoreGameClass::Reset();
 }

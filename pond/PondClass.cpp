@@ -30,6 +30,7 @@
 #include "screens/ScreenPondClass.h"
 #include "services/FacebookClass.h"
 #include "services/FirebaseAnalyticsClass.h"
+#include "services/GameServicesClass.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
 #include "shell/audio/AudioClass.h"
@@ -182,6 +183,10 @@ void PondClass::Initialise(PondClass* inPond)
         facebook->FacebookConnectedHandler.Add([inPond](void*) { inPond->SocialConnectionsCompleteHandler(); });
     inPond->_facebookDisconnectedId =
         facebook->FacebookDisconnected.Add([inPond](void*) { inPond->SocialConnectionsCompleteHandler(); });
+    inPond->_gamesConnectedId =
+        GameServicesClass::ServiceConnectedEvent.Add([inPond](void*) { inPond->SocialConnectionsCompleteHandler(); });
+    inPond->_gamesFailedId = GameServicesClass::ServiceConnectionFailedEvent.Add(
+        [inPond](void*) { inPond->SocialConnectionsCompleteHandler(); });
 }
 
 void PondClass::InitialisePools(lib::utils::BasicCallback inOnComplete)

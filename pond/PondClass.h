@@ -397,6 +397,8 @@ private:
     // The social client's connection events, until the sign-ins have settled.
     std::optional<uint64_t> _facebookConnectedId;
     std::optional<uint64_t> _facebookDisconnectedId;
+    std::optional<uint64_t> _gamesConnectedId;
+    std::optional<uint64_t> _gamesFailedId;
     void UnsubscribeSocialConnections();
 
     // ---- the world

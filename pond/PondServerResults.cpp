@@ -215,8 +215,14 @@ void PondClass::UnsubscribeSocialConnections()
         facebook->FacebookConnectedHandler.Remove(*_facebookConnectedId);
     if (_facebookDisconnectedId)
         facebook->FacebookDisconnected.Remove(*_facebookDisconnectedId);
+    if (_gamesConnectedId)
+        GameServicesClass::ServiceConnectedEvent.Remove(*_gamesConnectedId);
+    if (_gamesFailedId)
+        GameServicesClass::ServiceConnectionFailedEvent.Remove(*_gamesFailedId);
     _facebookConnectedId.reset();
     _facebookDisconnectedId.reset();
+    _gamesConnectedId.reset();
+    _gamesFailedId.reset();
 }
 
 void PondClass::CheckToShowLoginInfopanel()

@@ -49,6 +49,9 @@ void InfoPanelControllerClass::Initialise(engine::Button* inInfoButton, engine::
         _eggEventSubscription = _eggEventSource->EVENT_EGG_READY.Add([this](void*) { EggReadyHandler(); });
     }
     Subscribe();
+    // The panels of achievements the server announced need this controller to appear in.
+    if (GameClass::Obj && GameClass::Obj->GameData())
+        GameClass::Obj->GameData()->TryAwardGameStartDataAchievements();
 }
 
 void InfoPanelControllerClass::Subscribe()
