@@ -6,6 +6,7 @@
 #include "pond/ClickTapClass.h"
 #include "pond/PlayerFishClass.h"
 #include "pond/PondClass.h"
+#include "screens/ScreenPondClass.h"
 #include "state/GeneticsClass.h"
 #include "state/content/AssetBundleManager.h"
 
@@ -109,8 +110,9 @@ void CutsceneAscensionClass::CutsceneEventShowDragon()
     }
     if (engine::SpriteRenderer* mask = _dragonSkinMask.get())
         mask->color = genetics.ColourBase();
-    // Over the pond screen when it is there, so that the picture stays when the pond scrolls.
-    if (engine::SceneObject* screen = engine::SceneObject::Find("Pond"))
+    // Over the pond screen when it is there, so that the picture stays when the pond scrolls. (The object
+    // named "Pond" is the pond's world, not its screen.)
+    if (ScreenPondClass* screen = ScreenPondClass::Obj)
         picture->transform()->SetParent(screen->transform(), false);
     picture->transform()->localPosition({-8.0f, -1.0f, 0.0f});
     auto* element = picture->GetComponent<EasyBehaviour>();

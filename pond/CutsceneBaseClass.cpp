@@ -11,10 +11,13 @@ void CutsceneBaseClass::StartCutscene(int32_t inCurrentTick)
     _elapsedTime = 0.0f;
 }
 
-void CutsceneBaseClass::FrameUpdate(float inElapsedSeconds, int32_t inCurrentUpdateTick)
+void CutsceneBaseClass::FrameUpdate(float, int32_t inCurrentUpdateTick)
 {
+    // The previous frame's time as it was, not recomputed from the step: elapsed − step in float can land
+    // below a trigger that already fired.
+    const float lastFrameTime = _elapsedTime;
     _elapsedTime = static_cast<float>(inCurrentUpdateTick - _startTick) / 1000.0f;
-    CheckAndFireCutsceneEvents(_elapsedTime - inElapsedSeconds);
+    CheckAndFireCutsceneEvents(lastFrameTime);
 }
 
 void CutsceneBaseClass::RegisterCutsceneEvent(float inTriggerTime, CallbackFunction inEventCallback,

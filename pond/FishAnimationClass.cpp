@@ -255,7 +255,8 @@ void FishAnimationClass::Update()
 void FishAnimationClass::UpdateAnimation(float, int32_t inTick, float inSpeed, float inHeadingRadians,
                                          bool inEyesForcedClosed)
 {
-    if (!_initialised && _bones.empty())
+    // A koi whose set-up threw has bones but no tail: it is not animated.
+    if (!_initialised || _bones.empty())
         return;
     const float dt = std::min(engine::Time::maximumDeltaTime(), engine::Time::deltaTime());
     const float v = std::clamp(inSpeed, MIN_VELOCITY_SWIMANIMATION, MAX_VELOCITY);

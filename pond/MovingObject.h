@@ -63,6 +63,9 @@ public:
     void Position(const lib::utils::Vec2& value) { SetXY(value.x, value.y); }
     float Speed() const { return _speed; }
     bool IsDead() const { return _dead; }
+    // How often it has died: a pooled swimmer handed out again in the same frame looks alive, but its
+    // count has moved on.
+    uint32_t Deaths() const { return _deaths; }
     EffectsClass* Effects() const { return _effects.get(); }
 
     // Effect expiry on the pond clock; first thing in every swimmer's frame.
@@ -73,6 +76,7 @@ protected:
     lib::utils::Vec2 _v;
     lib::utils::Vec2 _p;
     bool _dead = false;
+    uint32_t _deaths = 0;
     PondClass* _pond = nullptr;
     float _speed = 0.0f;
     float _steerAngle = 0.0f;

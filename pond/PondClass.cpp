@@ -23,6 +23,7 @@
 #include "pond/PreyManagerClass.h"
 #include "pond/TreasureManagerClass.h"
 #include "pond/WaterCausticClass.h"
+#include "pond/YieldEggAnimationClass.h"
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
 #include "scenes/KoiTemplate.h"
 #include "screens/ScreenPondClass.h"
@@ -366,6 +367,7 @@ void PondClass::Refresh()
         Common::OutputAppendText("PondClass::Refresh without a pond screen", Common::LOG_GAME_START);
     FindPondScreen();
     Common::OutputAppendText("PondClass::Refresh:Start", Common::LOG_GAME_START);
+    InfoPanelControllerClass* panels = ScreenPondClass::Panels();
     GameDataClass* data = Data();
     std::shared_ptr<GeneticsClass> koi = data ? data->CurrentPondFish() : nullptr;
     if (data)
@@ -381,6 +383,8 @@ void PondClass::Refresh()
         engine::Log::Info("Refresh - resume");
         ShowHeaderUnlessHatching();
         RemoveBabiesNoLongerOwned();
+        if (panels)
+            panels->ResetAndClearFishSpecificPanels(false);
     }
     else
         RebuildPond(koi);
@@ -419,6 +423,11 @@ void PondClass::RebuildPond(const std::shared_ptr<GeneticsClass>& inKoi)
         _debugFish1Sequence += DEBUG_END_PLAY_AUDIO_ON_REFRESH;
         PutPlayerFishInPond(koi);
         ShowHeaderUnlessHatching();
+        if (InfoPanelControllerClass* panels = ScreenPondClass::Panels())
+        {
+            panels->UiVisible(true);
+            panels->ResetAndClearFishSpecificPanels(true);
+        }
         PondSizeFromGemProgress();
     }
     else if (koi)
@@ -471,6 +480,14 @@ void PondClass::RebuildPond(const std::shared_ptr<GeneticsClass>& inKoi)
         frame->alpha(0.0f);
     Egg(nullptr);
     _preyTouched = nullptr;
+    // A portal opening or a gauge of the pond that was left ends with it.
+    if (_portalOpenTween)
+    {
+        _portalOpenTween->Deactivate();
+        _portalOpenTween.reset();
+    }
+    if (YieldEggAnimationClass* animation = _portalOpenAnimation.get())
+        animation->gameObject()->SetActive(false);
     if (FullScreenCircularGaugeClass* gauge = _ringGauge.get())
         gauge->HideImmediately();
     PondResetEvent.Invoke(this);
@@ -1056,7 +1073,14 @@ engine::Routine FadeSFXRedRoutine(float inInitial, float inFadeDuration)
 
 void PondClass::FadeSFXRed(float inFadeDuration)
 {
-    // The frame itself hosts the fade: it outlives the pond's deactivation.
-    if (DamageFrameClass* frame = DamageFrameClass::Obj())
-        frame->StartRoutine(FadeSFXRedRoutine(frame->alpha(), inFadeDuration));
+    DamageFrameClass* frame = DamageFrameClass::Obj();
+    if (!frame)
+        return;
+    // The main scene's root hosts the fade: the frame is in the pond, whose routines stop when it is left.
+    // Without a running root (a pond on its own) the frame does.
+    GameController* root = GameController::Obj;
+    engine::Behaviour* host = root && root->gameObject() && root->isActiveAndEnabled()
+                                  ? static_cast<engine::Behaviour*>(root)
+                                  : static_cast<engine::Behaviour*>(frame);
+    host->StartRoutine(FadeSFXRedRoutine(frame->alpha(), inFadeDuration));
 }

@@ -167,6 +167,8 @@ public:
     void GemButtonTriggered();
     void LevelUpInfoPanelTouched();
     void GotoFishDetailScreenHandler();
+    // Pushes a screen over the pond; when the push fails the pond and the input run on.
+    void PushScreenFromPond(const std::string& inScreenName);
     void GotoGemCraftingPopupHandler();
     // The social sign-ins have settled: a player of more than a day without a linked account is
     // invited to sign in.
@@ -464,6 +466,8 @@ private:
     bool _gemPortalProximityCheckStarted = false;
     int32_t _goingToPortalReminderTime = 0;
     bool _shouldResumeAscension = false;
+    // The koi whose ascension waits for the next activation.
+    int32_t _resumeAscensionFid = -1;
     std::unique_ptr<Tween> _pondExpandingTween;
     std::unique_ptr<Tween> _portalOpenTween;
     // A tween that ended inside its own completion waits here until the next one.

@@ -16,6 +16,7 @@
 #include "popups/PopupShareClass.h"
 #include "popups/infopanels/InfoPanelExpandPondClass.h"
 #include "screens/ScreenPondClass.h"
+#include "services/QXNativeShare.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
 #include "shell/audio/AudioClass.h"
@@ -238,7 +239,11 @@ void PondClass::GemPortalActivateComplete()
         if (AscensionCanStartNow())
             StartAscension();
         else
+        {
+            // Tied to this koi: another koi in the pond at the next activation must not ascend in its place.
             _shouldResumeAscension = true;
+            _resumeAscensionFid = koi && koi->Genetics() ? koi->Genetics()->Fid() : -1;
+        }
         return;
     }
 
@@ -431,7 +436,12 @@ void PondClass::AscensionCutsceneCompleted()
 
 void PondClass::GetAscensionShareBarDataLoader()
 {
-    Common::OutputAppendText("\n DragonShare AscensionShare", Common::LOG_GAME_DEBUG);
+    const GeneticsClass* koi = _ascendingKoi.get();
+    if (!koi || !QXNativeShare::Obj)
+        return;
+    // The share logs its own analytics event.
+    QXNativeShare::Obj->ShareDragon(koi->SkinPatternIndex(), koi->ColourBaseIndex(), koi->ColourSpotIndex(), true,
+                                    "AscensionShare");
 }
 
 void PondClass::AscensionCutsceneClose()
@@ -546,5 +556,15 @@ void PondClass::ResumeAscensionOnActivate()
     if (!_shouldResumeAscension)
         return;
     _shouldResumeAscension = false;
+    const PlayerFishClass* koi = Fish();
+    const int32_t fid = koi && koi->Genetics() ? koi->Genetics()->Fid() : -1;
+    if (fid != _resumeAscensionFid)
+    {
+        GameClass::HandleError("PondClass::ResumeAscensionOnActivate the deferred ascension of koi " +
+                                   std::to_string(_resumeAscensionFid) + " is dropped: the pond holds koi " +
+                                   std::to_string(fid),
+                               true);
+        return;
+    }
     StartAscension();
 }

@@ -17,6 +17,8 @@
 #include "shell/locale/Loc.h"
 #include "shell/ui/AlertManager.h"
 #include "shell/ui/Gauge.h"
+#include "shell/ui/PopupManagerClass.h"
+#include "shell/ui/ScreenNavigator.h"
 #include "shell/ui/TextRiser.h"
 #include "state/GameDataClass.h"
 #include "state/GemProgressDataClass.h"
@@ -157,17 +159,31 @@ void PondClass::LevelUpInfoPanelTouched()
     const PlayerFishClass* fish = Fish();
     if (data && fish)
         data->Context = fish->GeneticsRecord();
-    if (ScreenNavigator* navigator = GameController::Obj ? GameController::Obj->screenNavigator() : nullptr)
+    PushScreenFromPond("FishDetails");
+}
+
+void PondClass::PushScreenFromPond(const std::string& inScreenName)
+{
+    ScreenNavigator* navigator = GameController::Obj ? GameController::Obj->screenNavigator() : nullptr;
+    try
     {
-        try
+        if (navigator)
         {
-            navigator->Push("FishDetails");
+            navigator->Push(inScreenName);
+            return;
         }
-        catch (const ScreenNavigatorError& e)
-        {
-            GameClass::HandleError(std::string("PondClass::LevelUpInfoPanelTouched ") + e.what(), true);
-        }
+        GameClass::HandleError("PondClass::PushScreenFromPond no screen navigator for " + inScreenName, true);
     }
+    catch (const std::exception& e)
+    {
+        GameClass::HandleError("PondClass::PushScreenFromPond " + inScreenName + " " + e.what(), true);
+    }
+    // The pond screen stays, so nothing will resume the pond that a hint alert paused.
+    if (GameController::Obj)
+        GameController::Obj->EnableInput();
+    const bool pondOnTop = navigator && ScreenNavigator::IsPondScreen(navigator->activeScreen());
+    if (pondOnTop && (!PopupManagerClass::Obj || PopupManagerClass::Obj->NumActivePopups() == 0))
+        Paused(false);
 }
 
 void PondClass::GotoFishDetailScreenHandler()

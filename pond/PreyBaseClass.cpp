@@ -9,6 +9,7 @@
 #include "pond/PondViewportClass.h"
 #include "shell/GameClass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -19,6 +20,43 @@ constexpr float kTwoPi = 6.2831855f;
 // Spawn placement gives up after this many draws rather than loop for ever.
 constexpr int kMaxPlacementDraws = 32;
 constexpr int kReservedEffects = 8;
+// The spawn ring: across, 0.7 to 1.2 view widths from the view's centre; along, 0.6 to 1.1 view heights.
+constexpr float kRingInnerX = 0.7f;
+constexpr float kRingInnerY = 0.6f;
+constexpr float kRingDepth = 0.5f;
+
+// The nearest a point of the ring around inCentre, of the view size scaled by inScale, comes to the
+// pond's centre.
+float RingDistanceFromPondCentre(const lib::utils::Vec2& inCentre, float inWidth, float inHeight, float inScale)
+{
+    // The smallest |v| over [lo, hi].
+    const auto nearest = [](float inLow, float inHigh) { return inLow > 0 ? inLow : inHigh < 0 ? -inHigh : 0.0f; };
+    float best = std::numeric_limits<float>::max();
+    for (const float sx : {-1.0f, 1.0f})
+        for (const float sy : {-1.0f, 1.0f})
+        {
+            const float x0 = inCentre.x + sx * kRingInnerX * inWidth * inScale;
+            const float x1 = inCentre.x + sx * (kRingInnerX + kRingDepth) * inWidth * inScale;
+            const float y0 = inCentre.y + sy * kRingInnerY * inHeight * inScale;
+            const float y1 = inCentre.y + sy * (kRingInnerY + kRingDepth) * inHeight * inScale;
+            const float x = nearest(std::min(x0, x1), std::max(x0, x1));
+            const float y = nearest(std::min(y0, y1), std::max(y0, y1));
+            best = std::min(best, std::sqrt(x * x + y * y));
+        }
+    return best;
+}
+
+// 1 while the ring reaches into the swim circle (a portrait view); else the scale that brings it well
+// inside, so that a wide view near the pond's centre still gets prey.
+float RingScale(const lib::utils::Vec2& inCentre, float inWidth, float inHeight, float inLimit)
+{
+    float scale = 1.0f;
+    if (RingDistanceFromPondCentre(inCentre, inWidth, inHeight, scale) < inLimit)
+        return scale;
+    for (int i = 0; i < 40 && RingDistanceFromPondCentre(inCentre, inWidth, inHeight, scale) > 0.9f * inLimit; ++i)
+        scale *= 0.95f;
+    return scale;
+}
 
 // The raw record's fields by their pond-data key.
 struct FieldOfKey
@@ -186,13 +224,16 @@ bool PreyBaseClass::AddToPond()
         return true;
     const lib::utils::Vec2 centre = pond->PondCamera() ? pond->PondCamera()->Center() : lib::utils::Vec2{};
     const float limit = static_cast<float>(pond->WorldMoveLimit());
+    const float scale = RingScale(centre, pond->Width(), pond->Height(), limit);
+    const float w = pond->Width() * scale;
+    const float h = pond->Height() * scale;
     for (int draw = 0; draw < kMaxPlacementDraws; ++draw)
     {
-        float rx = engine::Random::Range(-0.5f, 0.5f);
-        float ry = engine::Random::Range(-0.5f, 0.5f);
-        rx += rx >= 0.0f ? 0.7f : -0.7f;
-        ry += ry >= 0.0f ? 0.6f : -0.6f;
-        _p.Set(centre.x + rx * pond->Width(), centre.y + ry * pond->Height());
+        float rx = engine::Random::Range(-kRingDepth, kRingDepth);
+        float ry = engine::Random::Range(-kRingDepth, kRingDepth);
+        rx += rx >= 0.0f ? kRingInnerX : -kRingInnerX;
+        ry += ry >= 0.0f ? kRingInnerY : -kRingInnerY;
+        _p.Set(centre.x + rx * w, centre.y + ry * h);
         if (_p.length() <= limit)
             return true;
     }
@@ -232,6 +273,7 @@ void PreyBaseClass::Eaten()
 void PreyBaseClass::Die()
 {
     _dead = true;
+    ++_deaths;
     gameObject()->SetActive(false);
     if (PreyDiedEvent.HasListeners())
         PreyDiedEvent.Invoke(this);

@@ -90,7 +90,8 @@ void PreyStickyClass::UpdateStatus(float)
 {
     MovingObject* target = _target.get();
     const bool koi = TargetIsKoi();
-    if (!target || target->IsDead() || !target->AllowToStickOn ||
+    // A target that died since it was chosen is gone, even when its pool has handed it out again.
+    if (!target || target->IsDead() || target->Deaths() != _targetDeaths || !target->AllowToStickOn ||
         (koi && _attachOnTarget && target->Speed() < MIN_KOI_SPEED_TO_STAY))
     {
         if (target || _attachOnTarget)
@@ -154,6 +155,7 @@ void PreyStickyClass::UpdateVelocity(float inElapsedSeconds, int32_t inCurrentTi
         if (!HasTriedFindingTargetThisFrame && now - _lastFindTargetTime > FIND_TARGET_INTERVAL)
         {
             _target = FindTarget();
+            _targetDeaths = _target ? _target->Deaths() : 0;
             _lastFindTargetTime = now;
         }
     }

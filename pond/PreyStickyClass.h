@@ -50,6 +50,8 @@ private:
     bool TargetIsKoi() const;
 
     engine::Ref<MovingObject> _target;
+    // The target's death count when it was chosen.
+    uint32_t _targetDeaths = 0;
     lib::utils::Vec2 _vDistFromTarget;
     int32_t _last_detach_time = 0;
     bool _justDetachFromFish = false;

@@ -249,6 +249,9 @@ RuleTables RuleTables::FromData(const std::optional<std::string>& inPondData,
         }
         if (pond.contains("numberOfSkinPatterns") && pond["numberOfSkinPatterns"].is_number_integer())
             t.patternCount = std::clamp(pond["numberOfSkinPatterns"].get<int>(), 1, 100);
+        t.normalPatternCount = t.patternCount;
+        if (pond.contains("firstCollectorsSkinIndex") && pond["firstCollectorsSkinIndex"].is_number_integer())
+            t.normalPatternCount = std::clamp(pond["firstCollectorsSkinIndex"].get<int>(), 1, t.patternCount);
     }
     const auto items = parse(inItemData);
     if (items.is_object() && items.contains("items") && items["items"].is_array())
@@ -335,11 +338,29 @@ void GameRules::NewPlayer(PlayerState& outPlayer, const std::string& inUid, std:
     outPlayer = PlayerState();
     outPlayer.uid = inUid;
     outPlayer.created = inNow;
+    // Seeded by the uid (FNV-1a), so that a player's first koi is the same on every run.
+    std::uint32_t seed = 2166136261u;
+    for (const unsigned char c : inUid)
+        seed = (seed ^ c) * 16777619u;
+    std::mt19937 rng(seed);
+    const auto roll = [&rng](int inLow, int inHigh) { return std::uniform_int_distribution<int>(inLow, inHigh)(rng); };
+    // A level-1 koi has spent no attribute points yet.
+    const auto attribute = [&roll]()
+    {
+        AttributeText a;
+        a.base = roll(0, 4);
+        a.cap = 10 - roll(0, 4);
+        a.value = a.base;
+        return a;
+    };
     Koi first;
     first.fid = outPlayer.nextFid++;
-    first.speed = RandomAttribute();
-    first.agility = RandomAttribute();
-    first.intelligence = RandomAttribute();
+    first.pattern = roll(0, _tables.normalPatternCount - 1);
+    first.base = roll(0, 3);
+    first.spot = roll(0, 3);
+    first.speed = attribute();
+    first.agility = attribute();
+    first.intelligence = attribute();
     first.gems = FreshGems(1);
     first.lastUpdate = static_cast<std::uint32_t>(inNow);
     outPlayer.fish.push_back(first);

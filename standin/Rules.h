@@ -73,6 +73,7 @@ struct RuleTables
 {
     std::map<int, int> preyXp;          // PondData "prey": id -> xp
     int patternCount = 1;               // PondData "numberOfSkinPatterns"
+    int normalPatternCount = 1;         // the patterns before PondData "firstCollectorsSkinIndex"
     std::map<std::string, int> prices;  // ItemData "items": id -> price
     std::vector<int> slotPrices;        // ItemData "SLT" price list
     nlohmann::ordered_json gems;        // GemsData, levels as decimal keys
@@ -89,6 +90,8 @@ public:
     void Tables(RuleTables inTables) { _tables = std::move(inTables); }
     const RuleTables& Tables() const { return _tables; }
 
+    // A new player's first koi is drawn from the normal patterns and common colours, the same for one uid
+    // on every run.
     void NewPlayer(PlayerState& outPlayer, const std::string& inUid, std::int64_t inNow);
     // The game start data keys after "result" and "seqReset".
     Pairs StartData(const PlayerState& inPlayer, std::int64_t inNow) const;

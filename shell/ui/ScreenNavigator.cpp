@@ -206,9 +206,24 @@ void ScreenNavigator::Transition(ScreenPanelBaseClass* inFrom, ScreenPanelBaseCl
     inFrom->Position(_fromStart);
     inTo->Position(_toStart);
     _elapsedTime = 0.0f;
-    if (!inFrom->isActiveAndEnabled())
-        inFrom->SetActive(true);
-    inTo->SetActive(true);
+    try
+    {
+        if (!inFrom->isActiveAndEnabled())
+            inFrom->SetActive(true);
+        inTo->SetActive(true);
+    }
+    catch (...)
+    {
+        // A screen that cannot be shown: the slide never starts, the old screen stays and input comes back.
+        _transitionFromPanel = nullptr;
+        _transitionToPanel = nullptr;
+        inFrom->Position(_fromStart);
+        if (inTo != inFrom)
+            inTo->gameObject()->SetActive(false);
+        if (GameController::Obj)
+            GameController::Obj->EnableInput();
+        throw;
+    }
     _transitionDirection = inDirection;
 }
 

@@ -2,6 +2,8 @@
 #include "StartUpFixture.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
+#include "engine/ui/Text.h"
+#include "pond/DamageFrameClass.h"
 #include "pond/DecoratorManagerClass.h"
 #include "pond/FlowerTreasureClass.h"
 #include "pond/PartnerFishClass.h"
@@ -12,11 +14,14 @@
 #include "shell/ScreenLoadingClass.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/locale/Loc.h"
+#include "shell/ui/DeepLinkStackProcessor.h"
 #include "shell/ui/Gauge.h"
 #include "state/GameShopClass.h"
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
 #include "state/content/AssetBundleManager.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -526,4 +531,119 @@ TEST_F(StartUpGame, BackKeyLeavesThePondThenAsksWhetherToQuit)
     RunFor(0.1);
     EXPECT_NE(OpenAlert("Quit Game?"), nullptr);
     EXPECT_TRUE(Errors(false).empty()) << GameStartUp::Describe();
+}
+
+TEST_F(StartUpPlay, LevelUpHintOkShowsTheKoiDetailsAndThePondRunsOnAfterThem)
+{
+    StartServer();
+    ReturningPlayer(GeneticsClass::MinXpFromLevel(2) - 1);
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    RunFor(1);
+    PlayerFishClass* koi = PondClass::Obj->Fish();
+    ASSERT_NE(koi, nullptr);
+    ASSERT_EQ(koi->Genetics()->Fid(), 1);
+    ASSERT_TRUE(ChasePreyUntil(*koi, [&]() { return koi->Genetics()->Level() == 2; })) << Describe();
+
+    // The hint's alert comes 25 s of pond time after the level-up and pauses the pond.
+    AlertClass* hint = nullptr;
+    ASSERT_TRUE(RunUntil([&]() { return (hint = OpenAlert(lib::locale::Loc::T("Hint", "IDS_HINT"))) != nullptr; }, 40))
+        << Describe();
+    EXPECT_TRUE(PondClass::Paused());
+    hint->ButtonClicked(0);
+    RunFor(1);
+    ASSERT_EQ(StackNames(), (std::vector<std::string>{"Screen_MainMenu", "Screen_Pond", "Screen_FishDetails"}));
+    const ScreenPanelBaseClass* details = ScreenNavigator::Stack().back();
+    ASSERT_NE(details->_headerProperties, nullptr);
+    EXPECT_EQ(details->_headerProperties->text(), "Koi Details");
+    EXPECT_EQ(std::any_cast<std::shared_ptr<GeneticsClass>>(Data().Context).get(), koi->Genetics())
+        << "the details show the koi that levelled up";
+
+    // Back to the pond: it runs again and takes touches.
+    engine->systems().input.BackPressed();
+    RunFor(1);
+    EXPECT_EQ(StackNames(), (std::vector<std::string>{"Screen_MainMenu", "Screen_Pond"}));
+    EXPECT_FALSE(PondClass::Paused());
+    EXPECT_TRUE(GameController::Obj->InputEnabled());
+    const int32_t before = PondClass::GetCurrentTime();
+    RunFor(0.5);
+    EXPECT_GT(PondClass::GetCurrentTime(), before);
+    EXPECT_TRUE(Errors(false).empty()) << Describe();
+    for (const auto& error : Errors(true))
+        EXPECT_EQ(error.message.find("Push"), std::string::npos) << error.message;
+}
+
+TEST_F(StartUpGame, LeavingThePondWhileHurtFadesTheWarningSoundOut)
+{
+    StartServer();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    RunFor(1);
+    DamageFrameClass* frame = DamageFrameClass::Obj();
+    ASSERT_NE(frame, nullptr);
+    // Hurt at the moment the koi details cover the pond.
+    frame->alpha(0.5f);
+    frame->Triggered = true;
+    const auto stops = []
+    {
+        return std::count(AudioClass::Stopped().begin(), AudioClass::Stopped().end(),
+                          std::string(DamageFrameClass::SOUND));
+    };
+    const auto before = stops();
+    GameController::Obj->screenNavigator()->PushImmediate("FishDetails");
+    EXPECT_FALSE(PondClass::Obj->PondActive());
+    RunFor(1);
+    EXPECT_EQ(stops(), before + 1) << "the warning sound fades out instead of looping";
+}
+
+TEST_F(StartUpGame, PreyComeToAKoiAtThePondsCentreOnEveryWindowShape)
+{
+    StartServer();
+    for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{960, 960}, std::pair{1280, 720}})
+    {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Launch(width, height);
+        ASSERT_TRUE(RunToStarted()) << Describe();
+        ASSERT_NE(PondClass::Obj->Fish(), nullptr);
+        // The koi stays where it entered, in the middle of the smallest pond.
+        RunFor(3);
+        const auto* prey = PondClass::Obj->PreyManager()->InUsePreys();
+        EXPECT_TRUE(prey && prey->size() >= 3) << (prey ? prey->size() : 0) << " prey";
+        EXPECT_LT(PondClass::Obj->Fish()->Position().length(), 100.0f);
+    }
+}
+
+// Every screen that a deep link or a button names is in the main scene and shows its header; a deep link
+// to the shop's pearls replays onto the stack.
+TEST_F(StartUpGame, EveryScreenThatCodeOpensIsRegisteredWithItsHeader)
+{
+    StartServer();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    ScreenNavigator* navigator = GameController::Obj->screenNavigator();
+    // Beside the deep links' screens, those the pond and the main menu push.
+    std::vector<std::string> names{"FishDetails", "DragonsPatterns", "Awards", "Ranking", "Settings", "Help", "News"};
+    for (const char* code : {"mm", "po", "ab", "ck", "cr", "el", "kl", "in", "sb", "sa", "ss", "sc", "sn", "sh", "sp"})
+    {
+        const std::optional<std::string> name = StackProcessor::ProcessAcronym(code);
+        ASSERT_TRUE(name) << code;
+        names.push_back(*name);
+    }
+    for (const std::string& name : names)
+    {
+        ScreenPanelBaseClass* screen = nullptr;
+        EXPECT_NO_THROW(screen = navigator->GetScreenReferenceByName(name)) << name;
+        if (!screen || name == "MainMenu" || name == "Pond")
+            continue;
+        navigator->PushImmediate(name);
+        ASSERT_NE(screen->_headerProperties, nullptr) << name;
+        EXPECT_FALSE(screen->_headerProperties->text().empty()) << name;
+        EXPECT_NE(screen->_backButton, nullptr) << name;
+        navigator->Pop(true);
+    }
+    StackProcessor::ScreenStack("mmshsp");
+    StackProcessor::TryProcessScreenStack();
+    EXPECT_EQ(StackNames(), (std::vector<std::string>{"Screen_MainMenu", "Screen_Shop", "Screen_ShopGetPearls"}));
+    RunFor(0.5);
+    EXPECT_TRUE(Errors(true).empty()) << Errors(true).front().message;
 }

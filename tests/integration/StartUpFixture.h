@@ -47,6 +47,7 @@ protected:
         std::filesystem::remove_all(_folder);
         std::filesystem::create_directories(_folder / "data");
         platform::Folders::OverridePersistentDataPath(_folder / "data");
+        platform::Folders::OverrideTemporaryCachePath(_folder / "cache");
         platform::Folders::OverridePackagePath(std::filesystem::path(KELPO_BINARY_DIR) / "package");
         settings = std::make_shared<platform::SettingsStore>();
         platform::Services::UseSettings(settings);
@@ -92,11 +93,18 @@ protected:
         return *server;
     }
 
-    // The player of this device has played before: its first koi has left the breeding introduction.
+    // The player of this device has played before: its first koi has left the breeding introduction. Its
+    // speed and agility are fixed, so that a chase does not hang on the stand-in's draw; no point is spent.
     void ReturningPlayer(int32_t inXp = 40)
     {
         server->EditPlayer(device->deviceId,
-                           [inXp](standin::PlayerState& ioPlayer) { ioPlayer.fish.front().xp = inXp; });
+                           [inXp](standin::PlayerState& ioPlayer)
+                           {
+                               standin::Koi& koi = ioPlayer.fish.front();
+                               koi.xp = inXp;
+                               koi.speed = {6, 10, 6};
+                               koi.agility = {6, 10, 6};
+                           });
     }
 
     // A new run of the application: a new engine with the screen of this device; the settings, the
@@ -122,11 +130,13 @@ protected:
         engine.reset();
     }
 
-    // One frame: both clocks move, the transport is pumped, then a short real wait lets loopback I/O happen.
+    // One frame: both clocks move, the transport and the vendor services' answers are pumped, then a short real wait
+    // lets loopback I/O happen.
     void Step(double inSeconds = FRAME)
     {
         engine->clock().AdvanceRealTime(inSeconds);
         http->Pump();
+        platform::Services::PumpAnswers();
         engine->Step(inSeconds);
         if (server)
             server->SetNow(_serverEpoch + static_cast<int64_t>(engine::Time::realtimeSinceStartupAsDouble()));

@@ -201,4 +201,8 @@ TEST_F(KoiRendererTest, AKoiTemplateWithoutItsTailIsRefused)
     engine::Destroy(last->GetChild(0)->gameObject());
     harness.Step();
     EXPECT_THROW(renderer->Initialise(7, 2, 5, false, false, false, 0.0f), std::runtime_error);
+    // The bones were taken before the tail was missed: a frame of the refused koi does nothing.
+    ASSERT_FALSE(renderer->Initialised());
+    renderer->UpdateAnimation(0.02f, 20, 100.0f, 0.5f, false);
+    harness.Step();
 }

@@ -7,7 +7,11 @@
 #include "pond/EggClass.h"
 #include "pond/FloorTexturedClass.h"
 #include "pond/PondViewportClass.h"
+#include "pond/YieldEggAnimationClass.h"
+#include "popups/infopanels/InfoPanelAccountLoginClass.h"
+#include "popups/infopanels/InfoPanelLevelUpClass.h"
 #include "scenes/LevelGaugeLayout.h"
+#include "scenes/MatingTemplates.h"
 #include "screens/ScreenPondHeaderClass.h"
 #include "shell/ui/BackKeyRouter.h"
 #include "shell/ui/Gauge.h"
@@ -224,7 +228,7 @@ TEST_P(FrameRateProbeTest, ReportsOnceAtFrame505)
     const ProbeCase& c = GetParam();
     StartWith({KoiJson(1), KoiJson(2)});
     engine::Application::targetFrameRate(-1);
-    FirebaseAnalyticsClass::ClearLogged();
+    test_support::FakeAnalyticsInPlace().events.clear();
     auto session = game->GameData()->CurrentSession();
     Frames(504, c.frameSeconds);
     EXPECT_EQ(pond->NumFramesElapsedForFramerate(), 504);
@@ -236,7 +240,7 @@ TEST_P(FrameRateProbeTest, ReportsOnceAtFrame505)
     EXPECT_EQ(added, c.action ? std::vector<std::string>{c.action} : std::vector<std::string>{});
     EXPECT_EQ(engine::Application::targetFrameRate(), c.targetFrameRate);
     int events = 0;
-    for (const auto& e : FirebaseAnalyticsClass::Logged())
+    for (const auto& e : test_support::FakeAnalyticsInPlace().events)
         events += e.name == "framerate";
     EXPECT_EQ(events, c.action ? 1 : 0);
     EXPECT_TRUE(Errors(false).empty());
@@ -251,6 +255,41 @@ INSTANTIATE_TEST_SUITE_P(FrameTimes, FrameRateProbeTest,
 
 // The ring gauge, while shown, sits over the egg view as the screen sees it, or at the centre when it
 // follows the camera; a hidden one stays where it was.
+// Coming back to the same koi resets the info panels; another koi also ends a portal opening and
+// hides the ring gauge of the pond that was left.
+TEST_F(PondControllerTest, ARefreshResetsTheInfoPanelsAndARebuildEndsWhatThePondWasShowing)
+{
+    scenes::RegisterMatingTemplates();
+    StartWith({KoiJson(1), KoiJson(2)});
+    InfoPanelControllerClass& panels = pondScreen.InfoPanelController();
+    auto* gauge = engine::SceneObject::Create("RingGauge")->AddComponent<FullScreenCircularGaugeClass>();
+    gauge->Initialise();
+    pond->RingGauge(gauge);
+    PondClass::MakePortalOpenAnimation();
+    ASSERT_NE(PondClass::PortalOpenAnimation(), nullptr);
+    for (const bool sameKoi : {true, false})
+    {
+        SCOPED_TRACE(sameKoi ? "same koi" : "another koi");
+        // A new panel of a kind not shown yet.
+        if (sameKoi)
+            panels.InitialiseUniqueInfoPanel<InfoPanelLevelUpClass>(3.0f);
+        else
+            panels.InitialiseUniqueInfoPanel<InfoPanelAccountLoginClass>(3.0f);
+        Frames(3);
+        ASSERT_TRUE(panels.HasNewInfoPanels());
+        gauge->alpha(1.0f);
+        PondClass::PortalOpenAnimation()->gameObject()->SetActive(true);
+        pond->SetPondActive(false);
+        if (!sameKoi)
+            game->GameData()->CurrentPondFish(game->GameData()->GetFish(2));
+        pond->SetPondActive(true);
+        EXPECT_FALSE(panels.HasNewInfoPanels());
+        EXPECT_EQ(panels.ButtonState(), InfoPanelControllerClass::PanelControllerState::Minimised);
+        EXPECT_EQ(gauge->visible(), sameKoi);
+        EXPECT_EQ(PondClass::PortalOpenAnimation()->gameObject()->activeSelf(), sameKoi);
+    }
+}
+
 TEST_F(PondControllerTest, TheRingGaugeIsPlacedOverTheEggOrAtTheCentre)
 {
     StartWith({KoiJson(1), KoiJson(2)});

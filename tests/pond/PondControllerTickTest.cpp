@@ -108,14 +108,14 @@ TEST_F(PondControllerTest, ALevelGainedShowsItsRiserPanelAndFirstTimeEvent)
         Frames(2);
         TextRiser::ClearDisplayed();
         AudioClass::ClearPlayed();
-        FirebaseAnalyticsClass::ClearLogged();
+        test_support::FakeAnalyticsInPlace().events.clear();
         auto koi = game->GameData()->CurrentPondFish();
         ASSERT_EQ(koi->Level(), c.level - 1);
         koi->GainXp(1);
         ASSERT_EQ(koi->Level(), c.level);
         EXPECT_EQ(TextRiser::Displayed(), c.riser ? std::vector<std::string>{c.riser} : std::vector<std::string>{});
         std::vector<std::string> events;
-        for (const auto& e : FirebaseAnalyticsClass::Logged())
+        for (const auto& e : test_support::FakeAnalyticsInPlace().events)
             if (e.name.rfind("ftue_", 0) == 0)
                 events.push_back(e.name);
         EXPECT_EQ(events, c.ftue ? std::vector<std::string>{c.ftue} : std::vector<std::string>{});
@@ -367,4 +367,39 @@ TEST_F(PondControllerTest, AnAdultKoiHalfwayThroughALevelTicksAtOnce)
         ASSERT_EQ(koi->Level(), level);
         EXPECT_EQ(game->CommunicationsTicksRequested() - before, level > 3 ? 1 : 0);
     }
+}
+
+namespace
+{
+// A screen whose first showing fails.
+class BrokenScreen : public ScreenPanelBaseClass
+{
+protected:
+    void Initialise() override { throw std::runtime_error("the screen's layout is missing"); }
+};
+}  // namespace
+
+// A push from the pond that fails, for a name no screen has or for a screen that cannot be shown, leaves
+// the pond screen on top, running and taking input; the next push still slides.
+TEST_F(PondControllerTest, AFailedPushFromThePondLeavesItRunning)
+{
+    Screen<BrokenScreen>("Screen_Broken");
+    StartWith({KoiJson(1), KoiJson(2)});
+    for (const char* name : {"Nowhere", "Broken"})
+    {
+        SCOPED_TRACE(name);
+        const std::size_t errors = Errors(true).size();
+        // As the hint alert leaves it.
+        PondClass::Paused(true);
+        pond->PushScreenFromPond(name);
+        EXPECT_EQ(screens.activeScreen(), &pondScreen);
+        EXPECT_FALSE(screens.IsInTransition());
+        EXPECT_FALSE(PondClass::Paused());
+        EXPECT_TRUE(navigator->InputEnabled());
+        EXPECT_EQ(Errors(true).size(), errors + 1);
+    }
+    pond->PushScreenFromPond("FishDetails");
+    EXPECT_TRUE(screens.IsInTransition());
+    Frames(30);
+    EXPECT_EQ(screens.activeScreen(), &fishDetails);
 }

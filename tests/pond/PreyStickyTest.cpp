@@ -212,3 +212,25 @@ TEST_F(PreyStickyTest, NoTargetKeepsTheSlowdownOnceTheStickyHasGone)
     manager->dispose();
     EXPECT_FALSE(Slowed(koi, sticky));
 }
+
+TEST_F(PreyStickyTest, LetsGoOfATargetThatDiedEvenWhenItsPoolHandsItOutAgain)
+{
+    auto* sticky = SpawnKind<PreyStickyClass>(kSticky, 0, 0);
+    PreyBaseClass* tadpole = SpawnKind(kTadpole, 0, 50);
+    ASSERT_TRUE(sticky && tadpole);
+    FastKoiAt(100, 0);
+    Run(2.1);
+    StickyFrame(sticky);
+    ASSERT_EQ(sticky->Target(), tadpole);
+
+    // Eaten, and out of the pool again at once somewhere else: the same object, alive.
+    tadpole->Die();
+    tadpole->RunTimeReset();
+    tadpole->gameObject()->SetActive(true);
+    tadpole->SetPosition(900, 900);
+    ASSERT_FALSE(tadpole->IsDead());
+    StickyFrame(sticky);
+    EXPECT_EQ(sticky->Target(), nullptr);
+    EXPECT_FALSE(sticky->AttachedToTarget());
+    EXPECT_LT(sticky->Position().length(), 100.0f) << "it stays where it was";
+}

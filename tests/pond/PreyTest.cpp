@@ -225,7 +225,8 @@ TEST_F(PreyPondTest, SpawnsStayWithinTheCapsAndOnTheRing)
     }
 }
 
-TEST_F(PreyPondTest, PlacementGivesUpWhenTheRingMissesTheSwimCircle)
+// A view so wide that the ring lies wholly outside the swim circle: the ring shrinks to fit.
+TEST_F(PreyPondTest, ARingThatMissesTheSwimCircleShrinksSoThatPreyStillCome)
 {
     BuildPools();
     pond->PondSizeIndex(0);
@@ -233,9 +234,9 @@ TEST_F(PreyPondTest, PlacementGivesUpWhenTheRingMissesTheSwimCircle)
     Manager();
     for (int i = 0; i < 5; ++i)
         manager->CreatePreys();
-    EXPECT_TRUE(manager->InUsePreys()->empty());
-    EXPECT_EQ(PreyManagerClass::PoolOf(1)->ActiveCount(), 0);
-    EXPECT_EQ(PreyManagerClass::PoolOf(3)->ActiveCount(), 0);
+    ASSERT_EQ(manager->InUsePreys()->size(), 5u);
+    for (const PreyBaseClass* prey : *manager->InUsePreys())
+        EXPECT_LE(prey->Position().length(), static_cast<float>(pond->WorldMoveLimit()));
 }
 
 TEST_F(PreyPondTest, SixPreyAreEatenInOneFrameAndTheSeventhSwimsOn)

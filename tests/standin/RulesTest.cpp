@@ -1,6 +1,8 @@
 #include "StandinFixture.h"
 
+#include <array>
 #include <nlohmann/json.hpp>
+#include <set>
 
 namespace standin::test
 {
@@ -50,15 +52,56 @@ TEST_F(StandinRules, NewPlayerGetsTwoSlotsAndOneFreshKoi)
     const auto start = StartData(0).body;
     EXPECT_EQ(Value(start, "result"), "ok_newUser");
     EXPECT_EQ(Value(start, "fishSlots"), "2");
-    EXPECT_EQ(Value(start, "collection"), "[\"0~1\"]");
     const auto fish = FishList(start);
     ASSERT_EQ(fish.size(), 1u);
+    const auto first = nlohmann::json::parse(Value(start, "fishList"))[0];
+    EXPECT_EQ(Value(start, "collection"),
+              "[\"" + std::to_string(fish[0].pattern) + "~" +
+                  std::to_string(1u << (first["spot"].get<int>() + first["colour"].get<int>() * 8)) + "\"]");
     EXPECT_EQ(fish[0].fid, 1);
     EXPECT_EQ(fish[0].xp, 0);
     // One choice per ingredient of the first portal level's recipes.
     EXPECT_EQ(Split(fish[0].gems, '^').size(), 4u);
     EXPECT_EQ(Split(fish[0].gems, '^')[0], "1-0");
     EXPECT_EQ(Value(StartData(1).body, "result"), "ok");
+}
+
+TEST_F(StandinRules, NewPlayersFirstKoiIsDrawnFromTheNormalPatternsAndCommonColoursAlikeOnEveryRun)
+{
+    WriteFile(_content / "data/PondData.json", R"({"numberOfSkinPatterns":6,"firstCollectorsSkinIndex":4})");
+    const auto firstKoi = [this](const std::string& inUid)
+    {
+        const auto koi = nlohmann::json::parse(Value(StartData(0, inUid).body, "fishList"))[0];
+        // No attribute point is spent at level 1.
+        for (const char* attribute : {"maxVelocity", "agilityBonus", "intelligence"})
+        {
+            const auto parts = Split(koi[attribute].get<std::string>(), '^');
+            EXPECT_EQ(parts.front(), parts.back()) << attribute;
+        }
+        return std::array<int, 3>{koi["skin"].get<int>(), koi["colour"].get<int>(), koi["spot"].get<int>()};
+    };
+    StartServer(Mode::Rules);
+    std::set<std::array<int, 3>> drawn;
+    std::vector<std::array<int, 3>> firstRun;
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto koi = firstKoi("player" + std::to_string(i));
+        EXPECT_LT(koi[0], 4) << "no collector's pattern";
+        EXPECT_LE(koi[1], 3);
+        EXPECT_LE(koi[2], 3) << "no rare spot colour";
+        drawn.insert(koi);
+        firstRun.push_back(koi);
+    }
+    EXPECT_GT(drawn.size(), 3u) << "new players do not all get the same koi";
+
+    // A new server with no saved players draws the same koi for the same players.
+    _server->Stop();
+    _server.reset();
+    std::filesystem::remove_all(_state);
+    std::filesystem::create_directories(_state);
+    StartServer(Mode::Rules);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(firstKoi("player" + std::to_string(i)), firstRun[static_cast<std::size_t>(i)]);
 }
 
 TEST_F(StandinRules, PlayIsKeptAcrossRestarts)
