@@ -6,6 +6,7 @@
 #include "engine/ui/UI.h"
 #include "platform/sdk/FakeSdks.h"
 #include "popups/PopupShareClass.h"
+#include "screens/ScreenFishDetailsClass.h"
 #include "services/FirebaseAnalyticsClass.h"
 #include "services/QXNativeShare.h"
 #include "shell/ui/PopupManagerClass.h"
@@ -239,3 +240,38 @@ TEST_F(SdkScenarios, AfterAnAscensionShareHandsTheDragonToTheShareSheetAndContin
 }
 
 }  // namespace
+
+TEST_F(SdkScenarios, TheKoiDetailsShareHandsTheShownKoiToTheShareSheet)
+{
+    auto sheet = std::make_shared<platform::FakeShareSheet>(platform::Services::Answers());
+    platform::Services::UseShare(sheet);
+    PlainPictures renderer;
+    engine::Graphics::backend(&renderer);
+    struct Restore
+    {
+        ~Restore() { engine::Graphics::backend(nullptr); }
+    } restore;
+    StartServer();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    RunFor(2.0);
+    const auto koi = Data().CurrentPondFish();
+    ASSERT_TRUE(koi);
+    Data().Context = koi;
+    GameController::Obj->screenNavigator()->Push("FishDetails");
+    ASSERT_TRUE(RunUntil([] { return !GameController::Obj->screenNavigator()->IsInTransition(); }, 3));
+    auto* details = dynamic_cast<ScreenFishDetailsClass*>(GameController::Obj->screenNavigator()->activeScreen());
+    ASSERT_NE(details, nullptr);
+    ASSERT_EQ(details->Koi(), koi);
+    analytics->events.clear();
+
+    TapOn(details->ShareButton);
+    RunFor(0.5);  // the ripple, then the share's frames
+    ASSERT_EQ(sheet->shares.size(), 1u) << testing::PrintToString(Errors(true));
+    const auto picture = engine::picture::Decode(sheet->shares[0].pictureBytes);
+    EXPECT_EQ(picture.width, QXNativeShare::PICTURE_SIZE);
+    const std::string name =
+        FishNamesClass::Name(koi->SkinPatternIndex(), koi->ColourBaseIndex(), koi->ColourSpotIndex());
+    EXPECT_EQ(sheet->shares[0].text, "I have bred a " + name + " Koi." + QXNativeShare::ShareSuffix());
+    EXPECT_EQ(analytics->Named(Analytics::EventShare).size(), 1u);
+}
