@@ -1,11 +1,15 @@
 // The stand-in game and content server for playing on one machine, in rules mode.
-//   kelpo-standin [--port N] [--content DIR] [--state DIR] [--host ADDRESS]
+//   kelpo-standin [--port N] [--content DIR] [--state DIR] [--host ADDRESS] [--interstitial PICTURE]
 
 #include "standin/Server.h"
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -21,11 +25,13 @@ void OnSignal(int)
 
 int Usage()
 {
-    std::cerr << "usage: kelpo-standin [--port N] [--content DIR] [--state DIR] [--host ADDRESS]\n"
+    std::cerr << "usage: kelpo-standin [--port N] [--content DIR] [--state DIR] [--host ADDRESS] "
+                 "[--interstitial PICTURE]\n"
                  "  --port     port to listen on (default 8471; 0 picks a free one)\n"
                  "  --content  folder of the content server's files\n"
                  "  --state    folder where the players' records are kept (default: memory only)\n"
-                 "  --host     address to listen on (default 127.0.0.1)\n";
+                 "  --host     address to listen on (default 127.0.0.1)\n"
+                 "  --interstitial  a PNG or JPEG shown over the loading screen at each start\n";
     return 2;
 }
 
@@ -34,6 +40,7 @@ int Usage()
 int main(int argc, char** argv)
 {
     standin::Options options;
+    std::optional<std::string> interstitial;
     options.port = 8471;
     options.mode = standin::Mode::Rules;
     for (int i = 1; i < argc; ++i)
@@ -63,12 +70,30 @@ int main(int argc, char** argv)
         {
             options.host = value;
         }
+        else if (arg == "--interstitial")
+        {
+            interstitial = value;
+        }
         else
         {
             return Usage();
         }
     }
     standin::Server server(options);
+    if (interstitial)
+    {
+        std::ifstream in(*interstitial, std::ios::binary);
+        if (!in)
+        {
+            std::cerr << "kelpo-standin: cannot read " << *interstitial << "\n";
+            return 1;
+        }
+        standin::InterstitialReply reply;
+        reply.filename = std::filesystem::path(*interstitial).filename().string();
+        reply.contentType = reply.filename.ends_with(".png") ? "image/png" : "image/jpeg";
+        reply.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        server.SetInterstitial(reply);
+    }
     try
     {
         server.Start();
