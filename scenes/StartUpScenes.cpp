@@ -11,6 +11,7 @@
 #include "scenes/FishScreens.h"
 #include "scenes/InterstitialScene.h"
 #include "scenes/MainMenuScene.h"
+#include "scenes/OverlayPopupsScene.h"
 #include "scenes/PlaceholderScreens.h"
 #include "scenes/PondScene.h"
 #include "scenes/PondScreenScene.h"
@@ -154,6 +155,7 @@ void BuildMainScene(engine::Scene&)
     auto* popupManager = popups->AddComponent<PopupManagerClass>();
     popupManager->_fishPopupsHolder = Stretched("FishPopups", popups->transform());
     popupManager->_nonFishPopupsHolder = Stretched("NonFishPopups", popups->transform());
+    BuildOverlayPopups(popupManager->_nonFishPopupsHolder->transform());
     BuildSharePopup(popupManager->_nonFishPopupsHolder->transform());
     popupManager->Initialise();
     BuildNativeShare();
