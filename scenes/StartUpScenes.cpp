@@ -9,6 +9,7 @@
 #include "pond/PondClass.h"
 #include "scenes/AdScenes.h"
 #include "scenes/FishScreens.h"
+#include "scenes/InterstitialScene.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/OverlayPopupsScene.h"
 #include "scenes/PlaceholderScreens.h"
@@ -98,6 +99,7 @@ void BuildLoadingScreen(engine::Scene&)
     text->fontSize(28);
     text->alignment(engine::TextAnchor::MiddleCenter);
     text->color = engine::Color{1, 1, 1, 1};
+    BuildInterstitial(canvas->transform());
 
     // The back key works from the loading screen on and keeps working in the main scene.
     if (!engine::SceneObject::Find("AndroidBackButtonHandler"))

@@ -7,6 +7,7 @@
 #include "foundation/VersionClass.h"
 #include "pond/DecoratorManagerClass.h"
 #include "pond/PondClass.h"
+#include "services/CallableInterstitial.h"
 #include "services/FirebaseAnalyticsClass.h"
 #include "shell/GameClass.h"
 #include "shell/MainSceneAdditiveLoadHelper.h"
@@ -54,6 +55,12 @@ void GameController::OnDestroy()
     if (_startGameSubscribed && _game && GameClass::Obj == _game)
         _game->StartGameEvent.Remove(_startGameToken);
     _startGameSubscribed = false;
+    if (_interstitialSubscribed && CallableInterstitial::Obj)
+    {
+        CallableInterstitial::Obj->OnHideCompleteEvent.Remove(_interstitialHideToken);
+        CallableInterstitial::Obj->OnFailedToLoadEvent.Remove(_interstitialFailedToken);
+    }
+    _interstitialSubscribed = false;
     _decorationManager.reset();
     if (Obj == this)
         Obj = nullptr;
@@ -207,7 +214,28 @@ engine::Routine GameController::WaitAndClearLoadingScreen(int inNumFramesToWait)
 {
     for (int i = 0; i < inNumFramesToWait; ++i)
         co_await engine::NextFrame{};
+    if (CallableInterstitial* interstitial = CallableInterstitial::Obj;
+        interstitial && interstitial->IsVisibleOrLoading())
+    {
+        _interstitialSubscribed = true;
+        _interstitialHideToken = interstitial->OnHideCompleteEvent.Add([this](CallableInterstitial*)
+                                                                       { ClearLoadingScreenAndTryProcessStack(); });
+        _interstitialFailedToken = interstitial->OnFailedToLoadEvent.Add([this](CallableInterstitial*)
+                                                                         { ClearLoadingScreenAndTryProcessStack(); });
+        co_return;
+    }
     co_await ClearLoadingScreenRoutine();
+}
+
+void GameController::ClearLoadingScreenAndTryProcessStack()
+{
+    if (_interstitialSubscribed && CallableInterstitial::Obj)
+    {
+        CallableInterstitial::Obj->OnHideCompleteEvent.Remove(_interstitialHideToken);
+        CallableInterstitial::Obj->OnFailedToLoadEvent.Remove(_interstitialFailedToken);
+    }
+    _interstitialSubscribed = false;
+    StartRoutine(ClearLoadingScreenRoutine());
 }
 
 engine::Routine GameController::ClearLoadingScreenRoutine()

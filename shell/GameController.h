@@ -73,6 +73,8 @@ public:
     static void GenericButtonClickHandler();
 
     engine::Routine WaitAndClearLoadingScreen(int inNumFramesToWait);
+    // The server's picture over the loading screen has closed or failed: the loading screen goes now.
+    void ClearLoadingScreenAndTryProcessStack();
     void StartGameHandler();
     bool LoadingScreenCleared() const { return _loadingScreenCleared; }
     // The first start of the game happened (step 9); a refresh later does not undo it.
@@ -102,4 +104,7 @@ private:
     bool _quitHandled = false;
     uint64_t _startGameToken = 0;
     bool _startGameSubscribed = false;
+    uint64_t _interstitialHideToken = 0;
+    uint64_t _interstitialFailedToken = 0;
+    bool _interstitialSubscribed = false;
 };

@@ -5,10 +5,12 @@
 #include "engine/ui/UI.h"
 #include "platform/Device.h"
 #include "platform/Services.h"
+#include "services/CallableInterstitial.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
 #include "shell/QXGameInitialiser.h"
 #include "shell/device/DeviceDetailsClass.h"
+#include "shell/device/PlatformInterfaceClass.h"
 #include "shell/locale/Loc.h"
 #include "shell/ui/AlertManager.h"
 #include "state/content/AssetBundleManager.h"
@@ -63,7 +65,43 @@ void ScreenLoadingClass::Start()
     _hasServerFailedToken = true;
     _serverFailedToken =
         GameClass::ServerInitialiseFailedEvent.Add([this](GameClass*) { StopTrackingTimeSinceLoad(); });
+    if (CallableInterstitial* interstitial = CallableInterstitial::Obj)
+    {
+        _waitForInterstitialComplete = true;
+        _hasInterstitialWaitTokens = true;
+        _interstitialHideToken =
+            interstitial->OnHideCompleteEvent.Add([this](CallableInterstitial*) { StopWaitingForInterstitial(); });
+        _interstitialFailedToken =
+            interstitial->OnFailedToLoadEvent.Add([this](CallableInterstitial*) { StopWaitingForInterstitial(); });
+        const int scale = DeviceDetailsClass::Obj ? DeviceDetailsClass::Obj->ContentScaleFactor() : 1;
+        interstitial->LoadInterstitialData(PlatformInterfaceClass::Uid(), scale);
+        // A load that failed at once has already let the bar go.
+        if (CallableInterstitial::Obj == interstitial)
+        {
+            _hasInterstitialShowToken = true;
+            _interstitialShowToken =
+                interstitial->OnShowInterstitial.Add([this](CallableInterstitial*) { StopTrackingTimeSinceLoad(); });
+        }
+    }
     UpdateProgressBar();
+}
+
+void ScreenLoadingClass::StopWaitingForInterstitial()
+{
+    if (_hasInterstitialWaitTokens && CallableInterstitial::Obj)
+    {
+        CallableInterstitial::Obj->OnHideCompleteEvent.Remove(_interstitialHideToken);
+        CallableInterstitial::Obj->OnFailedToLoadEvent.Remove(_interstitialFailedToken);
+    }
+    _hasInterstitialWaitTokens = false;
+    _waitForInterstitialComplete = false;
+}
+
+engine::Routine ScreenLoadingClass::ShowInterstitialNextFrame()
+{
+    co_await engine::NextFrame{};
+    if (CallableInterstitial::Obj)
+        CallableInterstitial::Obj->TryShowInterstitial(true);
 }
 
 void ScreenLoadingClass::OnDestroy()
@@ -85,6 +123,12 @@ void ScreenLoadingClass::Unsubscribe()
         Loc::OnLoadSuccess.Remove(_locToken);
     _hasLocToken = false;
     UnsubscribeTracking();
+    if (_hasInterstitialWaitTokens && CallableInterstitial::Obj)
+    {
+        CallableInterstitial::Obj->OnHideCompleteEvent.Remove(_interstitialHideToken);
+        CallableInterstitial::Obj->OnFailedToLoadEvent.Remove(_interstitialFailedToken);
+    }
+    _hasInterstitialWaitTokens = false;
 }
 
 void ScreenLoadingClass::LoadingScreenEventHandler(LoadingPhase inPhase, float inProgress)
@@ -94,6 +138,11 @@ void ScreenLoadingClass::LoadingScreenEventHandler(LoadingPhase inPhase, float i
         return;
     progress = std::min(inProgress, 1.0f);
     UpdateProgressBar();
+    constexpr int32_t offsetStart =
+        TOTAL_LOAD_TIME_UNITS - LOAD_TIMES_RATIOS[static_cast<size_t>(LoadingPhase::PROGRESS_BAR_OFFSET)];
+    if (inPhase != LoadingPhase::PROGRESS_BAR_OFFSET && progress == 1.0f && GetNumLoadedUnits() >= offsetStart &&
+        CallableInterstitial::Obj && gameObject())
+        StartRoutine(ShowInterstitialNextFrame());
 }
 
 int32_t ScreenLoadingClass::GetNumLoadedUnits() const
@@ -175,6 +224,9 @@ void ScreenLoadingClass::UnsubscribeTracking()
     if (_hasServerFailedToken)
         GameClass::ServerInitialiseFailedEvent.Remove(_serverFailedToken);
     _hasServerFailedToken = false;
+    if (_hasInterstitialShowToken && CallableInterstitial::Obj)
+        CallableInterstitial::Obj->OnShowInterstitial.Remove(_interstitialShowToken);
+    _hasInterstitialShowToken = false;
 }
 
 void ScreenLoadingClass::YouAreAboutToDie()

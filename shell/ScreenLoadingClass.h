@@ -4,6 +4,7 @@
 // the canvas on which alerts appear until the main scene is there.
 
 #include "engine/Object.h"
+#include "engine/Routine.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "shell/LoadingPhase.h"
@@ -56,6 +57,9 @@ public:
     void StopTrackingTimeSinceLoad();
     bool TrackingTimeSinceLoad() const { return !_stopTrackingTimeSinceStartLoad; }
     void OnLocLoadedHandler();
+    // The server's picture has closed or failed: the last stretch may finish.
+    void StopWaitingForInterstitial();
+    bool WaitingForInterstitial() const { return _waitForInterstitialComplete; }
     // The loading scene is about to go: its alerts move to the main scene's alert canvas.
     void YouAreAboutToDie();
     // The canvas the alerts go on while loading.
@@ -70,6 +74,7 @@ public:
 private:
     void Unsubscribe();
     void UnsubscribeTracking();
+    engine::Routine ShowInterstitialNextFrame();
 
     std::array<float, NUM_LOADING_PHASES> _progress{};
     bool _waitForInterstitialComplete = false;
@@ -84,4 +89,9 @@ private:
     bool _hasServerFailedToken = false;
     bool _hasAlertShownToken = false;
     bool _hasLocToken = false;
+    uint64_t _interstitialHideToken = 0;
+    uint64_t _interstitialFailedToken = 0;
+    uint64_t _interstitialShowToken = 0;
+    bool _hasInterstitialWaitTokens = false;
+    bool _hasInterstitialShowToken = false;
 };

@@ -411,6 +411,8 @@ void Server::Listen(int inPort)
                     }
                     OnCommand(req, res, req.matches[1], body);
                 });
+    front->Get("/Kelpo/GetInterstitial.php",
+               [this](const httplib::Request& req, httplib::Response& res) { OnInterstitial(req, res); });
     front->Get(R"(/Kelpo/([A-Za-z0-9_]+)\.php)", [this](const httplib::Request& req, httplib::Response& res)
                { OnCommand(req, res, req.matches[1], ""); });
     front->Get(R"(/Kelpo/CDN/(.+))",
@@ -767,6 +769,44 @@ void Server::Deliver(const std::optional<Fault>& inFault, const std::string& inT
                                      });
 }
 
+void Server::SetInterstitial(std::optional<InterstitialReply> inReply)
+{
+    std::lock_guard lock(_mutex);
+    _interstitial = std::move(inReply);
+}
+
+void Server::OnInterstitial(const httplib::Request& inRequest, httplib::Response& outResponse)
+{
+    static const std::string target = "GetInterstitial";
+    std::optional<Fault> fault;
+    std::optional<InterstitialReply> reply;
+    {
+        std::lock_guard lock(_mutex);
+        fault = TakeFault(target, "");
+        reply = _interstitial;
+        RequestRecord record;
+        record.method = inRequest.method;
+        record.path = inRequest.path;
+        record.target = target;
+        for (const auto& [key, value] : inRequest.params)
+            record.fields.emplace_back(key, value);
+        if (fault)
+            record.fault = Describe(*fault);
+        Log(std::move(record));
+    }
+    if (!reply)
+    {
+        Deliver(fault, target, 200, "", "text/plain", inRequest.remote_port, outResponse);
+        return;
+    }
+    outResponse.set_header("qxfilename", reply->filename);
+    if (reply->stack)
+        outResponse.set_header("qxstack", *reply->stack);
+    if (reply->adType)
+        outResponse.set_header("qxAdType", *reply->adType);
+    Deliver(fault, target, 200, reply->body, reply->contentType, inRequest.remote_port, outResponse);
+}
+
 // ---- content server
 
 void Server::OnContent(const httplib::Request& inRequest, httplib::Response& outResponse, const std::string& inPath)
@@ -775,7 +815,20 @@ void Server::OnContent(const httplib::Request& inRequest, httplib::Response& out
     int status = 200;
     std::string type = "application/octet-stream";
     std::string name;
-    if (inPath == ContentStore::VERSION_TABLE_PATH)
+    std::optional<std::string> interstitialPicture;
+    {
+        std::lock_guard lock(_mutex);
+        if (_interstitial && _interstitial->contentPicture &&
+            inPath == std::string(INTERSTITIAL_CONTENT_FOLDER) + _interstitial->filename)
+            interstitialPicture = _interstitial->contentPicture;
+    }
+    if (interstitialPicture)
+    {
+        body = std::move(*interstitialPicture);
+        type = "image/png";
+        name = fs::path(inPath).filename().string();
+    }
+    else if (inPath == ContentStore::VERSION_TABLE_PATH)
     {
         try
         {

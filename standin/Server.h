@@ -101,6 +101,20 @@ struct Fault
 };
 
 // One request as it arrived, with what was answered.
+// The game server's picture over the loading screen, as "GetInterstitial.php" answers it.
+struct InterstitialReply
+{
+    std::string filename;               // "qxfilename"
+    std::optional<std::string> stack;   // "qxstack", a deep link
+    std::optional<std::string> adType;  // "qxAdType"
+    std::string contentType = "image/png";
+    std::string body;  // a picture, "" for one the client has cached, or a text that
+                       // sends the client to the content server
+    // What the content server gives under INTERSTITIAL_CONTENT_FOLDER + filename.
+    std::optional<std::string> contentPicture;
+};
+inline constexpr const char* INTERSTITIAL_CONTENT_FOLDER = "images/Interstitials/";
+
 struct RequestRecord
 {
     std::size_t index = 0;  // from 0, in arrival order
@@ -152,6 +166,8 @@ public:
     void QueueTickKeys(Pairs inPairs);
     // The answer to a command other than the start data and the tick, instead of the server's own.
     void SetCommandReply(const std::string& inCommand, std::string inResult, Pairs inPairs = {});
+    // The picture the next start-ups are offered; none by default (a reply without a file name).
+    void SetInterstitial(std::optional<InterstitialReply> inReply);
     // The server time "t"; by default the clock.
     void SetNow(std::optional<std::int64_t> inNow);
 
@@ -201,6 +217,7 @@ private:
     void StopListening();
     void OnCommand(const httplib::Request& inRequest, httplib::Response& outResponse, const std::string& inCommand,
                    const std::string& inBody);
+    void OnInterstitial(const httplib::Request& inRequest, httplib::Response& outResponse);
     void OnContent(const httplib::Request& inRequest, httplib::Response& outResponse, const std::string& inPath);
     std::optional<Fault> TakeFault(const std::string& inTarget, const std::string& inAltTarget);
     // Answers with the body, through the fault when there is one.
@@ -248,6 +265,7 @@ private:
     std::deque<Pairs> _tickKeys;
     std::map<std::string, Reply> _commandReplies;
     std::optional<std::int64_t> _now;
+    std::optional<InterstitialReply> _interstitial;
     std::map<std::string, std::deque<Fault>> _faults;
     std::map<std::string, int> _releases;
     int _releaseAll = 0;

@@ -1,5 +1,5 @@
 // The stand-in game and content server for playing on one machine, in rules mode.
-//   kelpo-standin [--port N] [--content DIR] [--state DIR] [--host ADDRESS]
+//   kelpo-standin [--port N] [--content DIR] [--state DIR] [--host ADDRESS] [--interstitial PICTURE]
 
 #include "standin/Server.h"
 
@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -23,11 +26,13 @@ void OnSignal(int)
     g_stop = 1;
 }
 
-const char* const kUsage = "usage: kelpo-standin [--port N] [--content DIR] [--state DIR] [--host ADDRESS]\n"
+const char* const kUsage = "usage: kelpo-standin [--port N] [--content DIR] [--state DIR] [--host ADDRESS] "
+                           "[--interstitial PICTURE]\n"
                            "  --port     port to listen on (default 8471; 0 picks a free one)\n"
                            "  --content  folder of the content server's files\n"
                            "  --state    folder where the players' records are kept (default: memory only)\n"
                            "  --host     address to listen on (default 127.0.0.1)\n"
+                           "  --interstitial  a PNG or JPEG offered over the loading screen at each start\n"
                            "Once listening it prints \"kelpo-standin serving URL\", URL holding the port it bound.\n";
 
 // A command line it cannot follow.
@@ -60,6 +65,7 @@ std::string StateFolderProblem(const std::filesystem::path& inFolder)
 int main(int argc, char** argv)
 {
     standin::Options options;
+    std::optional<std::string> interstitial;
     options.port = 8471;
     options.mode = standin::Mode::Rules;
     for (int i = 1; i < argc; ++i)
@@ -70,7 +76,7 @@ int main(int argc, char** argv)
             std::cout << kUsage;
             return 0;
         }
-        if (arg != "--port" && arg != "--content" && arg != "--state" && arg != "--host")
+        if (arg != "--port" && arg != "--content" && arg != "--state" && arg != "--host" && arg != "--interstitial")
             return Refuse((arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + arg);
         if (i + 1 >= argc)
             return Refuse("missing value after " + arg);
@@ -89,6 +95,10 @@ int main(int argc, char** argv)
         else if (arg == "--state")
         {
             options.stateFolder = value;
+        }
+        else if (arg == "--interstitial")
+        {
+            interstitial = value;
         }
         else
         {
@@ -113,6 +123,20 @@ int main(int argc, char** argv)
         }
     }
     standin::Server server(options);
+    if (interstitial)
+    {
+        std::ifstream in(*interstitial, std::ios::binary);
+        if (!in)
+        {
+            std::cerr << "kelpo-standin: cannot read " << *interstitial << "\n";
+            return 1;
+        }
+        standin::InterstitialReply reply;
+        reply.filename = std::filesystem::path(*interstitial).filename().string();
+        reply.contentType = reply.filename.ends_with(".png") ? "image/png" : "image/jpeg";
+        reply.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        server.SetInterstitial(reply);
+    }
     try
     {
         server.Start();
