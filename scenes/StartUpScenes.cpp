@@ -12,6 +12,7 @@
 #include "scenes/PlaceholderScreens.h"
 #include "scenes/PondScene.h"
 #include "scenes/PondScreenScene.h"
+#include "scenes/RewardsPopupScene.h"
 #include "shell/GameController.h"
 #include "shell/MainSceneAdditiveLoadHelper.h"
 #include "shell/QXGameInitialiser.h"
@@ -149,6 +150,7 @@ void BuildMainScene(engine::Scene&)
     popupManager->_fishPopupsHolder = Stretched("FishPopups", popups->transform());
     popupManager->_nonFishPopupsHolder = Stretched("NonFishPopups", popups->transform());
     BuildNewEggPopup(popupManager->_fishPopupsHolder->transform());
+    BuildRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
     popupManager->Initialise();
     engine::SceneObject* alerts = RootCanvas("AlertCanvas", 30);
     engine::SceneObject* input = engine::SceneObject::Create("EventSystem");
