@@ -7,6 +7,7 @@
 #include "pond/ClickTapClass.h"
 #include "pond/DamageFrameClass.h"
 #include "pond/PondClass.h"
+#include "scenes/DailyRewardsPopupScene.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/NewEggPopupScene.h"
 #include "scenes/PlaceholderScreens.h"
@@ -151,6 +152,7 @@ void BuildMainScene(engine::Scene&)
     popupManager->_nonFishPopupsHolder = Stretched("NonFishPopups", popups->transform());
     BuildNewEggPopup(popupManager->_fishPopupsHolder->transform());
     BuildRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
+    BuildDailyRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
     popupManager->Initialise();
     engine::SceneObject* alerts = RootCanvas("AlertCanvas", 30);
     engine::SceneObject* input = engine::SceneObject::Create("EventSystem");

@@ -1008,7 +1008,11 @@ std::string Server::StartData(PlayerState& ioPlayer, const Pairs& inFields)
     else
     {
         result = ioPlayer.started ? "ok" : "ok_newUser";
+        // A login value the test set stands for this start; else the day's reward is granted.
+        if (_options.mode == Mode::Rules && _options.dailyLogin && ioPlayer.login.empty())
+            _rules.GrantDailyLogin(ioPlayer, Now());
         const Pairs data = _rules.StartData(ioPlayer, Now());
+        ioPlayer.login.clear();
         pairs.insert(pairs.end(), data.begin(), data.end());
     }
     ioPlayer.started = true;
