@@ -5,6 +5,7 @@
 #include "pond/PreyManagerClass.h"
 #include "pond/SnowParticleEmitter.h"
 #include "scenes/CutsceneTemplates.h"
+#include "scenes/FishScreens.h"
 #include "scenes/KoiTemplate.h"
 #include "scenes/MatingTemplates.h"
 #include "scenes/PondFloorTemplates.h"
@@ -12,6 +13,7 @@
 #include "scenes/SnowTemplates.h"
 #include "scenes/StartUpScenes.h"
 #include "scenes/WidgetTemplates.h"
+#include "services/FirebaseAnalyticsClass.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
 #include "shell/ScreenLoadingClass.h"
@@ -34,6 +36,7 @@ void GameStartUp::Launch()
     scenes::RegisterMatingTemplates();
     scenes::RegisterCutsceneTemplates();
     scenes::RegisterWidgetTemplates();
+    scenes::RegisterFishListTemplates();
     scenes::RegisterStartUpScenes();
     engine::SceneManager::LoadSceneAsync(scenes::LOADING_SCREEN_SCENE);
 }
@@ -123,4 +126,5 @@ void GameStartUp::ResetForNewRun()
     AudioClass::ResetForTests();
     PreyManagerClass::DestroyPools();
     SnowParticleEmitter::Reset();
+    FirebaseAnalyticsClass::ResetForNewRun();
 }

@@ -7,13 +7,16 @@
 #include "pond/ClickTapClass.h"
 #include "pond/DamageFrameClass.h"
 #include "pond/PondClass.h"
+#include "scenes/AdScenes.h"
 #include "scenes/DailyRewardsPopupScene.h"
+#include "scenes/FishScreens.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/NewEggPopupScene.h"
 #include "scenes/PlaceholderScreens.h"
 #include "scenes/PondScene.h"
 #include "scenes/PondScreenScene.h"
 #include "scenes/RewardsPopupScene.h"
+#include "scenes/ShareScenes.h"
 #include "shell/GameController.h"
 #include "shell/MainSceneAdditiveLoadHelper.h"
 #include "shell/QXGameInitialiser.h"
@@ -145,15 +148,20 @@ void BuildMainScene(engine::Scene&)
     auto* navigator = screens->AddComponent<ScreenNavigator>();
     BuildMainMenu(screens->transform(), cameraObject->transform());
     BuildPondScreen(screens->transform());
+    BuildFishListScreen(screens->transform());
+    BuildFishDetailsScreen(screens->transform(), cameraObject->transform());
     BuildPlaceholderScreens(screens->transform());
     engine::SceneObject* popups = RootCanvas("PopupCanvas", 20);
     auto* popupManager = popups->AddComponent<PopupManagerClass>();
     popupManager->_fishPopupsHolder = Stretched("FishPopups", popups->transform());
     popupManager->_nonFishPopupsHolder = Stretched("NonFishPopups", popups->transform());
     BuildNewEggPopup(popupManager->_fishPopupsHolder->transform());
+    BuildSharePopup(popupManager->_nonFishPopupsHolder->transform());
     BuildRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
     BuildDailyRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
     popupManager->Initialise();
+    BuildNativeShare();
+    BuildAdPlaceholders();
     engine::SceneObject* alerts = RootCanvas("AlertCanvas", 30);
     engine::SceneObject* input = engine::SceneObject::Create("EventSystem");
     auto* events = input->AddComponent<engine::EventSystem>();

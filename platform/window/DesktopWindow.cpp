@@ -30,6 +30,9 @@ DesktopWindow::DesktopWindow(engine::Engine& engine, const WindowOptions& option
     , _width(options.width)
     , _height(options.height)
 {
+    // On SDL's software renderer the window's pixels are put to the display as they are, not through an
+    // OpenGL texture (which a software OpenGL would draw once more).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : 0);
     _window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _width, _height, flags);
@@ -43,7 +46,20 @@ DesktopWindow::DesktopWindow(engine::Engine& engine, const WindowOptions& option
     // The game's screen keeps its size; the window scales it to fit, with bars where the shapes differ.
     SDL_RenderSetLogicalSize(_renderer, _width, _height);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    _scene = std::make_unique<SceneRenderer>(_renderer, _fonts);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+    {
+        _frame = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_ARGB8888);
+        _frameTexture = _frame ? SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                                   _width, _height)
+                               : nullptr;
+        if (!_frameTexture)
+        {
+            SDL_FreeSurface(_frame);
+            _frame = nullptr;
+        }
+    }
+    _scene = std::make_unique<SceneRenderer>(_renderer, _fonts, _frame);
     _engine.systems().screen.SetSize(_width, _height);
     _graphics = std::make_unique<OffscreenGraphics>(_engine, _fonts);
     engine::Graphics::backend(_graphics.get());
@@ -57,6 +73,10 @@ DesktopWindow::~DesktopWindow()
     engine::OnScreenKeyboard::ResetShownHeight();
     _graphics.reset();
     _scene.reset();
+    if (_frameTexture)
+        SDL_DestroyTexture(_frameTexture);
+    if (_frame)
+        SDL_FreeSurface(_frame);
     if (_renderer)
         SDL_DestroyRenderer(_renderer);
     if (_window)
@@ -137,7 +157,26 @@ void DesktopWindow::PumpEvents()
 void DesktopWindow::Present()
 {
     SDL_RenderSetLogicalSize(_renderer, _width, _height);
+    if (_frame)
+    {
+        // A window of the game's size takes the frame straight into its own pixels.
+        SDL_Surface* shown = SDL_GetWindowSurface(_window);
+        if (shown && shown->w == _width && shown->h == _height && _scene->DrawInto(shown))
+        {
+            _scene->DrawFrame(_engine, _width, _height);
+            SDL_UpdateWindowSurface(_window);
+            return;
+        }
+        _scene->DrawInto(_frame);
+    }
     _scene->DrawFrame(_engine, _width, _height);
+    if (_frame)
+    {
+        SDL_UpdateTexture(_frameTexture, nullptr, _frame->pixels, _frame->pitch);
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(_renderer);
+        SDL_RenderCopy(_renderer, _frameTexture, nullptr, nullptr);
+    }
     SDL_RenderPresent(_renderer);
 }
 

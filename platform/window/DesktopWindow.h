@@ -41,6 +41,7 @@ public:
     std::shared_ptr<engine::Texture> ReadFrame();
 
     SceneRenderer& scene() { return *_scene; }
+    SDL_Window* sdlWindow() const { return _window; }
     Fonts& fonts() { return _fonts; }
     int width() const { return _width; }
     int height() const { return _height; }
@@ -55,6 +56,10 @@ private:
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     Fonts _fonts;
+    // On SDL's software renderer the frame is drawn by the scene renderer's own loops into this surface
+    // and shown through one streaming texture.
+    SDL_Surface* _frame = nullptr;
+    SDL_Texture* _frameTexture = nullptr;
     std::unique_ptr<SceneRenderer> _scene;
     std::unique_ptr<OffscreenGraphics> _graphics;
     bool _touching = false;
