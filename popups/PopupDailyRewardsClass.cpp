@@ -195,6 +195,8 @@ void PopupDailyRewardsClass::Show(float inFadeTime)
     if (_todaysRewardImage)
         _todaysRewardImage->sprite = todaysImage;
     const std::string todaysLabel = GetTodaysRewardCount(today).value_or("");
+    if (_todaysRewardLabel)
+        _todaysRewardLabel->text(todaysLabel);
     std::string rewardData = GetTodaysRewardData(today);
     bool koiChecked = true;
     if (rewardData == MISSING_KOI_ID || rewardData == MYSTERY_KOI_ID)

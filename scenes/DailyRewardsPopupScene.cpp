@@ -47,7 +47,7 @@ engine::Animator* Ray(engine::Transform* inParent)
 {
     engine::SceneObject* holder = AnchoredBox("RayEffect", inParent, {0, 0}, {1, 1});
     engine::SceneObject* ray = SizedBox("Ray", holder->transform(), {0.5f, 0.5f}, {0, 0}, {260.0f, 260.0f});
-    Picture(ray, "TrailDotWhite")->color = {1.0f, 0.95f, 0.6f, 0.35f};
+    Picture(ray, "TrailDotWhite")->color = {1.0f, 0.95f, 0.6f, 0.18f};
     engine::SceneObject* sparkles = SizedBox("Sparkles", holder->transform(), {0.5f, 0.5f}, {0, 0}, {200.0f, 200.0f});
     Picture(sparkles, "TrailDotWhite")->color = {1, 1, 1, 0.5f};
     sparkles->SetActive(false);

@@ -46,6 +46,7 @@ TEST_F(DailyLoginPlay, TheDaysRewardShowsAfterTheStartAndClaimShowsWhatWasReceiv
     RunFor(1);
     PopupDailyRewardsClass* daily = Daily();
     EXPECT_EQ(daily->TodaysRewardType(), DailyRewardType::PEARLS);
+    EXPECT_EQ(daily->_todaysRewardLabel->text(), "1 Pearl");
     EXPECT_EQ(daily->_weeklyDaysLeftText->text(), "1/7");
     EXPECT_EQ(daily->_monthlyDaysLeftText->text(), "1/30");
     EXPECT_FALSE(daily->_todaysRewardImageBG->gameObject()->activeSelf()) << "no koi background for pearls";
