@@ -24,12 +24,14 @@
 #include "pond/TreasureManagerClass.h"
 #include "pond/WaterCausticClass.h"
 #include "pond/YieldEggAnimationClass.h"
+#include "popups/GemCraftingButtonControllerClass.h"
 #include "popups/PopupDailyRewardsClass.h"
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
 #include "scenes/KoiTemplate.h"
 #include "screens/ScreenPondClass.h"
 #include "services/FacebookClass.h"
 #include "services/FirebaseAnalyticsClass.h"
+#include "services/GameServicesClass.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
 #include "shell/audio/AudioClass.h"
@@ -182,6 +184,10 @@ void PondClass::Initialise(PondClass* inPond)
         facebook->FacebookConnectedHandler.Add([inPond](void*) { inPond->SocialConnectionsCompleteHandler(); });
     inPond->_facebookDisconnectedId =
         facebook->FacebookDisconnected.Add([inPond](void*) { inPond->SocialConnectionsCompleteHandler(); });
+    inPond->_gamesConnectedId =
+        GameServicesClass::ServiceConnectedEvent.Add([inPond](void*) { inPond->SocialConnectionsCompleteHandler(); });
+    inPond->_gamesFailedId = GameServicesClass::ServiceConnectionFailedEvent.Add(
+        [inPond](void*) { inPond->SocialConnectionsCompleteHandler(); });
 }
 
 void PondClass::InitialisePools(lib::utils::BasicCallback inOnComplete)
@@ -352,6 +358,12 @@ void PondClass::FindPondScreen()
     if (_pondUI || !ScreenPondClass::Obj)
         return;
     _pondUI = ScreenPondClass::Obj;
+    _gemButtonCraftingController = _pondUI->GetComponentInChildren<GemCraftingButtonControllerClass>(true);
+    if (GemCraftingButtonControllerClass* button = _gemButtonCraftingController.get())
+    {
+        button->Initialise(this);
+        button->GameplayVisible(false);
+    }
     if (InfoPanelControllerClass* panels = ScreenPondClass::Panels())
         panels->UiVisible(false);
     _header = _pondUI->header();
@@ -455,7 +467,19 @@ void PondClass::RebuildPond(const std::shared_ptr<GeneticsClass>& inKoi)
     if (DecoratorManagerClass* decorations = DecorationManager())
         decorations->PondStart();
     if (koi && !intro)
+    {
+        GemCraftingButtonControllerClass* button = _gemButtonCraftingController.get();
+        if (button)
+            button->GameplayVisible(true);
         GemPortalStateOnRefresh();
+        const FishControlClass* entered = _fish1.get();
+        const GemProgressDataClass* gems = entered && entered->Genetics() ? entered->Genetics()->Gems() : nullptr;
+        if (button)
+        {
+            button->GameplayVisible(!gems || (!gems->PortalCrafted() && !gems->PortalOpened()));
+            button->CurrentFish(_fish1.get());
+        }
+    }
     if (!_ringGauge && _pondUI)
         _ringGauge = _pondUI->FullScreenCircularGauge();
     if (_pondCamera)
@@ -476,6 +500,11 @@ void PondClass::RebuildPond(const std::shared_ptr<GeneticsClass>& inKoi)
     _treasureManager = std::make_unique<TreasureManagerClass>();
     if (intro)
         SetStartingTreasure();
+    else if (ScreenPondHeaderClass* header = _header.get())
+    {
+        header->ShowGameName();
+        header->DelayedChoosePreyHint(3.0f);
+    }
     ClearBabiesAndMatingWheel();
     for (PreyBaseClass*& eaten : _eaten)
     {
@@ -515,6 +544,8 @@ void PondClass::OnPondActivated()
     SubscribeLevelHandlers();
     if (!_pondResumePlay && _fishPartner)
         RemovePartnerFish();
+    if (GemCraftingButtonControllerClass* button = _gemButtonCraftingController.get())
+        button->CurrentFish(fish);
     ResumeAscensionOnActivate();
 }
 

@@ -7,6 +7,8 @@
 #include "pond/PlayerFishClass.h"
 #include "pond/PondClass.h"
 #include "popups/DragonImageClass.h"
+#include "popups/GemCraftingButtonControllerClass.h"
+#include "screens/ScreenPondClass.h"
 #include "screens/ScreenPondHeaderClass.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
@@ -254,7 +256,11 @@ void PopupRewardsClass::RestorePond()
 {
     if (ScreenPondHeaderClass* header = PondClass::Obj ? PondClass::Obj->Header() : nullptr)
         header->Show(true);
-    // The info panels and the gem button come back here too, once the pond's overlay has them.
+    if (ScreenPondClass* screen = ScreenPondClass::Obj; screen && screen->_infoPanelHolder)
+        screen->_infoPanelHolder->SetActive(true);
+    if (GemCraftingButtonControllerClass* gem =
+            PondClass::Obj ? PondClass::Obj->GemCraftingButtonController() : nullptr)
+        gem->GameplayVisible(true);
     if (PlayerFishClass* koi = PondClass::Obj ? PondClass::Obj->Fish() : nullptr)
     {
         koi->alpha(1.0f);

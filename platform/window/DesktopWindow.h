@@ -33,8 +33,11 @@ public:
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
 
-    // Hands the events since the last call to the engine's input; a close request quits the engine.
+    // Hands the events since the last call to the engine's input; a close request, or the display's
+    // connection lost, quits the engine.
     void PumpEvents();
+    // The display's connection was lost: the window draws and reads nothing any more.
+    static bool DisplayLost();
     // Draws the engine's scenes and shows them (the engine's draw hook calls this).
     void Present();
     // The last frame drawn, as the game sees it (its logical size), rows bottom to top.
@@ -63,6 +66,7 @@ private:
     std::unique_ptr<SceneRenderer> _scene;
     std::unique_ptr<OffscreenGraphics> _graphics;
     bool _touching = false;
+    bool _lostReported = false;
 };
 
 }  // namespace window
