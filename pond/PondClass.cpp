@@ -25,6 +25,7 @@
 #include "pond/WaterCausticClass.h"
 #include "pond/YieldEggAnimationClass.h"
 #include "popups/GemCraftingButtonControllerClass.h"
+#include "popups/PopupDailyRewardsClass.h"
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
 #include "scenes/KoiTemplate.h"
 #include "screens/ScreenPondClass.h"
@@ -235,6 +236,8 @@ void PondClass::StartGame()
     _gemsButtonNeverEverClickedStartMilliseconds = 0;
     _gemsButtonNeverEverClicked_RiserShown = false;
     _gemsButtonNeverEverClicked_AlertShown = false;
+    if (data && data->DailyRewards() && !data->DailyRewards()->empty())
+        CoroutineUtility::DelayCall(DAILY_POPUP_DELAY, []() { ShowDailyPopup(); });
     // Last, so that the pond the screen starts keeps the hints its refresh begins (the intro's prey hint).
     if (ScreenNavigator* navigator = GameController::Obj ? GameController::Obj->screenNavigator() : nullptr)
     {
@@ -249,6 +252,12 @@ void PondClass::StartGame()
             GameClass::HandleError(std::string("PondClass::StartGame ") + e.what(), true);
         }
     }
+}
+
+void PondClass::ShowDailyPopup()
+{
+    if (auto* daily = PopupManagerClass::GetPopup<PopupDailyRewardsClass>())
+        daily->Show(PopupBaseClass::DEFAULT_FADE_IN_TIME);
 }
 
 void PondClass::Load()

@@ -102,6 +102,9 @@ public:
     void InitialisePools(lib::utils::BasicCallback inOnComplete);
     // Every game start and every restart after a reset; the first one sizes the view and loads.
     void StartGame();
+    // The daily login popup, a moment after a start that carries a login reward.
+    static constexpr float DAILY_POPUP_DELAY = 0.5f;
+    static void ShowDailyPopup();
     void Load();
     // From the pond screen when it is shown or hidden.
     void SetPondActive(bool inActive);

@@ -12,6 +12,7 @@
 #include "pond/PondViewportClass.h"
 #include "pond/YieldEggAnimationClass.h"
 #include "popups/GemCraftingButtonControllerClass.h"
+#include "popups/PopupNewEggClass.h"
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
 #include "scenes/KoiTemplate.h"
 #include "screens/ScreenPondClass.h"
@@ -19,6 +20,7 @@
 #include "shell/audio/AudioClass.h"
 #include "shell/locale/Loc.h"
 #include "shell/ui/Gauge.h"
+#include "shell/ui/PopupManagerClass.h"
 #include "shell/ui/TextRiser.h"
 #include "state/EggDataClass.h"
 #include "state/GameDataClass.h"
@@ -149,12 +151,16 @@ void PondClass::StopMating()
     const bool ended = !egg || egg->Id() >= 0;
     if (ended)
         AudioClass::MusicPlay(AudioClass::MATING_END);
-    // The new-egg popup, once shown, would drop the wheel when it has faded in and bring the header back
-    // when closed; until it exists both happen now, so that the camera follows the koi again and the
-    // back key works.
+    // The new-egg popup drops the wheel once it has faded in and brings the header back when closed;
+    // without it both happen now, so that the camera follows the koi again and the back key works.
     ScreenPondHeaderClass* header = _header.get();
     if (egg && egg->Mode() == EggClass::EggMode::INCUBATING)
     {
+        if (auto* popup = PopupManagerClass::GetPopup<PopupNewEggClass>())
+        {
+            popup->Show(PopupBaseClass::DEFAULT_FADE_IN_TIME);
+            return;
+        }
         DestroyMatingWheelAndPositionPond();
         if (header)
             header->Show(false);
@@ -483,13 +489,19 @@ void PondClass::FrameUpdate_UpdateThePartner(float inElapsedSeconds, int32_t inT
 
 void PondClass::ShowNewEgg(const std::shared_ptr<EggDataClass>& inEggData)
 {
-    // The new-egg popup over it is not part of this build; the egg waits in the pond.
-    EggClass* egg = EggClass::MakeForScene();
-    if (!egg)
-        return;
-    egg->scaleXY(EggClass::IN_POND_EGG_SCALE);
-    egg->Initialise(inEggData, EggClass::EggMode::INCUBATING);
-    egg->LaunchNewEgg(this, nullptr, nullptr);
+    // A refresh while the egg already waits in the pond keeps its view.
+    EggClass* shown = _egg.get();
+    if (!shown || shown->Data() != inEggData || shown->Mode() != EggClass::EggMode::INCUBATING)
+    {
+        EggClass* egg = EggClass::MakeForScene();
+        if (!egg)
+            return;
+        egg->scaleXY(EggClass::IN_POND_EGG_SCALE);
+        egg->Initialise(inEggData, EggClass::EggMode::INCUBATING);
+        egg->LaunchNewEgg(this, nullptr, nullptr);
+    }
+    if (auto* popup = PopupManagerClass::GetPopup<PopupNewEggClass>())
+        popup->Show(PopupBaseClass::DEFAULT_FADE_IN_TIME);
 }
 
 void PondClass::RemoveEggsListFullPanel()

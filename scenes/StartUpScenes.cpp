@@ -8,13 +8,16 @@
 #include "pond/DamageFrameClass.h"
 #include "pond/PondClass.h"
 #include "scenes/AdScenes.h"
+#include "scenes/DailyRewardsPopupScene.h"
 #include "scenes/FishScreens.h"
 #include "scenes/InterstitialScene.h"
 #include "scenes/MainMenuScene.h"
+#include "scenes/NewEggPopupScene.h"
 #include "scenes/OverlayPopupsScene.h"
 #include "scenes/PlaceholderScreens.h"
 #include "scenes/PondScene.h"
 #include "scenes/PondScreenScene.h"
+#include "scenes/RewardsPopupScene.h"
 #include "scenes/ShareScenes.h"
 #include "shell/GameController.h"
 #include "shell/MainSceneAdditiveLoadHelper.h"
@@ -155,8 +158,11 @@ void BuildMainScene(engine::Scene&)
     auto* popupManager = popups->AddComponent<PopupManagerClass>();
     popupManager->_fishPopupsHolder = Stretched("FishPopups", popups->transform());
     popupManager->_nonFishPopupsHolder = Stretched("NonFishPopups", popups->transform());
+    BuildNewEggPopup(popupManager->_fishPopupsHolder->transform());
     BuildOverlayPopups(popupManager->_nonFishPopupsHolder->transform());
     BuildSharePopup(popupManager->_nonFishPopupsHolder->transform());
+    BuildRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
+    BuildDailyRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
     popupManager->Initialise();
     BuildNativeShare();
     BuildAdPlaceholders();

@@ -160,6 +160,8 @@ ordered_json PlayerState::ToJson() const
     for (const auto& [fid, text] : partners)
         j["partners"][std::to_string(fid)] = text;
     j["eggsFullTold"] = eggsFullTold;
+    j["lastLoginDay"] = lastLoginDay;
+    j["loginDays"] = loginDays;
     j["support"] = ordered_json::array();
     for (const auto& m : support)
         j["support"].push_back({{"admin", m.admin}, {"text", m.text}, {"created", m.created}});
@@ -189,6 +191,8 @@ PlayerState PlayerState::FromJson(const ordered_json& j)
     p.achievements = Whole<std::int32_t>(j, "achievements", 0);
     p.created = Whole<std::int64_t>(j, "created", 0);
     p.lastPlayed = Whole<std::int64_t>(j, "lastPlayed", 0);
+    p.lastLoginDay = Whole<std::int64_t>(j, "lastLoginDay", -1);
+    p.loginDays = Whole<std::int32_t>(j, "loginDays", 0);
     for (const auto& k : j.value("fish", ordered_json::array()))
         p.fish.push_back(KoiFromJson(k));
     p.currentFid = Whole<std::int32_t>(j, "currentFid", 0);
@@ -259,6 +263,12 @@ RuleTables RuleTables::FromData(const std::optional<std::string>& inPondData,
         t.normalPatternCount = t.patternCount;
         if (pond.contains("firstCollectorsSkinIndex") && pond["firstCollectorsSkinIndex"].is_number_integer())
             t.normalPatternCount = std::clamp(pond["firstCollectorsSkinIndex"].get<int>(), 1, t.patternCount);
+        if (pond.contains("dailyLogin") && pond["dailyLogin"].is_array())
+            for (const auto& entry : pond["dailyLogin"])
+                if (entry.is_object() && entry.contains("prize") && entry["prize"].is_string())
+                    t.dailyLogin.emplace_back(
+                        entry["prize"].get<std::string>(),
+                        entry.contains("count") && entry["count"].is_number_integer() ? entry["count"].get<int>() : 0);
     }
     const auto items = parse(inItemData);
     if (items.is_object() && items.contains("items") && items["items"].is_array())
@@ -415,7 +425,44 @@ Pairs GameRules::StartData(const PlayerState& p, std::int64_t inNow) const
     out.emplace_back("boostA", std::to_string(p.boostA));
     out.emplace_back("boostS", std::to_string(p.boostS));
     out.emplace_back("achievementsJustUnlocked", "0");
+    if (!p.login.empty())
+        out.emplace_back("login", p.login);
     return out;
+}
+
+void GameRules::GrantDailyLogin(PlayerState& ioPlayer, std::int64_t inNow)
+{
+    constexpr std::int64_t kDay = 86400;
+    const std::int64_t day = inNow / kDay;
+    const auto n = static_cast<std::int32_t>(_tables.dailyLogin.size());
+    if (day == ioPlayer.lastLoginDay || n == 0)
+    {
+        ioPlayer.login.clear();
+        return;
+    }
+    ioPlayer.loginDays = ioPlayer.lastLoginDay == day - 1 ? ioPlayer.loginDays + 1 : 1;
+    ioPlayer.lastLoginDay = day;
+    const std::int32_t today = (ioPlayer.loginDays - 1) % n;
+    const std::int32_t tomorrow = ioPlayer.loginDays % n;
+    // The week's reward is the last but one entry, the month's the last.
+    const std::int32_t weekly = std::max(0, n - 2);
+    const std::int32_t monthly = n - 1;
+    const auto& [prize, count] = _tables.dailyLogin[static_cast<std::size_t>(today)];
+    if (prize == "pearls")
+        ioPlayer.pearls += count;
+    if (prize == "boost_agility" || prize == "boost_speed_and_agility")
+        ioPlayer.boostA += count;
+    if (prize == "boost_speed" || prize == "boost_speed_and_agility")
+        ioPlayer.boostS += count;
+    ioPlayer.login = "1^" + std::to_string(today) + "^" + std::to_string(tomorrow) + "^" + std::to_string(weekly) +
+                     "^" + std::to_string((ioPlayer.loginDays - 1) % 7 + 1) + "^7^" + std::to_string(monthly) + "^" +
+                     std::to_string((ioPlayer.loginDays - 1) % 30 + 1) + "^30";
+    if (prize == "koi" || prize == "missing_koi_colour")
+    {
+        const Koi koi = RandomKoi(Roll(0, _tables.patternCount - 1), prize == "koi");
+        ioPlayer.login +=
+            "^" + std::to_string(koi.pattern) + "~" + std::to_string(koi.base) + "~" + std::to_string(koi.spot);
+    }
 }
 
 int GameRules::Price(const std::string& inId, int inDefault) const

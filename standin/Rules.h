@@ -60,6 +60,11 @@ struct PlayerState
     std::map<std::int32_t, std::string> partners;  // partner koi text offered per trigger koi
     bool eggsFullTold = false;
     std::vector<SupportMessage> support;
+    // The daily login: the server day of the last reward, the days in a row so far, and the "login" value
+    // of this start (empty: none). A test may set the value for the next start.
+    std::int64_t lastLoginDay = -1;
+    std::int32_t loginDays = 0;
+    std::string login;
 
     // Delivery: the sequence number the next queued command must carry, and the last answer.
     std::optional<std::uint32_t> expectedSeq;
@@ -75,12 +80,13 @@ struct PlayerState
 // The tables the rules read from the content folder's data files, with defaults when absent.
 struct RuleTables
 {
-    std::map<int, int> preyXp;          // PondData "prey": id -> xp
-    int patternCount = 1;               // PondData "numberOfSkinPatterns"
-    int normalPatternCount = 1;         // the patterns before PondData "firstCollectorsSkinIndex"
-    std::map<std::string, int> prices;  // ItemData "items": id -> price
-    std::vector<int> slotPrices;        // ItemData "SLT" price list
-    nlohmann::ordered_json gems;        // GemsData, levels as decimal keys
+    std::map<int, int> preyXp;                            // PondData "prey": id -> xp
+    int patternCount = 1;                                 // PondData "numberOfSkinPatterns"
+    int normalPatternCount = 1;                           // the patterns before PondData "firstCollectorsSkinIndex"
+    std::map<std::string, int> prices;                    // ItemData "items": id -> price
+    std::vector<int> slotPrices;                          // ItemData "SLT" price list
+    std::vector<std::pair<std::string, int>> dailyLogin;  // PondData "dailyLogin": prize, count
+    nlohmann::ordered_json gems;                          // GemsData, levels as decimal keys
 
     static RuleTables FromData(const std::optional<std::string>& inPondData,
                                const std::optional<std::string>& inItemData,
@@ -99,6 +105,9 @@ public:
     void NewPlayer(PlayerState& outPlayer, const std::string& inUid, std::int64_t inNow);
     // The game start data keys after "result" and "seqReset".
     Pairs StartData(const PlayerState& inPlayer, std::int64_t inNow) const;
+    // The first start of a server day grants the next daily login reward, credits its pearls or boosts and
+    // describes it in the player's login value; a later start that day has none.
+    void GrantDailyLogin(PlayerState& ioPlayer, std::int64_t inNow);
     // Applies one session; decisions go to the player's pending keys.
     void ApplySession(PlayerState& ioPlayer, const TickSession& inSession, std::int64_t inNow);
     // After the sessions of a tick: offers a partner to the current koi.

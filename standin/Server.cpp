@@ -1117,7 +1117,11 @@ std::string Server::StartData(PlayerState& ioPlayer, const Pairs& inFields)
     else
     {
         result = ioPlayer.started ? "ok" : "ok_newUser";
+        // A login value the test set stands for this start; else the day's reward is granted.
+        if (_options.mode == Mode::Rules && _options.dailyLogin && ioPlayer.login.empty())
+            _rules.GrantDailyLogin(ioPlayer, Now());
         Pairs data = _rules.StartData(ioPlayer, Now());
+        ioPlayer.login.clear();
         for (auto& [key, value] : data)
             if (key == "friendsProfiles")
                 value = FriendsProfiles(ioPlayer);

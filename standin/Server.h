@@ -52,6 +52,8 @@ struct Options
     std::filesystem::path contentFolder;
     std::filesystem::path stateFolder;  // player records kept here across restarts; empty: memory only
     Mode mode = Mode::Scripted;
+    // Rules mode: the first start of a server day carries its daily login reward.
+    bool dailyLogin = true;
     std::uint32_t seed = 1;  // the rules' random draws
     // A request body over this size is refused (413) with a logged reason.
     std::size_t maxBodyBytes = 4 * 1024 * 1024;

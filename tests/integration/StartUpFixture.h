@@ -76,11 +76,14 @@ protected:
     }
 
     // The stand-in in its rules mode; its player is a returning one unless asked otherwise.
-    standin::Server& StartServer(bool inReturningPlayer = true, standin::Mode inMode = standin::Mode::Rules)
+    // Its daily login rewards only where a test asks for them, so that no daily popup stands in the way.
+    standin::Server& StartServer(bool inReturningPlayer = true, standin::Mode inMode = standin::Mode::Rules,
+                                 bool inDailyLogin = false)
     {
         standin::Options options;
         options.contentFolder = std::filesystem::path(KELPO_BINARY_DIR) / "standin-content";
         options.mode = inMode;
+        options.dailyLogin = inDailyLogin;
         server = std::make_unique<standin::Server>(options);
         server->Start();
         _serverEpoch =

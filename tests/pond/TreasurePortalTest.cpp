@@ -318,6 +318,9 @@ protected:
     AscensionTest()
     {
         controller = std::make_unique<GameController>();
+        // Where the rewards of an ascension lead.
+        for (const char* name : {"Screen_MainMenu", "Screen_FishList"})
+            engine::SceneObject::CreateUI(name, screenCanvas->transform())->AddComponent<ScreenPanelBaseClass>();
         ScreenNavigator* navigator = screenCanvas->AddComponent<ScreenNavigator>();
         controller->screenNavigator(navigator);
         navigator->ResetStackToScreen("Pond");
@@ -328,6 +331,9 @@ protected:
                     ->AddComponent<PopupShareClass>();
         rewards = engine::SceneObject::CreateUI("Popup_Rewards", popups->_nonFishPopupsHolder->transform())
                       ->AddComponent<PopupRewardsClass>();
+        dragonRewards =
+            engine::SceneObject::CreateUI("Popup_DragonCollectionRewards", popups->_nonFishPopupsHolder->transform())
+                ->AddComponent<PopupDragonCollectionRewardsClass>();
         popups->Initialise();
     }
 
@@ -344,6 +350,7 @@ protected:
     std::unique_ptr<GameController> controller;
     PopupShareClass* share = nullptr;
     PopupRewardsClass* rewards = nullptr;
+    PopupDragonCollectionRewardsClass* dragonRewards = nullptr;
 };
 
 TEST_F(AscensionTest, LastPortalRunsTheCutsceneThroughShareToRewards)
@@ -394,6 +401,37 @@ TEST_F(AscensionTest, LastPortalRunsTheCutsceneThroughShareToRewards)
     EXPECT_FALSE(alive);
     EXPECT_FLOAT_EQ(koi->alpha(), 1.0f);
     EXPECT_EQ(OpenPortalActions(), 1);
+}
+
+TEST_F(AscensionTest, ContinueRestoresThePondAndLeadsThroughTheDragonCollectionToTheKoiList)
+{
+    PlayerFishClass* koi = OpenLastPortal();
+    ASSERT_TRUE(FramesUntil([&] { return share->gameObject()->activeSelf(); }, 5.0f));
+    // Pattern 7, rare: entry 15 of the recently completed dragon collections.
+    game->GameData()->DragonCollectionsRecentlyCompleted = {15};
+    engine::Ref<CutsceneAscensionClass> alive = Cutscene();
+    share->ContinueButtonClicked();
+    ASSERT_TRUE(FramesUntil([&] { return !share->gameObject()->activeSelf(); }, 1.0f));
+
+    rewards->CloseButtonHandler();
+    Frame();
+    EXPECT_FALSE(alive) << "the cutscene is disposed";
+    EXPECT_FLOAT_EQ(koi->alpha(), 1.0f);
+    auto* reward = std::any_cast<std::shared_ptr<DataRewardClass>>(&game->GameData()->Context);
+    ASSERT_NE(reward, nullptr);
+    EXPECT_TRUE(dragonRewards->gameObject()->activeSelf());
+    EXPECT_EQ((*reward)->Type, "dragonRare07");
+    EXPECT_TRUE(game->GameData()->DragonCollectionsRecentlyCompleted.empty());
+    EXPECT_EQ(ScreenNavigator::Stack().back()->gameObject()->name(), "Screen_Pond")
+        << "the koi list waits for the dragon collection's popup";
+    EXPECT_TRUE(FramesUntil([&] { return !rewards->gameObject()->activeSelf(); }, 1.0f));
+
+    dragonRewards->CloseButtonHandler();
+    EXPECT_TRUE(FramesUntil([&] { return !dragonRewards->gameObject()->activeSelf(); }, 1.0f));
+    std::vector<std::string> stack;
+    for (ScreenPanelBaseClass* screen : ScreenNavigator::Stack())
+        stack.push_back(screen->gameObject()->name());
+    EXPECT_EQ(stack, (std::vector<std::string>{"Screen_MainMenu", "Screen_FishList"}));
 }
 
 TEST_F(AscensionTest, PopupInTheWayDefersTheAscensionAndLeavingEndsTheCutsceneAtOnce)

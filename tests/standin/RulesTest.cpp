@@ -241,5 +241,42 @@ TEST_F(StandinRules, DamagedRecordIsPassedOver)
     }
 }
 
+TEST_F(StandinRules, FirstStartOfADayCarriesTheDailyLoginRewardAndCreditsIt)
+{
+    WriteFile(_content / "data/PondData.json",
+              R"({"numberOfSkinPatterns":2,"dailyLogin":[{"prize":"pearls","count":5,"image":"a"},)"
+              R"({"prize":"boost_speed_and_agility","count":2,"image":"b"},{"prize":"koi","count":1,"image":"c"}]})");
+    Server& server = StartServer(Mode::Rules);
+    const std::int64_t day = 20000 * 86400;
+    struct Step
+    {
+        std::int64_t now;
+        const char* login;  // the login value, or "<none>"
+        const char* pearls;
+        const char* boostA;
+    };
+    const Step steps[] = {
+        {day + 100, "1^0^1^1^1^7^2^1^30", "105", "0"},    // the first day: pearls
+        {day + 5000, "<none>", "105", "0"},               // the same day again: nothing
+        {day + 86400, "1^1^2^1^2^7^2^2^30", "105", "2"},  // the next day: both boosts
+    };
+    for (const Step& step : steps)
+    {
+        server.SetNow(step.now);
+        const auto start = StartData(0).body;
+        SCOPED_TRACE(step.now);
+        EXPECT_EQ(Value(start, "login"), step.login);
+        EXPECT_EQ(Value(start, "pc"), step.pearls);
+        EXPECT_EQ(Value(start, "boostA"), step.boostA);
+    }
+    // The third day's koi prize names the koi in a tenth field.
+    server.SetNow(day + 2 * 86400);
+    const std::string koi = Value(StartData(0).body, "login");
+    EXPECT_EQ(std::count(koi.begin(), koi.end(), '^'), 9) << koi;
+    // A day missed starts the run again.
+    server.SetNow(day + 5 * 86400);
+    EXPECT_EQ(Value(StartData(0).body, "login").rfind("1^0^1^", 0), 0u);
+}
+
 }  // namespace
 }  // namespace standin::test

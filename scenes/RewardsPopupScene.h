@@ -1,0 +1,16 @@
+#pragma once
+// The popups "Rewards" and "DragonCollectionRewards": the koi or dragon, the sentence, the reward icons,
+// Continue and the way to the rankings.
+
+#include "engine/Transform.h"
+
+class DragonImageClass;
+class PopupRewardsClass;
+
+namespace scenes
+{
+// A dragon of three stacked images, sized to its parent.
+DragonImageClass* MakeDragonImage(engine::Transform* inParent);
+// Both popups under the holder, before the popup manager registers its popups.
+void BuildRewardsPopups(engine::Transform* inHolder);
+}  // namespace scenes
