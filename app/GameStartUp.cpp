@@ -12,6 +12,7 @@
 #include "scenes/SnowTemplates.h"
 #include "scenes/StartUpScenes.h"
 #include "scenes/WidgetTemplates.h"
+#include "services/FirebaseAnalyticsClass.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
 #include "shell/ScreenLoadingClass.h"
@@ -123,4 +124,5 @@ void GameStartUp::ResetForNewRun()
     AudioClass::ResetForTests();
     PreyManagerClass::DestroyPools();
     SnowParticleEmitter::Reset();
+    FirebaseAnalyticsClass::ResetForNewRun();
 }

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "platform/Folders.h"
 #include "platform/Services.h"
+#include "platform/sdk/DesktopSdks.h"
 #include "shell/GameClass.h"
 #include "state/server/ServerInterfaceClass.h"
 
@@ -77,6 +78,10 @@ int main(int argc, char** argv)
         // The window, when there is a display; it draws each frame and feeds the input. It sets the
         // screen that the start-up reads the device's content scale from.
         Frontend frontend(engine, *options);
+        // In a window the placeholder ads are seen and end by a tap or their time; headless they end by
+        // themselves.
+        if (auto* ads = dynamic_cast<platform::DesktopMobileAds*>(&platform::Services::Ads()))
+            ads->SetDrawnByWindow(frontend.HasWindow());
         GameStartUp::Launch();
 
         using Clock = std::chrono::steady_clock;
@@ -99,6 +104,7 @@ int main(int argc, char** argv)
         const auto runFrame = [&](bool inShown)
         {
             platform::Services::Http().Pump();
+            platform::Services::PumpAnswers();
             if (inShown)
                 frontend.BeforeFrame();
             engine.Step(gameClock.Step(Clock::now(), engine.clock().maximumDeltaTime()));

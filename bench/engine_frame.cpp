@@ -7,6 +7,8 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/ParticleSystem.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -118,12 +120,18 @@ void AddAnimatedParticlesAndAudio(engine::SceneObject* root)
     }
 }
 
-void TimeFrames(benchmark::State& state, engine::Engine& engine)
+void TimeFrames(benchmark::State& state, engine::Engine& engine, bool inPumpStandIns = false)
 {
+    const auto frame = [&engine, inPumpStandIns]
+    {
+        if (inPumpStandIns)
+            platform::Services::PumpAnswers();
+        engine.Step(0.02);
+    };
     for (int i = 0; i < 100; ++i)
-        engine.Step(0.02);  // reach the steady state (full particle systems, every clip past its events)
+        frame();  // reach the steady state (full particle systems, every clip past its events)
     const auto start = std::chrono::steady_clock::now();
-    bench::TimeFramesWithoutAllocation(state, [&engine] { engine.Step(0.02); });
+    bench::TimeFramesWithoutAllocation(state, frame);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double frames = double(state.iterations());
     state.counters["budget_share"] = frames > 0 ? seconds / frames / 0.0167 : 0.0;
@@ -137,6 +145,24 @@ void EngineFrame(benchmark::State& state)
     TimeFrames(state, engine);
 }
 BENCHMARK(EngineFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the vendor services' stand-ins made, answered and idle: their pump costs nothing.
+void EngineFrameWithStandIns(benchmark::State& state)
+{
+    platform::Services::UseSettings(std::make_shared<platform::SettingsStore>());
+    platform::Services::Social().IsLoggedIn();
+    platform::Services::Games().SignIn(true, [](platform::GamesService::SignInStatus) {});
+    platform::Services::Consent().UpdateConsentInfo([](const std::string&) {});
+    platform::Services::Ads().Initialize({});
+    platform::Services::AnalyticsService().CheckAndFixDependencies([](platform::Analytics::DependencyStatus) {});
+    platform::Services::Notifications().Permission();
+    platform::Services::Share();
+    engine::Engine engine;
+    AddMoversAndRoutines(engine::SceneObject::Create("root"));
+    TimeFrames(state, engine, true);
+    platform::Services::Reset();
+}
+BENCHMARK(EngineFrameWithStandIns)->Unit(benchmark::kMicrosecond);
 
 void EngineFrameWithAnimationParticlesAndAudio(benchmark::State& state)
 {

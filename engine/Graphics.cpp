@@ -32,4 +32,10 @@ std::shared_ptr<Texture> Graphics::RenderSubtree(Transform& root, int width, int
     return g_backend && UsableSize(width, height) ? g_backend->RenderSubtree(root, width, height) : nullptr;
 }
 
+std::shared_ptr<Texture> Graphics::RenderWorldSubtree(Transform& root, Camera& camera, int width, int height)
+{
+    return g_backend && UsableSize(width, height) ? g_backend->RenderWorldSubtree(root, camera, width, height)
+                                                  : nullptr;
+}
+
 }  // namespace engine

@@ -9,6 +9,7 @@
 namespace engine
 {
 
+class Camera;
 class Transform;
 
 class GraphicsBackend
@@ -19,6 +20,16 @@ public:
     virtual std::shared_ptr<Texture> RenderFrame(int width, int height) = 0;
     // One UI subtree alone, its rectangle fitted into width x height pixels on a clear background.
     virtual std::shared_ptr<Texture> RenderSubtree(Transform& root, int width, int height) = 0;
+    // The world renderers of one subtree alone, seen through one camera (its position, size and
+    // background), whether the camera is enabled or not. None from a renderer that cannot.
+    virtual std::shared_ptr<Texture> RenderWorldSubtree(Transform& root, Camera& camera, int width, int height)
+    {
+        (void)root;
+        (void)camera;
+        (void)width;
+        (void)height;
+        return nullptr;
+    }
 };
 
 class Graphics
@@ -30,6 +41,7 @@ public:
     // None without a renderer or for a size outside 1..4096.
     static std::shared_ptr<Texture> RenderFrame(int width, int height);
     static std::shared_ptr<Texture> RenderSubtree(Transform& root, int width, int height);
+    static std::shared_ptr<Texture> RenderWorldSubtree(Transform& root, Camera& camera, int width, int height);
 };
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 // for the harnesses whose parsers read the game's data (patterns, gem recipes, prices).
 
 #include "engine/Harness.h"
-#include "services/FirebaseAnalyticsClass.h"
 #include "shell/GameClass.h"
 #include "shell/ui/AlertManager.h"
 
@@ -49,7 +48,6 @@ struct GameRoot
     {
         harness.log().Clear();
         AlertManager::DestroyAll();
-        FirebaseAnalyticsClass::ClearLogged();
         if (game->ReportedErrors().size() >= GameClass::REPORTED_ERRORS_LIMIT)
             Remake();
     }

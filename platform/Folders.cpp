@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
@@ -21,6 +22,7 @@ namespace
 std::mutex gOverrideMutex;
 std::optional<fs::path> gDataOverride;
 std::optional<fs::path> gPackageOverride;
+std::optional<fs::path> gCacheOverride;
 
 bool WriteAll(int inFd, const std::uint8_t* inData, std::size_t inSize)
 {
@@ -79,6 +81,28 @@ void Folders::OverridePersistentDataPath(fs::path inPath)
     gDataOverride = std::move(inPath);
 }
 
+fs::path Folders::TemporaryCachePath()
+{
+    {
+        std::lock_guard lock(gOverrideMutex);
+        if (gCacheOverride)
+            return *gCacheOverride;
+    }
+    if (auto dir = EnvironmentValue("KELPO_CACHE_DIR"))
+        return fs::path(*dir);
+    if (auto xdg = EnvironmentValue("XDG_CACHE_HOME"))
+        return fs::path(*xdg) / "kelpo";
+    if (auto home = EnvironmentValue("HOME"))
+        return fs::path(*home) / ".cache" / "kelpo";
+    return fs::path(".cache") / "kelpo";
+}
+
+void Folders::OverrideTemporaryCachePath(fs::path inPath)
+{
+    std::lock_guard lock(gOverrideMutex);
+    gCacheOverride = std::move(inPath);
+}
+
 void Folders::OverridePackagePath(fs::path inPath)
 {
     std::lock_guard lock(gOverrideMutex);
@@ -90,6 +114,7 @@ void Folders::ClearOverrides()
     std::lock_guard lock(gOverrideMutex);
     gDataOverride.reset();
     gPackageOverride.reset();
+    gCacheOverride.reset();
 }
 
 std::optional<Files::Bytes> Files::ReadBytes(const fs::path& inPath)
@@ -122,24 +147,45 @@ std::optional<std::string> Files::ReadText(const fs::path& inPath)
 
 bool Files::WriteAtomic(const fs::path& inPath, std::span<const std::uint8_t> inBytes)
 {
+    return static_cast<bool>(Write(inPath, inBytes));
+}
+
+Files::WriteResult Files::Write(const fs::path& inPath, std::span<const std::uint8_t> inBytes)
+{
     static std::atomic<unsigned> counter{0};
+    int error = 0;
+    const auto failed = [&error]() -> WriteResult
+    {
+        if (error == ENOSPC || error == EDQUOT)
+            return {WriteResult::Failure::NoSpace, std::string("Disk full: ") + std::strerror(error)};
+        return {WriteResult::Failure::Other, error ? std::strerror(error) : "Cannot write the file"};
+    };
     if (inPath.filename().empty())
-        return false;
+        return failed();
     // The temporary file lives in the target's folder: rename is atomic only within one file system.
     fs::path temp = inPath;
     temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, inBytes.data(), inBytes.size());
-    ok = (::fsync(fd) == 0) && ok;
-    ok = (::close(fd) == 0) && ok;
+    {
+        error = errno;
+        return failed();
+    }
+    const auto step = [&error](bool inOk)
+    {
+        if (!inOk && !error)
+            error = errno;
+        return inOk;
+    };
+    bool ok = step(WriteAll(fd, inBytes.data(), inBytes.size()));
+    ok = step(::fsync(fd) == 0) && ok;
+    ok = step(::close(fd) == 0) && ok;
     if (ok)
-        ok = (::rename(temp.c_str(), inPath.c_str()) == 0);
+        ok = step(::rename(temp.c_str(), inPath.c_str()) == 0);
     if (!ok)
     {
         ::unlink(temp.c_str());
-        return false;
+        return failed();
     }
     // Make the rename itself durable.
     fs::path folder = inPath.parent_path();
@@ -151,7 +197,7 @@ bool Files::WriteAtomic(const fs::path& inPath, std::span<const std::uint8_t> in
         ::fsync(dirFd);
         ::close(dirFd);
     }
-    return true;
+    return {};
 }
 
 bool Files::WriteAtomic(const fs::path& inPath, std::string_view inText)

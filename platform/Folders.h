@@ -22,9 +22,14 @@ public:
     // KELPO_DEFAULT_PACKAGE_DIR), else "package" beside the working folder. Read-only by convention.
     static std::filesystem::path PackagePath();
 
+    // KELPO_CACHE_DIR, else $XDG_CACHE_HOME/kelpo, else ~/.cache/kelpo: files the game may lose at any
+    // time (the picture handed to the share sheet). Not created here.
+    static std::filesystem::path TemporaryCachePath();
+
     static void OverridePersistentDataPath(std::filesystem::path inPath);
+    static void OverrideTemporaryCachePath(std::filesystem::path inPath);
     static void OverridePackagePath(std::filesystem::path inPath);
-    // Drops both overrides; the environment and the defaults apply again.
+    // Drops the overrides; the environment and the defaults apply again.
     static void ClearOverrides();
 };
 
@@ -40,6 +45,22 @@ public:
     // Writes a temporary file beside the target, flushes it to disk and renames it over the target, so
     // the target holds either its old or its new content, never a part. Creates no folders.
     static bool WriteAtomic(const std::filesystem::path& inPath, std::span<const std::uint8_t> inBytes);
+
+    // How a write ended; a full disk or an exhausted quota is its own kind, as callers tell the player.
+    struct WriteResult
+    {
+        enum class Failure
+        {
+            None,
+            NoSpace,
+            Other,
+        };
+        Failure failure = Failure::None;
+        std::string message;  // "" on success; "Disk full: ..." for NoSpace
+        explicit operator bool() const { return failure == Failure::None; }
+    };
+    // WriteAtomic, telling why it failed.
+    static WriteResult Write(const std::filesystem::path& inPath, std::span<const std::uint8_t> inBytes);
     static bool WriteAtomic(const std::filesystem::path& inPath, std::string_view inText);
 
     static bool Exists(const std::filesystem::path& inPath);  // a regular file

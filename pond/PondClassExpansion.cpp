@@ -16,6 +16,7 @@
 #include "popups/PopupShareClass.h"
 #include "popups/infopanels/InfoPanelExpandPondClass.h"
 #include "screens/ScreenPondClass.h"
+#include "services/QXNativeShare.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
 #include "shell/audio/AudioClass.h"
@@ -435,7 +436,12 @@ void PondClass::AscensionCutsceneCompleted()
 
 void PondClass::GetAscensionShareBarDataLoader()
 {
-    Common::OutputAppendText("\n DragonShare AscensionShare", Common::LOG_GAME_DEBUG);
+    const GeneticsClass* koi = _ascendingKoi.get();
+    if (!koi || !QXNativeShare::Obj)
+        return;
+    // The share logs its own analytics event.
+    QXNativeShare::Obj->ShareDragon(koi->SkinPatternIndex(), koi->ColourBaseIndex(), koi->ColourSpotIndex(), true,
+                                    "AscensionShare");
 }
 
 void PondClass::AscensionCutsceneClose()

@@ -9,6 +9,7 @@
 #include "pond/PondClass.h"
 #include "pond/SnowParticleEmitter.h"
 #include "services/FirebaseAnalyticsClass.h"
+#include "services/NotificationProviders.h"
 #include "services/UserProfileClass.h"
 #include "shell/device/DeviceDetailsClass.h"
 #include "shell/locale/Loc.h"
@@ -38,6 +39,8 @@ GameClass::GameClass()
     Common::allowTrace = false;
     Common::allowDebug = false;
     _gameData = std::make_unique<GameDataClass>();
+    _notificationProvider = std::make_unique<AndroidNotificationProvider>();
+    _notificationProvider->Initialize();
     _serverPhp = std::make_unique<ServerInterfaceClass>(&GameClass::HandleError,
                                                         [](const std::string& inText, uint32_t inChannel)
                                                         { Common::OutputAppendText(inText, inChannel); });
@@ -81,8 +84,7 @@ void GameClass::HandleErrorAtLevel(const std::string& inMessage, int32_t inTrace
         const auto& profile = Obj->_gameData ? Obj->_gameData->PlayerProfile() : nullptr;
         Obj->_serverPhp->ReportErrorRequest(profile ? profile->_name : std::string(), inMessage, "", inTraceLevel);
     }
-    FirebaseAnalyticsClass::LogCustomEvent(silent ? "exception_silent" : "exception_hard",
-                                           {"error_message", inMessage, "id", "-1"});
+    FirebaseAnalyticsClass::LogException(inMessage, silent, -1);
     if (silent)
         return;
     Obj->RequestReset(PendingReset::Error);
@@ -290,9 +292,4 @@ int32_t GameClass::ServerTimeNow() const
 void GameClass::AnalyticsTrackFTUE(const std::string& inAction, float inValue)
 {
     FirebaseAnalyticsClass::LogCustomFTUE("ftue_" + inAction, inValue);
-}
-
-void GameClass::UpdateLocalNotifications()
-{
-    ++_localNotificationUpdates;
 }

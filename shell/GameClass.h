@@ -20,6 +20,7 @@
 #include <vector>
 
 class GameDataClass;
+class INotificationProvider;
 class GeneticsClass;
 class PondClass;
 class AlertClass;
@@ -145,8 +146,18 @@ public:
     int32_t NewSessionStart(int32_t inClientStart, int32_t inNow);
 
     void AnalyticsTrackFTUE(const std::string& inAction, float inValue);
+    // Egg-ready notifications: the permission asked, then the schedule rebuilt whatever the answer.
     void UpdateLocalNotifications();
     int32_t LocalNotificationUpdates() const { return _localNotificationUpdates; }
+    // Cancels every notification and schedules at most two for the eggs.
+    void UpdateEggReadyNotifications();
+    void AddLocalEggReadyNotification(int inTime, bool isAllEggsReady, bool inSound, bool inVibrate);
+    static constexpr const char* NOTIFICATION_ICON_NAME = "notification_icon_small";
+    // The seconds until an all-eggs-ready reminder when every egg is ready already.
+    static constexpr int ALL_EGGS_READY_REMINDER_SECONDS = 85800;
+    INotificationProvider* NotificationProvider() const { return _notificationProvider.get(); }
+    // A test's or a build's own provider in place of the device's.
+    void NotificationProvider(std::unique_ptr<INotificationProvider> inProvider);
 
     // ---- communications tick (sessions to the server) and its reply
     // Once a frame: the timed tick, the last start-up step when due, the server client's queue,
@@ -360,4 +371,5 @@ private:
     void AddKoiFromServer(const std::shared_ptr<GeneticsClass>& inGenetics);
     int32_t _communicationsTicksRequested = 0;
     int32_t _localNotificationUpdates = 0;
+    std::unique_ptr<INotificationProvider> _notificationProvider;
 };

@@ -571,7 +571,7 @@ void GameClass::PrepareToStartGame2()
     if (firstTimePlayer && !AlertManager::IsWaitingForServer())
     {
         AnalyticsTrackFTUE("iap_alert", 0);
-        FirebaseAnalyticsClass::LogCustomEvent("tutorial_begin", {});
+        FirebaseAnalyticsClass::LogTutorial(true);
         AlertManager::ShowAlertOk(
             Loc::T("This mobile app contains in-app purchases. In-app purchases cost real money and are charged to "
                    "your account. To disable or adjust the ability to make in-app purchases, adjust your device "

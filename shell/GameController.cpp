@@ -7,6 +7,7 @@
 #include "foundation/VersionClass.h"
 #include "pond/DecoratorManagerClass.h"
 #include "pond/PondClass.h"
+#include "services/FirebaseAnalyticsClass.h"
 #include "shell/GameClass.h"
 #include "shell/MainSceneAdditiveLoadHelper.h"
 #include "shell/QXGameInitialiser.h"
@@ -122,7 +123,14 @@ engine::Routine GameController::StartRoutineBody()
     if (!DecoratorManagerClass::Obj)
         _decorationManager = std::make_unique<DecoratorManagerClass>();
 
-    // Analytics has no start-up of its own here: it is ready at once.
+    // The facade answers within its own time-out, so this wait ends. The flag outlives this component in
+    // case the scene goes before the answer.
+    {
+        auto analyticsDone = std::make_shared<bool>(false);
+        FirebaseAnalyticsClass::Initialise(PlatformInterfaceClass::Uid(), [analyticsDone]() { *analyticsDone = true; });
+        while (!*analyticsDone)
+            co_await engine::NextFrame{};
+    }
 
     if (LoadingScreenEvent.HasListeners())
     {

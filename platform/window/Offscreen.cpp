@@ -81,4 +81,12 @@ std::shared_ptr<engine::Texture> OffscreenGraphics::RenderSubtree(engine::Transf
     return target.ReadPixels("subtree");
 }
 
+std::shared_ptr<engine::Texture> OffscreenGraphics::RenderWorldSubtree(engine::Transform& root, engine::Camera& camera,
+                                                                       int width, int height)
+{
+    Offscreen target(width, height, _fonts);
+    target.scene().DrawWorldSubtree(root, camera, width, height);
+    return target.ReadPixels("world subtree");
+}
+
 }  // namespace window

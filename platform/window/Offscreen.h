@@ -42,6 +42,8 @@ public:
     ~OffscreenGraphics() override;
     std::shared_ptr<engine::Texture> RenderFrame(int width, int height) override;
     std::shared_ptr<engine::Texture> RenderSubtree(engine::Transform& root, int width, int height) override;
+    std::shared_ptr<engine::Texture> RenderWorldSubtree(engine::Transform& root, engine::Camera& camera, int width,
+                                                        int height) override;
     WorldView view;
 
 private:

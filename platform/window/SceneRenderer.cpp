@@ -204,6 +204,29 @@ void SceneRenderer::DrawFrame(engine::Engine& engine, int width, int height)
     EndTarget();
 }
 
+void SceneRenderer::DrawWorldSubtree(engine::Transform& root, engine::Camera& camera, int width, int height)
+{
+    const engine::Color bg = camera.backgroundColor;
+    BeginTarget(width, height, {bg.r, bg.g, bg.b, 1});
+    _world.clear();
+    _canvases.clear();
+    if (root.gameObject()->activeInHierarchy())
+        Collect(root.gameObject());
+    std::sort(_world.begin(), _world.end(),
+              [](const WorldItem& a, const WorldItem& b)
+              { return std::tie(a.layer, a.order, a.sequence) < std::tie(b.layer, b.order, b.sequence); });
+    const engine::Vector3 p = camera.transform()->position();
+    const float half = camera.orthographicSize;
+    _worldCentre = {p.x, p.y};
+    _worldScale = height / (2.0f * (half > 0 ? half : height / 2.0f));
+    for (const WorldItem& item : _world)
+        if (item.particles)
+            DrawParticles(*item.particles, item.renderer);
+        else
+            DrawWorldItem(item.renderer);
+    EndTarget();
+}
+
 void SceneRenderer::DrawSubtree(engine::Transform& root, int width, int height)
 {
     BeginTarget(width, height, engine::Color::clear());

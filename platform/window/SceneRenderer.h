@@ -43,6 +43,8 @@ public:
     void DrawFrame(engine::Engine& engine, int width, int height);
     // One UI subtree alone, its rectangle fitted into width x height, on a clear background.
     void DrawSubtree(engine::Transform& root, int width, int height);
+    // The world renderers under root alone, through that camera, on its background.
+    void DrawWorldSubtree(engine::Transform& root, engine::Camera& camera, int width, int height);
 
     WorldView view;
     // Sorting layers from back to front; a renderer's unknown layer name sorts as the first.

@@ -47,6 +47,7 @@ protected:
         std::filesystem::remove_all(_folder);
         std::filesystem::create_directories(_folder / "data");
         platform::Folders::OverridePersistentDataPath(_folder / "data");
+        platform::Folders::OverrideTemporaryCachePath(_folder / "cache");
         platform::Folders::OverridePackagePath(std::filesystem::path(KELPO_BINARY_DIR) / "package");
         settings = std::make_shared<platform::SettingsStore>();
         platform::Services::UseSettings(settings);
@@ -129,11 +130,13 @@ protected:
         engine.reset();
     }
 
-    // One frame: both clocks move, the transport is pumped, then a short real wait lets loopback I/O happen.
+    // One frame: both clocks move, the transport and the vendor services' answers are pumped, then a short real wait
+    // lets loopback I/O happen.
     void Step(double inSeconds = FRAME)
     {
         engine->clock().AdvanceRealTime(inSeconds);
         http->Pump();
+        platform::Services::PumpAnswers();
         engine->Step(inSeconds);
         if (server)
             server->SetNow(_serverEpoch + static_cast<int64_t>(engine::Time::realtimeSinceStartupAsDouble()));

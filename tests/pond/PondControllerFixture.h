@@ -30,6 +30,7 @@
 #include "state/GeneticsClass.h"
 #include "state/server/ServerInterfaceClass.h"
 #include "state/server/URLVariables.h"
+#include "support/FakeAnalytics.h"
 #include "support/ReportedErrors.h"
 #include "support/ScriptedHttp.h"
 
@@ -79,7 +80,7 @@ protected:
         AlertManager::DestroyAll();
         TextRiser::ClearDisplayed();
         AudioClass::ClearPlayed();
-        FirebaseAnalyticsClass::ClearLogged();
+        test_support::FakeAnalyticsInPlace().events.clear();
         FirebaseAnalyticsClass::Initialized(true);
         PondClass::AllowRewardVideoInfoPanel = true;
         harness.SetRealTime(100.0);
@@ -121,7 +122,7 @@ protected:
         harness.Step();
         AlertManager::DestroyAll();
         FirebaseAnalyticsClass::Initialized(false);
-        FirebaseAnalyticsClass::ClearLogged();
+        test_support::FakeAnalyticsInPlace().events.clear();
     }
 
     // The player's state from a game start reply with these koi, then the game starts on the pond.

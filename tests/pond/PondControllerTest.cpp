@@ -228,7 +228,7 @@ TEST_P(FrameRateProbeTest, ReportsOnceAtFrame505)
     const ProbeCase& c = GetParam();
     StartWith({KoiJson(1), KoiJson(2)});
     engine::Application::targetFrameRate(-1);
-    FirebaseAnalyticsClass::ClearLogged();
+    test_support::FakeAnalyticsInPlace().events.clear();
     auto session = game->GameData()->CurrentSession();
     Frames(504, c.frameSeconds);
     EXPECT_EQ(pond->NumFramesElapsedForFramerate(), 504);
@@ -240,7 +240,7 @@ TEST_P(FrameRateProbeTest, ReportsOnceAtFrame505)
     EXPECT_EQ(added, c.action ? std::vector<std::string>{c.action} : std::vector<std::string>{});
     EXPECT_EQ(engine::Application::targetFrameRate(), c.targetFrameRate);
     int events = 0;
-    for (const auto& e : FirebaseAnalyticsClass::Logged())
+    for (const auto& e : test_support::FakeAnalyticsInPlace().events)
         events += e.name == "framerate";
     EXPECT_EQ(events, c.action ? 1 : 0);
     EXPECT_TRUE(Errors(false).empty());

@@ -108,14 +108,14 @@ TEST_F(PondControllerTest, ALevelGainedShowsItsRiserPanelAndFirstTimeEvent)
         Frames(2);
         TextRiser::ClearDisplayed();
         AudioClass::ClearPlayed();
-        FirebaseAnalyticsClass::ClearLogged();
+        test_support::FakeAnalyticsInPlace().events.clear();
         auto koi = game->GameData()->CurrentPondFish();
         ASSERT_EQ(koi->Level(), c.level - 1);
         koi->GainXp(1);
         ASSERT_EQ(koi->Level(), c.level);
         EXPECT_EQ(TextRiser::Displayed(), c.riser ? std::vector<std::string>{c.riser} : std::vector<std::string>{});
         std::vector<std::string> events;
-        for (const auto& e : FirebaseAnalyticsClass::Logged())
+        for (const auto& e : test_support::FakeAnalyticsInPlace().events)
             if (e.name.rfind("ftue_", 0) == 0)
                 events.push_back(e.name);
         EXPECT_EQ(events, c.ftue ? std::vector<std::string>{c.ftue} : std::vector<std::string>{});

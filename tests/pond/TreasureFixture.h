@@ -30,6 +30,7 @@
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
 #include "state/server/URLVariables.h"
+#include "support/FakeAnalytics.h"
 #include "support/ReportedErrors.h"
 
 #include <algorithm>
@@ -120,7 +121,7 @@ protected:
         treasure = std::make_unique<TreasureManagerClass>();
         AudioClass::ClearPlayed();
         TextRiser::ClearDisplayed();
-        FirebaseAnalyticsClass::ClearLogged();
+        test_support::FakeAnalyticsInPlace().events.clear();
     }
     ~TreasurePondTest() override
     {
@@ -193,7 +194,7 @@ protected:
     std::vector<std::string> FTUEs() const
     {
         std::vector<std::string> out;
-        for (const auto& e : FirebaseAnalyticsClass::Logged())
+        for (const auto& e : test_support::FakeAnalyticsInPlace().events)
             out.push_back(e.name);
         return out;
     }

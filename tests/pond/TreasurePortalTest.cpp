@@ -3,16 +3,27 @@
 
 #include "TreasureFixture.h"
 #include "engine/Engine.h"
+#include "engine/Graphics.h"
+#include "engine/Picture.h"
+#include "platform/Folders.h"
+#include "platform/Services.h"
+#include "platform/sdk/FakeSdks.h"
 #include "pond/CutsceneAscensionClass.h"
 #include "popups/PopupRewardsClass.h"
 #include "popups/PopupShareClass.h"
 #include "popups/infopanels/InfoPanelExpandPondClass.h"
+#include "scenes/ShareScenes.h"
+#include "services/QXNativeShare.h"
 #include "shell/GameController.h"
 #include "shell/ui/PopupManagerClass.h"
 #include "state/DataRewardClass.h"
+#include "state/FishNamesClass.h"
+#include "support/FakeAnalytics.h"
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
+#include <unistd.h>
 
 using treasure_test::Count;
 
@@ -483,3 +494,75 @@ TEST(CutsceneEvents, OneShotEventsFireOnceAndLastingOnesThroughTheirSpan)
 }
 
 }  // namespace
+
+// A renderer that answers each picture of a world subtree with a plain one of the size asked.
+class PlainPictures : public engine::GraphicsBackend
+{
+public:
+    std::shared_ptr<engine::Texture> RenderFrame(int, int) override { return nullptr; }
+    std::shared_ptr<engine::Texture> RenderSubtree(engine::Transform&, int, int) override { return nullptr; }
+    std::shared_ptr<engine::Texture> RenderWorldSubtree(engine::Transform& inRoot, engine::Camera&, int inWidth,
+                                                        int inHeight) override
+    {
+        roots.push_back(inRoot.gameObject()->name());
+        auto texture = std::make_shared<engine::Texture>();
+        texture->width = inWidth;
+        texture->height = inHeight;
+        texture->pixels = std::vector<std::uint8_t>(static_cast<std::size_t>(inWidth * inHeight * 4), 200);
+        return texture;
+    }
+    std::vector<std::string> roots;
+};
+
+TEST_F(AscensionTest, ShareHandsTheDragonsPictureAndTextToTheShareSheetWhileThePondRuns)
+{
+    const auto cache = std::filesystem::temp_directory_path() / ("kelpo-share-" + std::to_string(::getpid()));
+    const auto previousCache = platform::Folders::TemporaryCachePath();
+    platform::Folders::OverrideTemporaryCachePath(cache);
+    auto sheet = std::make_shared<platform::FakeShareSheet>(platform::Services::Answers());
+    platform::Services::UseShare(sheet);
+    PlainPictures renderer;
+    engine::Graphics::backend(&renderer);
+    scenes::BuildNativeShare();
+    Frame();
+    ASSERT_NE(QXNativeShare::Obj, nullptr);
+    EXPECT_FALSE(QXNativeShare::Obj->gameObject()->activeSelf());
+
+    PlayerFishClass* koi = OpenLastPortal();
+    const auto genetics = koi->GeneticsRecord();
+    ASSERT_TRUE(FramesUntil([&] { return share->gameObject()->activeSelf(); }, 5.0f));
+    EXPECT_FALSE(PondClass::Paused()) << "the share popup leaves the pond running";
+    test_support::FakeAnalyticsInPlace().events.clear();
+
+    for (int tap = 1; tap <= 2; ++tap)
+    {
+        share->ShareButtonClicked();
+        FramesFor(0.1f);
+        ASSERT_EQ(sheet->shares.size(), static_cast<std::size_t>(tap)) << testing::PrintToString(Errors(true));
+        EXPECT_TRUE(share->gameObject()->activeSelf()) << "sharing leaves the popup open";
+        const auto picture = engine::picture::Decode(sheet->shares.back().pictureBytes);
+        EXPECT_EQ(picture.width, QXNativeShare::PICTURE_SIZE);
+        EXPECT_EQ(picture.height, QXNativeShare::PICTURE_SIZE);
+        EXPECT_EQ(platform::Files::List(cache / "sharemedia").size(), 1u) << "only the newest picture is kept";
+    }
+    const std::string name =
+        FishNamesClass::Name(genetics->SkinPatternIndex(), genetics->ColourBaseIndex(), genetics->ColourSpotIndex());
+    EXPECT_EQ(sheet->shares[0].text,
+              "I have ascended a new " + name + " to become a dragon." + QXNativeShare::ShareSuffix());
+    EXPECT_EQ(renderer.roots, (std::vector<std::string>{"_dragonObject", "_dragonObject"}));
+    const auto shares = test_support::FakeAnalyticsInPlace().Named(platform::Analytics::EventShare);
+    ASSERT_EQ(shares.size(), 2u) << "one event a share";
+    EXPECT_EQ(test_support::Flat(shares[0]),
+              (std::vector<std::string>{"content_type", "DragonShare", "item_id", "AscensionShare"}));
+    EXPECT_FALSE(PondClass::Paused());
+
+    share->ContinueButtonClicked();
+    EXPECT_FALSE(pond->IsAscending());
+    EXPECT_TRUE(FramesUntil([&] { return !share->gameObject()->activeSelf(); }, 1.0f));
+
+    engine::Graphics::backend(nullptr);
+    platform::Services::UseShare(nullptr);
+    platform::Folders::OverrideTemporaryCachePath(previousCache);
+    std::error_code ec;
+    std::filesystem::remove_all(cache, ec);
+}

@@ -2,6 +2,7 @@
 #include "services/FirebaseAnalyticsClass.h"
 #include "services/GameServicesClass.h"
 #include "state/GeneticsClass.h"
+#include "support/FakeAnalytics.h"
 
 namespace
 {
@@ -21,7 +22,7 @@ protected:
         reply.AddField("created", "999000");
         reply.AddField("collection", R"(["11~1"])");
         Start(reply);
-        FirebaseAnalyticsClass::ClearLogged();
+        test_support::FakeAnalyticsInPlace().events.clear();
     }
 };
 
@@ -54,12 +55,12 @@ TEST_F(CollectionsTest, CollectionCodes)
     EXPECT_EQ(Data().RegisterFishInCollection(*Koi(4, 3, 7)), GameDataClass::COLLECTION_PATTERN_RARE_COMPLETE);
 
     // Pattern 0: a second common colour is the first hatch into the collection.
-    FirebaseAnalyticsClass::ClearLogged();
+    test_support::FakeAnalyticsInPlace().events.clear();
     EXPECT_EQ(Data().RegisterFishInCollection(*Koi(0, 0, 0)), GameDataClass::COLLECTION_FIRST_FOR_PATTERN_COMMON);
     EXPECT_EQ(Data().RegisterFishInCollection(*Koi(0, 1, 2)), GameDataClass::COLLECTION_FIRST_HATCH_INTO_COLLECTION);
-    ASSERT_EQ(FirebaseAnalyticsClass::Logged().size(), 1u);
-    EXPECT_EQ(FirebaseAnalyticsClass::Logged()[0].name, "ftue_fid0_first_hatch");
-    EXPECT_EQ(FirebaseAnalyticsClass::Logged()[0].parameters,
+    ASSERT_EQ(test_support::FakeAnalyticsInPlace().events.size(), 1u);
+    EXPECT_EQ(test_support::FakeAnalyticsInPlace().events[0].name, "ftue_fid0_first_hatch");
+    EXPECT_EQ(test_support::Flat(test_support::FakeAnalyticsInPlace().events[0]),
               (std::vector<std::string>{"time_taken_since_game_start", "1000"}));
 }
 
@@ -149,8 +150,8 @@ TEST_F(CollectionsTest, Achievements)
     EXPECT_EQ(Data().PremiumCurrency(), 100 + 3 + 20);
     EXPECT_EQ(Data().DragonPoints(), 130);
     std::vector<std::string> logged;
-    for (const auto& event : FirebaseAnalyticsClass::Logged())
-        logged.push_back(event.parameters.at(1));
+    for (const auto& event : test_support::FakeAnalyticsInPlace().events)
+        logged.push_back(test_support::Flat(event).at(1));
     EXPECT_EQ(logged, (std::vector<std::string>{"First", "Third"}));
     std::vector<std::string> reports;
     for (const auto& report : GameServicesClass::Reports())

@@ -10,6 +10,7 @@
 #include "shell/ui/TemplateInstantiator.h"
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
+#include "support/FakeAnalytics.h"
 
 namespace
 {
@@ -91,7 +92,7 @@ TEST_F(GameRootTest, SilentAndLoudErrors)
     ASSERT_EQ(game->ReportedErrors().size(), 3u);
     EXPECT_EQ(game->ReportedErrors()[1].message, "loud");
     std::vector<std::string> events;
-    for (const auto& event : FirebaseAnalyticsClass::Logged())
+    for (const auto& event : test_support::FakeAnalyticsInPlace().events)
         events.push_back(event.name);
     EXPECT_EQ(events, (std::vector<std::string>{"exception_silent", "exception_hard", "exception_hard"}));
 

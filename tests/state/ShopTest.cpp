@@ -9,6 +9,7 @@
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
 #include "state/content/AssetBundleManager.h"
+#include "support/FakeAnalytics.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ protected:
         game->SetGemsData(state_fixture::GemsData());
         game->SetItemData(state_fixture::ItemData());
         Start(MinimalReply(inPearls, inSlots));
-        FirebaseAnalyticsClass::ClearLogged();
+        test_support::FakeAnalyticsInPlace().events.clear();
     }
 
     // A purchase ticks at once: its session is the newest one handed to the server.
@@ -78,8 +79,8 @@ TEST_F(ShopTest, EachPurchaseActionDeliveryAndPearls)
         EXPECT_EQ(session->Actions(), std::vector<std::string>{c.action});
         EXPECT_EQ(session->deliveryType(), c.delivery);
         EXPECT_EQ(game->CommunicationsTicksRequested(), 1);
-        ASSERT_EQ(FirebaseAnalyticsClass::Logged().size(), 1u);
-        EXPECT_EQ(FirebaseAnalyticsClass::Logged()[0].parameters,
+        ASSERT_EQ(test_support::FakeAnalyticsInPlace().events.size(), 1u);
+        EXPECT_EQ(test_support::Flat(test_support::FakeAnalyticsInPlace().events[0]),
                   (std::vector<std::string>{"item_name", c.analyticsItem, "virtual_currency_name", "PearlSpend",
                                             "value", std::to_string(c.price)}));
     }

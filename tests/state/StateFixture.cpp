@@ -9,6 +9,7 @@
 #include "shell/ui/AlertManager.h"
 #include "state/GameShopClass.h"
 #include "state/content/AssetBundleManager.h"
+#include "support/FakeAnalytics.h"
 
 namespace state_fixture
 {
@@ -112,7 +113,7 @@ JSONNode KoiJson(int fid, int lastUpdate, int pattern, int base, int spot)
 StateTest::StateTest()
 {
     AlertManager::DestroyAll();
-    FirebaseAnalyticsClass::ClearLogged();
+    test_support::FakeAnalyticsInPlace().events.clear();
     FirebaseAnalyticsClass::Initialized(true);
     GameServicesClass::SignedOut();
     GameServicesClass::ClearReports();
@@ -145,7 +146,7 @@ StateTest::~StateTest()
     AssetBundles::AssetBundleManager::Reset();
     AlertManager::DestroyAll();
     FirebaseAnalyticsClass::Initialized(false);
-    FirebaseAnalyticsClass::ClearLogged();
+    test_support::FakeAnalyticsInPlace().events.clear();
     GameServicesClass::SignedOut();
     GameServicesClass::ClearReports();
 }

@@ -146,11 +146,11 @@ TEST_F(PopupTest, ShowingAShownPopupChangesNothingButItsChecks)
 {
     gem->Show(PopupBaseClass::DEFAULT_FADE_IN_TIME);
     FinishFades();
-    const size_t logged = FirebaseAnalyticsClass::Logged().size();
+    const size_t logged = test_support::FakeAnalyticsInPlace().events.size();
     gem->Show(PopupBaseClass::DEFAULT_FADE_IN_TIME);
     EXPECT_EQ(gem->pauseChecks, 2);
-    EXPECT_EQ(FirebaseAnalyticsClass::Logged().size(), logged + 1);
-    EXPECT_EQ(FirebaseAnalyticsClass::Logged().back().parameters[1], "Popup_Gem");
+    EXPECT_EQ(test_support::FakeAnalyticsInPlace().events.size(), logged + 1);
+    EXPECT_EQ(test_support::Flat(test_support::FakeAnalyticsInPlace().events.back())[1], "Popup_Gem");
     EXPECT_TRUE(AndroidBackButtonHandler::IsInputEnabled);
     EXPECT_EQ(gem->fadeIns, 1);
 }

@@ -168,8 +168,8 @@ TEST_F(ScreenNavigatorTest, OnlyPushesByNameLogAScreenView)
     // Even an unknown name is logged before it fails.
     EXPECT_THROW(navigator->Push("Nowhere"), ScreenNavigatorError);
     EXPECT_EQ(ScreenViews(), 2);
-    ASSERT_EQ(FirebaseAnalyticsClass::Logged().back().parameters.size(), 4u);
-    EXPECT_EQ(FirebaseAnalyticsClass::Logged().back().parameters[1], "Nowhere");
+    ASSERT_EQ(test_support::Flat(test_support::FakeAnalyticsInPlace().events.back()).size(), 2u);
+    EXPECT_EQ(test_support::Flat(test_support::FakeAnalyticsInPlace().events.back())[1], "Nowhere");
 }
 
 TEST_F(ScreenNavigatorTest, UnknownNamesFailWithoutChangingTheStack)

@@ -13,6 +13,7 @@
 #include "shell/ui/BackKeyRouter.h"
 #include "shell/ui/PopupManagerClass.h"
 #include "shell/ui/ScreenNavigator.h"
+#include "support/FakeAnalytics.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -27,7 +28,7 @@ public:
     ShellUiTest()
     {
         AlertManager::DestroyAll();
-        FirebaseAnalyticsClass::ClearLogged();
+        test_support::FakeAnalyticsInPlace().events.clear();
         FirebaseAnalyticsClass::Initialized(true);
         AndroidBackButtonHandler::IsWaitingForServer = false;
         AndroidBackButtonHandler::IsInputEnabled = true;
@@ -40,7 +41,7 @@ public:
     {
         AlertManager::DestroyAll();
         FirebaseAnalyticsClass::Initialized(false);
-        FirebaseAnalyticsClass::ClearLogged();
+        test_support::FakeAnalyticsInPlace().events.clear();
         PondClass::Paused(false);
     }
 
@@ -71,8 +72,8 @@ public:
     static int ScreenViews()
     {
         int views = 0;
-        for (const auto& event : FirebaseAnalyticsClass::Logged())
-            views += event.name == FirebaseAnalyticsClass::EVENT_SCREEN_VIEW;
+        for (const auto& event : test_support::FakeAnalyticsInPlace().events)
+            views += event.name == platform::Analytics::EventScreenView;
         return views;
     }
     std::vector<std::string> SilentErrors() const
