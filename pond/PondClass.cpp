@@ -25,8 +25,10 @@
 #include "pond/WaterCausticClass.h"
 #include "pond/YieldEggAnimationClass.h"
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
+#include "popups/infopanels/InfoPanelIncentivisedAdsClass.h"
 #include "scenes/KoiTemplate.h"
 #include "screens/ScreenPondClass.h"
+#include "services/AdsManager.h"
 #include "services/FacebookClass.h"
 #include "services/FirebaseAnalyticsClass.h"
 #include "shell/GameClass.h"
@@ -155,6 +157,11 @@ PondClass::~PondClass()
 {
     UnsubscribeLevelHandlers();
     UnsubscribeSocialConnections();
+    if (AdsManager* ads = AdsManager::Obj(); ads && ads == _adsSubscribedTo)
+    {
+        ads->OnVideoLoaded.Remove(_videoLoadedToken);
+        ads->OnVideoOpening.Remove(_videoOpeningToken);
+    }
     if (Obj == this)
         Obj = nullptr;
 }
@@ -215,6 +222,18 @@ void PondClass::StartGame()
         if (koi && koi->Fid() == 1 && koi->Xp() < 1 && fishList && fishList->size() == 1)
             AllowRewardVideoInfoPanel = false;
     }
+    if (AdsManager* ads = AdsManager::Obj())
+    {
+        // Subscribed once for the run: a refresh starts the game again without a second handler.
+        if (_adsSubscribedTo != ads)
+        {
+            _adsSubscribedTo = ads;
+            _videoLoadedToken = ads->OnVideoLoaded.Add([this](AdsManager*) { RewardVideoLoadedHandler(); });
+            _videoOpeningToken = ads->OnVideoOpening.Add([this](AdsManager*) { RewardVideoOpenedHandler(); });
+        }
+        if (ads->RewardVideoAvailable())
+            TryShowRewardedVideoInfoPanel();
+    }
     _preyNeverEverClicked = false;
     _preyNeverEverClickedCount = 0;
     _preyNeverEverClickedStartMilliseconds = 0;
@@ -243,6 +262,27 @@ void PondClass::StartGame()
             GameClass::HandleError(std::string("PondClass::StartGame ") + e.what(), true);
         }
     }
+}
+
+void PondClass::TryShowRewardedVideoInfoPanel()
+{
+    GameDataClass* data = Data();
+    if (!AllowRewardVideoInfoPanel || !data || !data->WantToWatchAnotherVideoAd())
+        return;
+    FirebaseAnalyticsClass::LogCustomEvent("ad_prompt", {"source", "1"});
+    if (InfoPanelControllerClass* panels = ScreenPondClass::Panels())
+        panels->InitialiseUniqueInfoPanel<InfoPanelIncentivisedAdsClass>(3.0f);
+}
+
+void PondClass::RewardVideoLoadedHandler()
+{
+    TryShowRewardedVideoInfoPanel();
+}
+
+void PondClass::RewardVideoOpenedHandler()
+{
+    if (InfoPanelControllerClass* panels = ScreenPondClass::Panels())
+        panels->RemoveUniqueInfoPanel<InfoPanelIncentivisedAdsClass>();
 }
 
 void PondClass::Load()

@@ -31,6 +31,8 @@
 #include <string_view>
 #include <vector>
 
+class AdsManager;
+
 namespace engine
 {
 class Behaviour;
@@ -101,6 +103,10 @@ public:
     void InitialisePools(lib::utils::BasicCallback inOnComplete);
     // Every game start and every restart after a reset; the first one sizes the view and loads.
     void StartGame();
+    // The rewarded video's offer in the pond.
+    void TryShowRewardedVideoInfoPanel();
+    void RewardVideoLoadedHandler();
+    void RewardVideoOpenedHandler();
     void Load();
     // From the pond screen when it is shown or hidden.
     void SetPondActive(bool inActive);
@@ -350,6 +356,10 @@ public:
     void ShouldResumeAscension(bool inValue) { _shouldResumeAscension = inValue; }
 
 private:
+    // The ads facade the handlers are on, and their ids.
+    AdsManager* _adsSubscribedTo = nullptr;
+    std::uint64_t _videoLoadedToken = 0;
+    std::uint64_t _videoOpeningToken = 0;
     // Reports a per-frame fault loudly, only the first time in the pond's lifetime.
     void ReportFrameError(std::string_view inMessage);
     void FrameRateProbe(int32_t inElapsedMilliseconds);
