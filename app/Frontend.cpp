@@ -8,7 +8,9 @@
 #include "platform/window/Offscreen.h"
 #include "platform/window/SdlAudio.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -32,7 +34,12 @@ Frontend::Frontend(engine::Engine& inEngine, const RunOptions& inOptions) : _eng
         w.height = _options.windowHeight;
         std::string error;
         _window = window::DesktopWindow::Open(_engine, w, error);
-        if (!_window)
+        if (!_window && _options.windowGiven)
+        {
+            std::cerr << "kelpo: " << error << "; cannot open the window that --window asks for\n";
+            _failed = true;
+        }
+        else if (!_window)
             std::cerr << "kelpo: " << error << "; running without a window\n";
     }
     if (_window)
@@ -75,15 +82,23 @@ bool Frontend::AfterFrame()
         _taken = true;
         const auto picture =
             _window ? _window->ReadFrame() : engine::Graphics::RenderFrame(_options.windowWidth, _options.windowHeight);
-        std::ofstream out(*_options.screenshot, std::ios::binary | std::ios::trunc);
-        if (picture && out)
+        std::string why = picture ? "" : "no frame was drawn";
+        if (picture)
         {
-            const auto png = engine::picture::EncodePng(*picture);
-            out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+            errno = 0;
+            std::ofstream out(*_options.screenshot, std::ios::binary | std::ios::trunc);
+            if (out)
+            {
+                const auto png = engine::picture::EncodePng(*picture);
+                out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+                out.close();
+            }
+            if (!out)
+                why = errno ? std::strerror(errno) : "the write failed";
         }
-        if (!picture || !out)
+        if (!why.empty())
         {
-            std::cerr << "kelpo: cannot write the screenshot " << *_options.screenshot << "\n";
+            std::cerr << "kelpo: cannot write the screenshot " << *_options.screenshot << ": " << why << "\n";
             _status = 1;
         }
         else

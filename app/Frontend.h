@@ -25,6 +25,8 @@ public:
     Frontend& operator=(const Frontend&) = delete;
 
     bool HasWindow() const { return _window != nullptr; }
+    // The window that --window asks for could not be opened (the reason is printed): the run stops.
+    bool Failed() const { return _failed; }
     // Before each frame: the window's events go to the engine's input.
     void BeforeFrame();
     // After each frame: writes the screenshot when this is its frame. False when the run is to end here.
@@ -41,5 +43,6 @@ private:
     std::unique_ptr<window::OffscreenGraphics> _graphics;
     std::unique_ptr<window::SdlAudio> _audio;
     bool _taken = false;
+    bool _failed = false;
     int _status = 0;
 };

@@ -5,6 +5,7 @@
 #include "pond/PreyManagerClass.h"
 #include "pond/SnowParticleEmitter.h"
 #include "scenes/CutsceneTemplates.h"
+#include "scenes/FishScreens.h"
 #include "scenes/KoiTemplate.h"
 #include "scenes/MatingTemplates.h"
 #include "scenes/PondFloorTemplates.h"
@@ -35,6 +36,7 @@ void GameStartUp::Launch()
     scenes::RegisterMatingTemplates();
     scenes::RegisterCutsceneTemplates();
     scenes::RegisterWidgetTemplates();
+    scenes::RegisterFishListTemplates();
     scenes::RegisterStartUpScenes();
     engine::SceneManager::LoadSceneAsync(scenes::LOADING_SCREEN_SCENE);
 }

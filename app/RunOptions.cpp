@@ -1,6 +1,10 @@
 #include "app/RunOptions.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cmath>
+#include <string_view>
 
 namespace
 {
@@ -11,6 +15,10 @@ bool ParseNumber(const std::string& inText, T& outValue)
     auto [ptr, ec] = std::from_chars(inText.data(), end, outValue);
     return ec == std::errc() && ptr == end;
 }
+
+// The options that take a value; every other option stands alone.
+constexpr std::array<std::string_view, 8> kValueOptions = {"--server-root", "--data",       "--package", "--seconds",
+                                                           "--window",      "--screenshot", "--frames",  "--fps"};
 }  // namespace
 
 std::string RunOptionsUsage()
@@ -21,15 +29,24 @@ std::string RunOptionsUsage()
            "                 (default: the ServerRoot setting, else the local stand-in on loopback)\n"
            "  --data         the persistent data folder (default: $XDG_DATA_HOME/kelpo)\n"
            "  --package      the package folder (default: the build's package folder)\n"
-           "  --seconds      the run ends after this many seconds (default 60)\n"
+           "  --seconds      the run ends after this many seconds (default 60, or none with a window,\n"
+           "                 a screenshot or --frames)\n"
            "  --fps          frames per second (default 50)\n"
            "  --until-started  the run ends once the game has started (the pond is running)\n"
            "  --press-alerts the first button of every alert is pressed (a run without a player)\n"
-           "  --window WxH   the window's size, the game's screen (default 540x960)\n"
+           "  --window WxH   the window's size, the game's screen (default 540x960); the run stops when\n"
+           "                 no window can be opened\n"
            "  --headless     no window even when a display is present\n"
            "  --screenshot F writes a PNG of frame N (--frames, default 1) to F and ends the run\n"
            "  --frames N     the run ends after N frames\n"
            "  With a window the run goes on until the window is closed (or --seconds).\n";
+}
+
+std::optional<double> RunOptions::TimeLimit(bool inWindow) const
+{
+    if (!secondsGiven && (inWindow || screenshot || frames > 0))
+        return std::nullopt;
+    return seconds;
 }
 
 std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& inArgs, std::string& outError)
@@ -58,9 +75,14 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& inArgs
             options.headless = true;
             continue;
         }
+        if (std::find(kValueOptions.begin(), kValueOptions.end(), arg) == kValueOptions.end())
+        {
+            outError = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + arg;
+            return std::nullopt;
+        }
         if (i + 1 >= inArgs.size())
         {
-            outError = arg.rfind("--", 0) == 0 ? "missing value after " + arg : "unknown argument " + arg;
+            outError = "missing value after " + arg;
             return std::nullopt;
         }
         const std::string& value = inArgs[++i];
@@ -79,9 +101,9 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& inArgs
             options.packageFolder = value;
         else if (arg == "--seconds")
         {
-            if (!ParseNumber(value, options.seconds) || !(options.seconds > 0))
+            if (!ParseNumber(value, options.seconds) || !std::isfinite(options.seconds) || !(options.seconds > 0))
             {
-                outError = "--seconds needs a number above 0";
+                outError = "--seconds needs a finite number above 0";
                 return std::nullopt;
             }
             options.secondsGiven = true;
@@ -96,6 +118,7 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& inArgs
                 outError = "--window needs a size WxH, each from 64 to 4096";
                 return std::nullopt;
             }
+            options.windowGiven = true;
         }
         else if (arg == "--screenshot")
         {
@@ -121,11 +144,6 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& inArgs
                 outError = "--fps needs a whole number from 1 to 1000";
                 return std::nullopt;
             }
-        }
-        else
-        {
-            outError = "unknown argument " + arg;
-            return std::nullopt;
         }
     }
     return options;

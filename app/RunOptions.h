@@ -27,12 +27,18 @@ struct RunOptions
     // The game's screen, in the window's pixels: a phone's shape unless --window WxH.
     int windowWidth = 540;
     int windowHeight = 960;
+    // --window was given: without a window the run stops instead of going on headless.
+    bool windowGiven = false;
     // No window even when a display is present.
     bool headless = false;
     // A PNG of frame `frames` (the first when 0) is written here, then the run ends.
     std::optional<std::string> screenshot;
     // The run ends after this many frames; 0: no limit.
     int frames = 0;
+
+    // Real seconds the run may last: none when a window stays until it is closed, or a screenshot or a
+    // count of frames until its frame, unless --seconds was given.
+    std::optional<double> TimeLimit(bool inWindow) const;
 };
 
 // Parses the arguments after the program name; none with the reason in outError when they are wrong.

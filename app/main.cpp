@@ -2,22 +2,24 @@
 // see FrameClock), the window when there is a display, and the game's start-up from the loading scene (see
 // GameStartUp).
 
+#include "app/DataFolder.h"
 #include "app/FrameClock.h"
 #include "app/Frontend.h"
 #include "app/GameStartUp.h"
 #include "app/RunOptions.h"
+#include "app/ServerReach.h"
 #include "engine/Engine.h"
 #include "platform/Folders.h"
 #include "platform/Services.h"
 #include "platform/sdk/DesktopSdks.h"
 #include "shell/GameClass.h"
+#include "shell/ui/AlertManager.h"
 #include "state/server/ServerInterfaceClass.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -31,14 +33,13 @@ void OnSignal(int)
     g_interrupted = 1;
 }
 
-// Why the content server has not answered yet, from the version table request's last attempt.
-std::string ConnectionCause()
+// An alert waits for a button that nobody at a headless run can press.
+bool AlertWaitsForAPress()
 {
-    const ServerInterfaceClass* server = GameClass::Obj ? GameClass::Obj->ServerPhp() : nullptr;
-    const URLLoader* probe = server ? server->ServerUpTestLoader() : nullptr;
-    if (!probe || probe->LastAttemptError().empty())
-        return "no answer from " + ServerInterfaceClass::RootCDN_URL();
-    return ServerInterfaceClass::RootCDN_URL() + "cache/VersionLookup.json: " + probe->LastAttemptError();
+    for (AlertClass* alert : AlertManager::OpenAlerts())
+        if (!alert->Buttons().empty())
+            return true;
+    return false;
 }
 }  // namespace
 
@@ -48,7 +49,7 @@ int main(int argc, char** argv)
     const auto options = ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options)
     {
-        std::cerr << "kelpo: " << error << "\n" << RunOptionsUsage();
+        std::cerr << "kelpo: " << error << " (kelpo --help lists the options)\n";
         return 2;
     }
     if (options->help)
@@ -60,14 +61,13 @@ int main(int argc, char** argv)
         platform::Folders::OverridePersistentDataPath(*options->dataFolder);
     if (options->packageFolder)
         platform::Folders::OverridePackagePath(*options->packageFolder);
-    std::error_code ec;
-    std::filesystem::create_directories(platform::Folders::PersistentDataPath(), ec);
-    if (ec)
+    if (const auto unwritable = PrepareDataFolder(platform::Folders::PersistentDataPath()))
     {
-        std::cerr << "kelpo: cannot make the data folder " << platform::Folders::PersistentDataPath() << ": "
-                  << ec.message() << "\n";
+        std::cerr << "kelpo: " << *unwritable << "\n";
         return 1;
     }
+    if (const auto damaged = LoadSettingsWarning())
+        std::cerr << "kelpo: warning: " << *damaged << "\n";
     if (options->serverRoot)
         ServerInterfaceClass::SetServerRoot(*options->serverRoot);
 
@@ -78,20 +78,22 @@ int main(int argc, char** argv)
         // The window, when there is a display; it draws each frame and feeds the input. It sets the
         // screen that the start-up reads the device's content scale from.
         Frontend frontend(engine, *options);
+        if (frontend.Failed())
+            return 1;
         // In a window the placeholder ads are seen and end by a tap or their time; headless they end by
         // themselves.
         if (auto* ads = dynamic_cast<platform::DesktopMobileAds*>(&platform::Services::Ads()))
             ads->SetDrawnByWindow(frontend.HasWindow());
         GameStartUp::Launch();
+        ServerReach reach;
 
         using Clock = std::chrono::steady_clock;
         const auto frame = std::chrono::duration<double>(1.0 / options->frameRate);
         const auto start = Clock::now();
-        // A window stays until it is closed, unless a time was asked for.
+        const auto limit = options->TimeLimit(frontend.HasWindow());
         const auto end =
-            frontend.HasWindow() && !options->secondsGiven
-                ? Clock::time_point::max()
-                : start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options->seconds));
+            limit ? start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*limit))
+                  : Clock::time_point::max();
         auto next = start;
         std::optional<double> startedAfter;
         bool stopped = false;
@@ -129,6 +131,8 @@ int main(int argc, char** argv)
                 break;
             if (options->pressAlerts)
                 GameStartUp::PressOpenAlerts();
+            if (const auto told = reach.Poll())
+                std::cerr << "kelpo: " << *told << "\n" << std::flush;
             if (!startedAfter && GameStartUp::Started())
             {
                 startedAfter = std::chrono::duration<double>(Clock::now() - start).count();
@@ -157,6 +161,12 @@ int main(int argc, char** argv)
 
         if (frontend.ScreenshotTaken())
             status = frontend.Status();
+        else if (options->screenshot)
+        {
+            std::cerr << "kelpo: no screenshot: the run ended at frame " << engine.clock().frameCount()
+                      << " before frame " << std::max(1, options->frames) << ": " << GameStartUp::Describe() << "\n";
+            status = 1;
+        }
         else if (stopped)
         {
             std::cerr << "kelpo: stopped: " << GameStartUp::Describe() << "\n";
@@ -171,7 +181,10 @@ int main(int argc, char** argv)
             std::cerr << "kelpo: " << (g_interrupted ? "interrupted" : "stopped")
                       << " before the game started: " << GameStartUp::Describe();
             if (GameClass::CurrentCStep() < 4)
-                std::cerr << " (" << ConnectionCause() << ")";
+                std::cerr << "\n  " << reach.Describe();
+            if (!frontend.HasWindow() && !options->pressAlerts && AlertWaitsForAPress())
+                std::cerr << "\n  nobody can press an alert without a window: open one, or add --press-alerts to "
+                             "press each alert's first button";
             std::cerr << "\n";
             status = g_interrupted ? 130 : 1;
         }
@@ -179,6 +192,11 @@ int main(int argc, char** argv)
             status = 130;
         GameStartUp::ResetForNewRun();
     }
-    platform::Services::Settings().Save();
+    if (const auto unsaved = SaveSettingsFailure())
+    {
+        std::cerr << "kelpo: " << *unsaved << "\n";
+        if (status == 0)
+            status = 1;
+    }
     return status;
 }

@@ -39,6 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
         out << body << trailer;
     }
     platform::SettingsStore store(file);
+    if (!store.LoadError().empty())
+    {
+        // A refused file is set aside under another name; it is no part of the round trip.
+        std::filesystem::remove(std::filesystem::path(file) += ".damaged");
+        return 0;
+    }
     const std::string text = store.Serialise();
     if (!store.Save())
         return 0;

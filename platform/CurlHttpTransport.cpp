@@ -207,6 +207,10 @@ void CurlHttpTransport::Pump()
         if (result != CURLE_OK)
         {
             error = transfer->errorBuffer[0] != '\0' ? std::string(transfer->errorBuffer) : curl_easy_strerror(result);
+            // Only https redirects are followed; libcurl calls another one an unsupported protocol.
+            const auto location = request->Header("Location");
+            if (result == CURLE_UNSUPPORTED_PROTOCOL && request->ResponseCode() / 100 == 3 && location)
+                error = "refused a redirect to the insecure address " + *location + " (only https is followed)";
         }
         else
         {

@@ -277,7 +277,16 @@ void SettingsStore::Load()
     {
         _values.clear();
         _loadErrorReason = "settings file discarded: " + inWhy;
-        _loadError = "settings file " + _file.string() + " discarded: " + std::move(inWhy);
+        // The damaged file stays beside the new one: what it held (the device's identity) can be
+        // recovered by hand, and the next save does not overwrite it.
+        std::filesystem::path kept = _file;
+        kept += ".damaged";
+        std::error_code ec;
+        std::filesystem::rename(_file, kept, ec);
+        _loadError = "settings file " + _file.string() + " is damaged (" + std::move(inWhy) + "): ";
+        _loadError +=
+            ec ? "starting with empty settings (it could not be kept as " + kept.string() + ": " + ec.message() + ")"
+               : "kept it as " + kept.string() + " and started with empty settings";
     };
     if (!text)
         return fail("it cannot be read");

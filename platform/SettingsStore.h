@@ -12,8 +12,8 @@ namespace platform
 
 // The device's key-value settings store: integers, floats and texts under text keys. Changes live in
 // memory until Save(), which replaces the file atomically. A file that cannot be read back as a whole
-// (damaged, truncated, from another program) is reported through LoadError() and read as empty; the next
-// Save() overwrites it.
+// (damaged, truncated, from another program) is reported through LoadError(), renamed to its name with
+// ".damaged" appended, and read as empty.
 class SettingsStore
 {
 public:

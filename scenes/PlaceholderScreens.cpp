@@ -3,7 +3,6 @@
 #include "engine/SceneObject.h"
 #include "engine/ui/UI.h"
 #include "screens/PlaceholderScreens.h"
-#include "screens/ScreenFishSlotsClass.h"
 #include "screens/ScreenInboxClass.h"
 #include "shell/ui/RippleButtonClass.h"
 
@@ -71,8 +70,6 @@ void Screen(const std::string& inKey, engine::Transform* inCanvas)
 void BuildPlaceholderScreens(engine::Transform* inScreenCanvas)
 {
     // The name each screen registers under; a screen built in full leaves this table.
-    Screen<ScreenFishDetailsClass>("FishDetails", inScreenCanvas);
-    Screen<ScreenFishSlotsClass>("FishList", inScreenCanvas);
     Screen<ScreenEggsClass>("EggList", inScreenCanvas);
     Screen<ScreenInboxClass>("Inbox", inScreenCanvas);
     Screen<ScreenCollectionPatternsClass>("CollectionPatterns", inScreenCanvas);
@@ -88,6 +85,7 @@ void BuildPlaceholderScreens(engine::Transform* inScreenCanvas)
     Screen<ScreenDragonsPatternsClass>("DragonsPatterns", inScreenCanvas);
     Screen<ScreenAchievementsClass>("Awards", inScreenCanvas);
     Screen<ScreenRankingClass>("Ranking", inScreenCanvas);
+    Screen<ScreenPanelBaseClass>("GiftingKoi", inScreenCanvas);
     Screen<ScreenSettingsClass>("Settings", inScreenCanvas);
     Screen<ScreenHelpClass>("Help", inScreenCanvas);
     Screen<ScreenNewsClass>("News", inScreenCanvas);

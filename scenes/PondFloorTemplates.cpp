@@ -65,7 +65,8 @@ engine::SceneObject* MakePlant(engine::Transform* inParent, const std::string& i
     AddPicture(root, inPrefix + "Base");
     engine::SceneObject* middle = engine::SceneObject::Create("middle", root->transform());
     AddPicture(middle, inPrefix + "Middle");
-    engine::SceneObject* top = engine::SceneObject::Create("top", root->transform());
+    // The top sits on the middle layer: each upper layer's depth is taken from the layer below it.
+    engine::SceneObject* top = engine::SceneObject::Create("top", middle->transform());
     AddPicture(top, inPrefix + "Top");
     auto* plant = root->AddComponent<Plant>();
     plant->middle = middle;

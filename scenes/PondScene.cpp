@@ -22,7 +22,12 @@ namespace
 constexpr float CAMERA_DEPTH = -1000.0f;
 constexpr float MAIN_CAMERA_SIZE = 380.0f;
 
-// Draw order is child order: the floor first, the layers from the bottom up, the rim on top.
+// The layers from the bottom up. World renderers of equal sorting order draw the farther from the camera
+// first, so each holder stands one depth band nearer than the one before it: what a layer holds stays in
+// its band (decorations within a unit of it, baby koi up to 19 units nearer, a plant's upper layers in the
+// bands of their own holders). The floor and the caustics lie behind every layer, the rim and the tap
+// marker in front.
+constexpr float DEPTH_BAND = 50.0f;
 constexpr std::array<std::pair<PondClass::eHolder, const char*>, 12> HOLDERS = {{
     {PondClass::eHolder::Symbol, "SymbolHolder"},
     {PondClass::eHolder::Rock, "RockHolder"},
@@ -65,19 +70,29 @@ PondClass* BuildPondScene(engine::Transform* inParent, engine::Camera* inMainCam
 
     engine::SceneObject* environment = engine::SceneObject::Create("Environment", root->transform());
     pond.Environment(environment->AddComponent<EasyBehaviour>());
-    FromTemplate("PondFloor", environment->transform());
-    FromTemplate("WaterCaustics", environment->transform());
+    const float back = static_cast<float>(HOLDERS.size() + 2) * DEPTH_BAND;
+    if (engine::SceneObject* floor = FromTemplate("PondFloor", environment->transform()))
+        floor->transform()->localPosition({0.0f, 0.0f, back});
+    if (engine::SceneObject* caustics = FromTemplate("WaterCaustics", environment->transform()))
+        caustics->transform()->localPosition({0.0f, 0.0f, back - DEPTH_BAND});
+    float depth = back - 2 * DEPTH_BAND;
     for (const auto& [key, name] : HOLDERS)
     {
         engine::SceneObject* holder = engine::SceneObject::Create(name, environment->transform());
+        holder->transform()->localPosition({0.0f, 0.0f, depth});
+        depth -= DEPTH_BAND;
         pond.SetHolder(key, holder->transform());
         if (key == PondClass::eHolder::Bubble)
             FromTemplate("PondBubbles", holder->transform());
     }
     if (engine::SceneObject* rim = FromTemplate("PondBoundary", environment->transform()))
+    {
+        rim->transform()->localPosition({0.0f, 0.0f, -DEPTH_BAND});
         pond.PondBoundary(rim->GetComponent<PondBoundaryClass>());
+    }
 
     engine::SceneObject* clickTapHolder = engine::SceneObject::Create("ClickTapHolder", environment->transform());
+    clickTapHolder->transform()->localPosition({0.0f, 0.0f, -2 * DEPTH_BAND});
     engine::SceneObject* marker = engine::SceneObject::Create("ClickTap", clickTapHolder->transform());
     auto* clickTap = marker->AddComponent<ClickTapClass>();
     clickTap->_material = std::make_shared<engine::Material>("ClickTapRing");

@@ -8,6 +8,7 @@
 #include "pond/DamageFrameClass.h"
 #include "pond/PondClass.h"
 #include "scenes/AdScenes.h"
+#include "scenes/FishScreens.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/PlaceholderScreens.h"
 #include "scenes/PondScene.h"
@@ -144,6 +145,8 @@ void BuildMainScene(engine::Scene&)
     auto* navigator = screens->AddComponent<ScreenNavigator>();
     BuildMainMenu(screens->transform(), cameraObject->transform());
     BuildPondScreen(screens->transform());
+    BuildFishListScreen(screens->transform());
+    BuildFishDetailsScreen(screens->transform(), cameraObject->transform());
     BuildPlaceholderScreens(screens->transform());
     engine::SceneObject* popups = RootCanvas("PopupCanvas", 20);
     auto* popupManager = popups->AddComponent<PopupManagerClass>();

@@ -5,16 +5,6 @@
 #include "shell/locale/Loc.h"
 #include "shell/ui/ScreenPanelBaseClass.h"
 
-class ScreenFishDetailsClass : public ScreenPanelBaseClass
-{
-protected:
-    void Initialise() override
-    {
-        _headerTitle = lib::locale::Loc::T("Koi Details", "IDS_KOI_DETAILS_HEADER");
-        ScreenPanelBaseClass::Initialise();
-    }
-};
-
 class ScreenEggsClass : public ScreenPanelBaseClass
 {
 protected:

@@ -305,6 +305,9 @@ private:
 
     std::unique_ptr<ServerInterfaceClass> _serverPhp;
     bool _internetReachable = false;
+    // Whether the server root is on this machine, found at the first reachability check after connecting
+    // (worked out once, so the check allocates nothing in steady frames).
+    std::optional<bool> _serverOnLoopback;
     PondClass* _screenPond = nullptr;
     int32_t _liveReportErrorCount = 0;
 

@@ -133,6 +133,7 @@ void GameClass::BeginStartUp()
 
 void GameClass::ConnectToServer()
 {
+    _serverOnLoopback.reset();
     _serverPhp->Initialise(
         [this, alive = std::weak_ptr<bool>(_alive)](URLLoader* inResult)
         {

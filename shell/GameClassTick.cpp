@@ -53,9 +53,12 @@ void GameClass::FrameUpdate()
     {
         _lastInternetReachabilityCheck = t;
         // A server on this machine answers without any network.
-        const auto root = ServerInterfaceClass::RootURL();
-        const bool reachable =
-            platform::Services::DeviceInfo().IsNetworkReachable() || (root && platform::IsLoopbackUrl(*root));
+        if (!_serverOnLoopback)
+        {
+            const auto root = ServerInterfaceClass::RootURL();
+            _serverOnLoopback = root && platform::IsLoopbackUrl(*root);
+        }
+        const bool reachable = platform::Services::DeviceInfo().IsNetworkReachable() || *_serverOnLoopback;
         if (reachable != _internetReachable)
         {
             _internetReachable = reachable;

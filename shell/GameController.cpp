@@ -117,9 +117,10 @@ engine::Routine GameController::StartRoutineBody()
 
     const auto before = std::chrono::steady_clock::now();
     AssetBundles::AssetBundleManager::LoadSprite("qxassets", "panelIconCollectionAlert", true);
-    engine::Log::Info("panelIconCollectionAlert loaded in " +
-                      std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count()) +
-                      " s");
+    Common::OutputAppendText(
+        "panelIconCollectionAlert loaded in " +
+            std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count()) + " s",
+        Common::LOG_GAME_START);
 
     if (!DecoratorManagerClass::Obj)
         _decorationManager = std::make_unique<DecoratorManagerClass>();

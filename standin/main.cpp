@@ -3,8 +3,12 @@
 
 #include "standin/Server.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -19,14 +23,36 @@ void OnSignal(int)
     g_stop = 1;
 }
 
-int Usage()
+const char* const kUsage = "usage: kelpo-standin [--port N] [--content DIR] [--state DIR] [--host ADDRESS]\n"
+                           "  --port     port to listen on (default 8471; 0 picks a free one)\n"
+                           "  --content  folder of the content server's files\n"
+                           "  --state    folder where the players' records are kept (default: memory only)\n"
+                           "  --host     address to listen on (default 127.0.0.1)\n"
+                           "Once listening it prints \"kelpo-standin serving URL\", URL holding the port it bound.\n";
+
+// A command line it cannot follow.
+int Refuse(const std::string& inWhy)
 {
-    std::cerr << "usage: kelpo-standin [--port N] [--content DIR] [--state DIR] [--host ADDRESS]\n"
-                 "  --port     port to listen on (default 8471; 0 picks a free one)\n"
-                 "  --content  folder of the content server's files\n"
-                 "  --state    folder where the players' records are kept (default: memory only)\n"
-                 "  --host     address to listen on (default 127.0.0.1)\n";
+    std::cerr << "kelpo-standin: " << inWhy << " (kelpo-standin --help lists the options)\n";
     return 2;
+}
+
+// The folder can hold the players' records: made when missing, a file written in it and removed.
+std::string StateFolderProblem(const std::filesystem::path& inFolder)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(inFolder, ec);
+    if (ec)
+        return ec.message();
+    const auto probe = inFolder / ".kelpo-standin-write-check";
+    errno = 0;
+    std::FILE* file = std::fopen(probe.c_str(), "wb");
+    if (!file)
+        return errno ? std::strerror(errno) : "a file cannot be made in it";
+    const bool written = std::fputs("x", file) >= 0;
+    const bool closed = std::fclose(file) == 0;
+    std::filesystem::remove(probe, ec);
+    return written && closed ? std::string() : "a file in it cannot be written";
 }
 
 }  // namespace
@@ -40,15 +66,20 @@ int main(int argc, char** argv)
     {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h")
-            return Usage();
+        {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (arg != "--port" && arg != "--content" && arg != "--state" && arg != "--host")
+            return Refuse((arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + arg);
         if (i + 1 >= argc)
-            return Usage();
+            return Refuse("missing value after " + arg);
         const std::string value = argv[++i];
         if (arg == "--port")
         {
             const auto port = standin::ParseInt(value);
             if (!port || *port < 0 || *port > 65535)
-                return Usage();
+                return Refuse("--port needs a whole number from 0 to 65535, not \"" + value + "\"");
             options.port = static_cast<int>(*port);
         }
         else if (arg == "--content")
@@ -59,13 +90,26 @@ int main(int argc, char** argv)
         {
             options.stateFolder = value;
         }
-        else if (arg == "--host")
+        else
         {
             options.host = value;
         }
-        else
+    }
+    std::error_code ec;
+    if (!options.contentFolder.empty() && !std::filesystem::is_directory(options.contentFolder, ec))
+    {
+        std::cerr << "kelpo-standin: the content folder " << options.contentFolder.string()
+                  << " is not there (the build makes build/standin-content)\n";
+        return 1;
+    }
+    if (!options.stateFolder.empty())
+    {
+        const std::string problem = StateFolderProblem(options.stateFolder);
+        if (!problem.empty())
         {
-            return Usage();
+            std::cerr << "kelpo-standin: the state folder " << options.stateFolder.string() << " cannot be written ("
+                      << problem << ")\n";
+            return 1;
         }
     }
     standin::Server server(options);

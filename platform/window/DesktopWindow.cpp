@@ -5,8 +5,41 @@
 #include "engine/Systems.h"
 #include "engine/ui/Widgets.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <atomic>
+#include <cstdlib>
+#include <string_view>
+
 namespace window
 {
+namespace
+{
+// Set once the X server's connection is gone (its server killed, as when a virtual display ends first).
+std::atomic<bool> g_displayLost = false;
+
+// Xlib's own handlers end the process on a lost connection; these only note it, so that the run ends
+// through the quit path and still sends what it owes the server.
+int OnDisplayIoError(Display*)
+{
+    g_displayLost = true;
+    return 0;
+}
+void OnDisplayIoErrorExit(Display*, void*)
+{
+    g_displayLost = true;
+}
+
+void WatchForLostDisplay(SDL_Window* inWindow)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(inWindow, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    XSetIOErrorHandler(&OnDisplayIoError);
+    XSetIOErrorExitHandler(info.info.x11.display, &OnDisplayIoErrorExit, nullptr);
+}
+}  // namespace
 
 std::unique_ptr<DesktopWindow> DesktopWindow::Open(engine::Engine& engine, const WindowOptions& options,
                                                    std::string& outError)
@@ -14,6 +47,17 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(engine::Engine& engine, const
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         outError = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    // When no display answers, SDL falls back to drivers that show nothing: a window there could be
+    // neither seen nor closed.
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy")
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const char* display = std::getenv("DISPLAY");
+        outError = std::string("no display answers") + (display ? std::string(" at DISPLAY=") + display : "") +
+                   " (SDL offers only its invisible \"" + std::string(driver) + "\" video driver)";
         return nullptr;
     }
     std::unique_ptr<DesktopWindow> made(new DesktopWindow(engine, options));
@@ -30,11 +74,15 @@ DesktopWindow::DesktopWindow(engine::Engine& engine, const WindowOptions& option
     , _width(options.width)
     , _height(options.height)
 {
+    // On SDL's software renderer the window's pixels are put to the display as they are, not through an
+    // OpenGL texture (which a software OpenGL would draw once more).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : 0);
     _window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _width, _height, flags);
     if (!_window)
         return;
+    WatchForLostDisplay(_window);
     _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!_renderer)
         _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
@@ -43,7 +91,20 @@ DesktopWindow::DesktopWindow(engine::Engine& engine, const WindowOptions& option
     // The game's screen keeps its size; the window scales it to fit, with bars where the shapes differ.
     SDL_RenderSetLogicalSize(_renderer, _width, _height);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    _scene = std::make_unique<SceneRenderer>(_renderer, _fonts);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+    {
+        _frame = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_ARGB8888);
+        _frameTexture = _frame ? SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                                   _width, _height)
+                               : nullptr;
+        if (!_frameTexture)
+        {
+            SDL_FreeSurface(_frame);
+            _frame = nullptr;
+        }
+    }
+    _scene = std::make_unique<SceneRenderer>(_renderer, _fonts, _frame);
     _engine.systems().screen.SetSize(_width, _height);
     _graphics = std::make_unique<OffscreenGraphics>(_engine, _fonts);
     engine::Graphics::backend(_graphics.get());
@@ -57,6 +118,13 @@ DesktopWindow::~DesktopWindow()
     engine::OnScreenKeyboard::ResetShownHeight();
     _graphics.reset();
     _scene.reset();
+    // Nothing more can be said to a display that is gone; the process ends soon after.
+    if (g_displayLost)
+        return;
+    if (_frameTexture)
+        SDL_DestroyTexture(_frameTexture);
+    if (_frame)
+        SDL_FreeSurface(_frame);
     if (_renderer)
         SDL_DestroyRenderer(_renderer);
     if (_window)
@@ -74,7 +142,7 @@ void DesktopWindow::PumpEvents()
 {
     engine::InputState& input = _engine.systems().input;
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (!g_displayLost && SDL_PollEvent(&event))
     {
         switch (event.type)
         {
@@ -132,17 +200,51 @@ void DesktopWindow::PumpEvents()
             break;
         }
     }
+    if (g_displayLost && !_lostReported)
+    {
+        _lostReported = true;
+        engine::Log::Warning("the display connection was lost: the game quits as when its window is closed");
+        _engine.Quit();
+    }
+}
+
+bool DesktopWindow::DisplayLost()
+{
+    return g_displayLost;
 }
 
 void DesktopWindow::Present()
 {
+    if (g_displayLost)
+        return;
     SDL_RenderSetLogicalSize(_renderer, _width, _height);
+    if (_frame)
+    {
+        // A window of the game's size takes the frame straight into its own pixels.
+        SDL_Surface* shown = SDL_GetWindowSurface(_window);
+        if (shown && shown->w == _width && shown->h == _height && _scene->DrawInto(shown))
+        {
+            _scene->DrawFrame(_engine, _width, _height);
+            SDL_UpdateWindowSurface(_window);
+            return;
+        }
+        _scene->DrawInto(_frame);
+    }
     _scene->DrawFrame(_engine, _width, _height);
+    if (_frame)
+    {
+        SDL_UpdateTexture(_frameTexture, nullptr, _frame->pixels, _frame->pitch);
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(_renderer);
+        SDL_RenderCopy(_renderer, _frameTexture, nullptr, nullptr);
+    }
     SDL_RenderPresent(_renderer);
 }
 
 std::shared_ptr<engine::Texture> DesktopWindow::ReadFrame()
 {
+    if (g_displayLost)
+        return nullptr;
     // The window's back buffer may be scaled; draw the frame once more at the game's size instead.
     Offscreen target(_width, _height, _fonts);
     target.scene().view = _scene->view;

@@ -33,14 +33,18 @@ public:
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
 
-    // Hands the events since the last call to the engine's input; a close request quits the engine.
+    // Hands the events since the last call to the engine's input; a close request, or the display's
+    // connection lost, quits the engine.
     void PumpEvents();
+    // The display's connection was lost: the window draws and reads nothing any more.
+    static bool DisplayLost();
     // Draws the engine's scenes and shows them (the engine's draw hook calls this).
     void Present();
     // The last frame drawn, as the game sees it (its logical size), rows bottom to top.
     std::shared_ptr<engine::Texture> ReadFrame();
 
     SceneRenderer& scene() { return *_scene; }
+    SDL_Window* sdlWindow() const { return _window; }
     Fonts& fonts() { return _fonts; }
     int width() const { return _width; }
     int height() const { return _height; }
@@ -55,9 +59,14 @@ private:
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     Fonts _fonts;
+    // On SDL's software renderer the frame is drawn by the scene renderer's own loops into this surface
+    // and shown through one streaming texture.
+    SDL_Surface* _frame = nullptr;
+    SDL_Texture* _frameTexture = nullptr;
     std::unique_ptr<SceneRenderer> _scene;
     std::unique_ptr<OffscreenGraphics> _graphics;
     bool _touching = false;
+    bool _lostReported = false;
 };
 
 }  // namespace window

@@ -80,6 +80,8 @@ Fonts::Fonts(std::vector<std::string> faceFiles)
 Fonts::~Fonts()
 {
     ReleaseTextures();
+    for (auto& [key, drawn] : _drawn)
+        SDL_FreeSurface(drawn.surface);
     for (auto& face : _faces)
         for (auto& [size, font] : face.sizes)
             if (font)
@@ -239,8 +241,46 @@ SDL_Texture* Fonts::RunTexture(SDL_Renderer* renderer, const Run& run, int size,
     return it->second.texture;
 }
 
+raster::Pixels Fonts::RunPixels(const Run& run, int size)
+{
+    size = ClampSize(size);
+    auto it = _drawn.find(std::make_tuple(run.face, size, run.style, std::string_view(run.text)));
+    if (it == _drawn.end())
+    {
+        Drawn made;
+        TTF_Font* font = FontOf(run.face, size, run.style);
+        if (SDL_Surface* surface = font && !run.text.empty()
+                                       ? TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255})
+                                       : nullptr)
+        {
+            // Held in the target's own format.
+            made.surface = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                               ? surface
+                               : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+            if (made.surface != surface)
+                SDL_FreeSurface(surface);
+        }
+        it = _drawn.emplace(std::make_tuple(run.face, size, run.style, run.text), made).first;
+    }
+    it->second.frame = _frame;
+    const SDL_Surface* s = it->second.surface;
+    if (!s)
+        return {};
+    return {static_cast<const std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
+}
+
 void Fonts::EndFrame()
 {
+    for (auto it = _drawn.begin(); it != _drawn.end();)
+    {
+        if (it->second.frame + 1 < _frame)
+        {
+            SDL_FreeSurface(it->second.surface);
+            it = _drawn.erase(it);
+        }
+        else
+            ++it;
+    }
     for (auto it = _rendered.begin(); it != _rendered.end();)
     {
         if (it->second.frame + 1 < _frame)

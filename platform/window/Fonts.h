@@ -4,6 +4,7 @@
 // languages shows no missing-glyph boxes. Rendered runs are kept as textures while they are in use.
 
 #include "engine/ui/Text.h"
+#include "platform/window/Raster.h"
 
 #include <cstdint>
 #include <map>
@@ -13,8 +14,6 @@
 #include <tuple>
 #include <vector>
 
-struct SDL_Renderer;
-struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
 namespace window
@@ -56,7 +55,9 @@ public:
 
     // The white texture of one run (tinted when drawn), or none; made on first use.
     SDL_Texture* RunTexture(SDL_Renderer* renderer, const Run& run, int size, int& outW, int& outH);
-    // Frees run textures not used since the last call but one.
+    // The same run's white pixels for the software target (0xAARRGGBB, rows top to bottom), or none.
+    raster::Pixels RunPixels(const Run& run, int size);
+    // Frees run textures and pixels not used since the last call but one.
     void EndFrame();
     // Frees every texture made for that renderer (before it goes); none: whichever renderer it was.
     void ReleaseTextures(SDL_Renderer* renderer = nullptr);
@@ -79,6 +80,12 @@ private:
         std::uint64_t frame = 0;
     };
     std::map<std::tuple<int, int, engine::FontStyle, std::string>, Rendered, std::less<>> _rendered;
+    struct Drawn
+    {
+        SDL_Surface* surface = nullptr;
+        std::uint64_t frame = 0;
+    };
+    std::map<std::tuple<int, int, engine::FontStyle, std::string>, Drawn, std::less<>> _drawn;
     struct Split
     {
         std::vector<Run> runs;

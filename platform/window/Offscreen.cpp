@@ -7,14 +7,14 @@
 namespace window
 {
 
-Offscreen::Offscreen(int width, int height, Fonts& fonts) : _width(width), _height(height)
+Offscreen::Offscreen(int width, int height, Fonts& fonts, Drawing drawing) : _width(width), _height(height)
 {
     _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (_surface)
         _renderer = SDL_CreateSoftwareRenderer(_surface);
     if (!_renderer)
         throw engine::EngineError(std::string("cannot make an offscreen target: ") + SDL_GetError());
-    _scene = std::make_unique<SceneRenderer>(_renderer, fonts);
+    _scene = std::make_unique<SceneRenderer>(_renderer, fonts, drawing == Drawing::Direct ? _surface : nullptr);
 }
 
 Offscreen::~Offscreen()

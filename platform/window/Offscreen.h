@@ -1,6 +1,7 @@
 #pragma once
-// Drawing without a display: SDL's software renderer over a surface, read back into a texture. It
-// serves screenshots, render to texture and the tests alike, with the same drawing code as the window.
+// Drawing without a display: a surface drawn by the scene renderer's own loops (or, when asked, by SDL's
+// software renderer), read back into a texture. It serves screenshots, render to texture, the software
+// window and the tests alike, with the same drawing code as the window.
 
 #include "engine/Graphics.h"
 #include "platform/window/SceneRenderer.h"
@@ -13,7 +14,12 @@ namespace window
 class Offscreen
 {
 public:
-    Offscreen(int width, int height, Fonts& fonts);
+    enum class Drawing
+    {
+        Direct,      // the scene renderer's own loops
+        ThroughSdl,  // SDL's software renderer, as a window's renderer is driven
+    };
+    Offscreen(int width, int height, Fonts& fonts, Drawing drawing = Drawing::Direct);
     ~Offscreen();
     Offscreen(const Offscreen&) = delete;
     Offscreen& operator=(const Offscreen&) = delete;
@@ -21,6 +27,8 @@ public:
     int width() const { return _width; }
     int height() const { return _height; }
     SceneRenderer& scene() { return *_scene; }
+    // The pixels drawn, 0xAARRGGBB rows top to bottom.
+    const SDL_Surface& surface() const { return *_surface; }
     // The pixels drawn so far, rows bottom to top.
     std::shared_ptr<engine::Texture> ReadPixels(std::string name = "frame") const;
 

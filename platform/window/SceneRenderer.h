@@ -1,13 +1,15 @@
 #pragma once
-// Draws what the loaded scenes hold, through one SDL renderer (a window's or a software one over a
-// surface): world renderers by sorting layer, order and hierarchy, then the UI canvases by sorting order.
-// Engine textures are uploaded once per renderer and dropped once the engine texture dies.
+// Draws what the loaded scenes hold, through one SDL renderer (a window's) or straight into a 32-bit
+// surface (the software target): world renderers by sorting layer, order in layer and depth from the
+// camera, then the UI canvases by sorting order. Engine textures are uploaded once per renderer and
+// dropped once the engine texture dies.
 
 #include "engine/Camera.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
 #include "engine/ParticleSystem.h"
 #include "platform/window/Fonts.h"
+#include "platform/window/Raster.h"
 
 #include <SDL.h>
 #include <cstdint>
@@ -33,10 +35,16 @@ struct WorldView
 class SceneRenderer
 {
 public:
-    SceneRenderer(SDL_Renderer* renderer, Fonts& fonts);
+    // With a target surface (32-bit ARGB) the frame is drawn into it by the renderer's own loops, far
+    // quicker than SDL's software blitters; without, through the SDL renderer.
+    SceneRenderer(SDL_Renderer* renderer, Fonts& fonts, SDL_Surface* target = nullptr);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Another surface for a renderer made with one (of the same kinds); false, and nothing changes, when
+    // it was made without or the surface is of another kind.
+    bool DrawInto(SDL_Surface* target);
 
     // One frame of width x height pixels: the first camera's background, the world renderers seen by each
     // camera in depth order (each camera's aspect is the target's), then the canvases.
@@ -62,7 +70,17 @@ private:
         engine::ParticleSystem* particles;
         int layer;
         int order;
+        // Where the object stands, for its distance from each camera.
+        engine::Vector3 position;
+        float distance;
         std::size_t sequence;
+    };
+    // A picture as the target draws it: an SDL texture, or on the software target its pixels. Neither:
+    // a plain colour.
+    struct Source
+    {
+        SDL_Texture* texture = nullptr;
+        raster::Pixels pixels;
     };
     struct CanvasItem
     {
@@ -86,10 +104,10 @@ private:
     void DrawUi(engine::Transform* transform, float alpha, const UiMapping& mapping);
     void DrawImage(engine::Image& image, float alpha, const UiMapping& mapping);
     // Nine parts, the middle ones stretched (sliced) or repeated at the sprite's size (tiled).
-    void DrawSlicedImage(engine::Image& image, const engine::Sprite& sprite, SDL_Texture* texture, engine::Rect rect,
+    void DrawSlicedImage(engine::Image& image, const engine::Sprite& sprite, Source texture, engine::Rect rect,
                          engine::Rect uv, SDL_Color color, const UiMapping& mapping);
-    void DrawFilledImage(engine::Image& image, SDL_Texture* texture, engine::Rect rect, engine::Rect uv,
-                         SDL_Color color, const UiMapping& mapping);
+    void DrawFilledImage(engine::Image& image, Source texture, engine::Rect rect, engine::Rect uv, SDL_Color color,
+                         const UiMapping& mapping);
     void DrawRawImage(engine::RawImage& image, float alpha, const UiMapping& mapping);
     void DrawText(engine::Text& text, float alpha, const UiMapping& mapping);
     static bool Drawable(const engine::TextLayout& layout, const std::string& source, std::uint32_t piece);
@@ -107,15 +125,28 @@ private:
     void RectCorners(engine::Transform* transform, engine::Rect rect, const UiMapping& mapping,
                      SDL_FPoint out[4]) const;
     // A textured quad; uv in engine texture space (0, 0) bottom left.
-    void Quad(SDL_Texture* texture, const SDL_FPoint corners[4], engine::Rect uv, SDL_Color color);
-    SDL_Texture* Upload(const std::shared_ptr<engine::Texture>& texture);
+    void Quad(Source texture, const SDL_FPoint corners[4], engine::Rect uv, SDL_Color color);
+    // Triangles with SDL's texture coordinates (0, 0) top left.
+    void Geometry(Source texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount);
+    // A mesh that is one upright rectangle of one colour whose picture repeats across it: drawn as copies
+    // of the picture (the pond's floor and caustics), far quicker than its triangles. False: not such a mesh.
+    bool DrawTiles(Source texture, const SDL_Vertex* vertices, int count, const std::vector<int>& triangles);
+    Source Upload(const std::shared_ptr<engine::Texture>& texture);
     // The koi body: the alpha mask "_MainTex" in "_BaseColor", "_SpotTex" in "_SpotColor" inside it, and
     // "_OverlayTex" over both, combined once per set of inputs.
-    SDL_Texture* BodyTexture(const engine::Material& material);
+    Source BodyTexture(const engine::Material& material);
+    // Pixels for the software target: engine RGBA rows bottom to top into its ARGB rows top to bottom.
+    static std::vector<std::uint32_t> TargetPixels(const std::vector<std::uint8_t>& rgba, int width, int height);
+    raster::Target RasterTarget() const;
+    static bool Takes(const SDL_Surface* target);
+    struct Picture;
+    // A picture of the target's kind from engine pixels (RGBA, rows bottom to top).
+    Picture MakePicture(const std::vector<std::uint8_t>& rgba, int width, int height);
     void Sweep();
 
     SDL_Renderer* _renderer;
     Fonts& _fonts;
+    SDL_Surface* _target;
     int _width = 0, _height = 0;
     float _worldScale = 1;
     engine::Vector2 _worldCentre;
@@ -132,10 +163,19 @@ private:
     std::vector<int> _indices;
     std::optional<SDL_Rect> _clip;
 
+    // An uploaded picture: an SDL texture, or the software target's pixels.
+    struct Picture
+    {
+        SDL_Texture* texture = nullptr;
+        std::vector<std::uint32_t> pixels;
+        int width = 0, height = 0;
+        Source source() const;
+        void Release();
+    };
     struct Uploaded
     {
         std::weak_ptr<engine::Texture> source;
-        SDL_Texture* texture = nullptr;
+        Picture picture;
         std::uint64_t frame = 0;
     };
     std::map<const engine::Texture*, Uploaded> _textures;
@@ -144,7 +184,7 @@ private:
     struct Body
     {
         std::weak_ptr<engine::Texture> mask, spot, overlay;
-        SDL_Texture* texture = nullptr;
+        Picture picture;
         std::uint64_t frame = 0;
     };
     std::map<BodyKey, Body> _bodies;

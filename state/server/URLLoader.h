@@ -39,6 +39,8 @@ public:
     // that no answer came within the attempt's time.
     int32_t FailedAttempts() const { return _failedAttempts; }
     const std::string& LastAttemptError() const { return _lastAttemptError; }
+    // Game seconds the loader keeps trying in all; 0: no limit.
+    float SecondsTotalTimeout() const { return _secondsTotalTimeout; }
 
     LoaderEvent OpenEvent;
     LoaderEvent LoadSucceededEvent;

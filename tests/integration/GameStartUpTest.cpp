@@ -2,6 +2,7 @@
 #include "StartUpFixture.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/ui/Text.h"
 #include "pond/DamageFrameClass.h"
 #include "pond/DecoratorManagerClass.h"
@@ -116,6 +117,7 @@ TEST_F(StartUpGame, ReachesThePondOnEachDeviceKind)
         SCOPED_TRACE(c.name);
         StartServer();
         device->defaultLocale = c.locale;
+        engine::LogCapture log;
         Launch(c.width, c.height);
         // A 2x device's loading screen shows the package's own pictures.
         ASSERT_TRUE(RunUntil([]() { return ScreenLoadingClass::Obj != nullptr; }, 5));
@@ -127,6 +129,8 @@ TEST_F(StartUpGame, ReachesThePondOnEachDeviceKind)
 
         EXPECT_EQ(GameClass::CurrentCStep(), 9);
         EXPECT_TRUE(Errors(true).empty() && Errors(false).empty()) << GameStartUp::Describe();
+        // The start's timings go to the channel log, which this build keeps quiet.
+        EXPECT_FALSE(log.Contains(engine::LogSeverity::Info, "panelIconCollectionAlert"));
         EXPECT_EQ(lib::locale::Loc::Language(), c.language);
         EXPECT_EQ(AssetBundles::AssetBundleManager::ActiveVariant().value_or(""), c.variant);
         for (const char* archive : {"qxassets", "qxpond", "server_qxshop", "server_qxskins"})

@@ -1,10 +1,14 @@
 // How the start-up meets a server that is not there yet, data that does not come, a cache to clean and a
 // run that ends half-way; and the game executable's command line.
 #include "StartUpFixture.h"
+#include "app/DataFolder.h"
 #include "app/RunOptions.h"
+#include "app/ServerReach.h"
 #include "state/content/BVGCache.h"
 #include "state/content/WWWCacheLoader.h"
 #include "state/server/URLLoader.h"
+
+#include <fstream>
 
 TEST_F(StartUpGame, ServerThatComesUpLaterIsReachedThroughTheRetryAlert)
 {
@@ -59,10 +63,28 @@ TEST_F(StartUpGame, ConnectionProblemIsKnownWithinSeconds)
             const URLLoader* probe = GameClass::Obj ? Server()->ServerUpTestLoader() : nullptr;
             return probe ? probe->LastAttemptError() : std::string();
         };
-        EXPECT_TRUE(RunUntil([&]() { return !cause().empty(); }, 30));
+        // The run says so as soon as it is known, and once: with the cause, how long it keeps trying and,
+        // the server being on this machine, how to start the stand-in.
+        ServerReach reach;
+        std::vector<std::string> told;
+        EXPECT_TRUE(RunUntil(
+            [&]()
+            {
+                if (auto line = reach.Poll())
+                    told.push_back(*line);
+                return !cause().empty();
+            },
+            30));
+        RunFor(1);
+        if (auto line = reach.Poll())
+            told.push_back(*line);
         EXPECT_LT(GameClass::CurrentCStep(), 4);
         for (const std::string& part : c.said)
             EXPECT_NE(cause().find(part), std::string::npos) << cause();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find(": " + cause() + "; trying again for up to 45 s"), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find("kelpo-standin --port " + std::to_string(server->Port())), std::string::npos) << told[0];
+        EXPECT_NE(reach.Describe().find("VersionLookup.json: " + cause()), std::string::npos) << reach.Describe();
         EndRun();
         server->Stop();
         server.reset();
@@ -129,11 +151,15 @@ TEST(RunOptions, WindowScreenshotAndFrameOptions)
         bool headless;
         std::string screenshot;
         int frames;
+        // The run's time limit without a window and with one; -1: none.
+        double limit = 60, windowLimit = -1;
     };
     const Case cases[] = {
         {{}, true, 540, 960, false, "", 0},
         {{"--window", "720x1280", "--headless"}, true, 720, 1280, true, "", 0},
-        {{"--screenshot", "shot.png", "--frames", "30"}, true, 540, 960, false, "shot.png", 30},
+        {{"--screenshot", "shot.png", "--frames", "30"}, true, 540, 960, false, "shot.png", 30, -1, -1},
+        {{"--frames", "9000"}, true, 540, 960, false, "", 9000, -1, -1},
+        {{"--screenshot", "shot.png", "--seconds", "5"}, true, 540, 960, false, "shot.png", 0, 5, 5},
         {{"--headless", "--until-started"}, true, 540, 960, true, "", 0},
         {{"--window", "720"}, false, 0, 0, false, "", 0},
         {{"--window", "10x10"}, false, 0, 0, false, "", 0},
@@ -154,7 +180,9 @@ TEST(RunOptions, WindowScreenshotAndFrameOptions)
         EXPECT_EQ(options->headless, c.headless);
         EXPECT_EQ(options->screenshot.value_or(""), c.screenshot);
         EXPECT_EQ(options->frames, c.frames);
-        EXPECT_FALSE(options->secondsGiven);
+        EXPECT_EQ(options->TimeLimit(false).value_or(-1), c.limit);
+        EXPECT_EQ(options->TimeLimit(true).value_or(-1), c.windowLimit);
+        EXPECT_EQ(options->windowGiven, c.args.size() > 0 && c.args[0] == "--window");
     }
 }
 
@@ -168,19 +196,26 @@ TEST(RunOptions, ParsesTheCommandLine)
         double seconds;
         bool untilStarted;
         bool pressAlerts;
+        // Part of the reason a refused command line gives.
+        std::string said = "";
     };
     const Case cases[] = {
         {{}, true, "", 60, false, false},
         {{"--server-root", "http://127.0.0.1:9000"}, true, "http://127.0.0.1:9000/", 60, false, false},
         {{"--server-root", "https://example.test/"}, true, "https://example.test/", 60, false, false},
         {{"--seconds", "2.5", "--until-started", "--press-alerts"}, true, "", 2.5, true, true},
-        {{"--server-root", "ftp://x/"}, false, "", 0, false, false},
-        {{"--seconds", "0"}, false, "", 0, false, false},
-        {{"--seconds", "3s"}, false, "", 0, false, false},
-        {{"--ticks", "1"}, false, "", 0, false, false},
-        {{"--fps", "0"}, false, "", 0, false, false},
-        {{"--data"}, false, "", 0, false, false},
-        {{"--colour", "red"}, false, "", 0, false, false},
+        {{"--server-root", "ftp://x/"}, false, "", 0, false, false, "http://"},
+        {{"--seconds", "0"}, false, "", 0, false, false, "--seconds"},
+        {{"--seconds", "3s"}, false, "", 0, false, false, "--seconds"},
+        {{"--seconds", "inf"}, false, "", 0, false, false, "finite"},
+        {{"--seconds", "nan"}, false, "", 0, false, false, "--seconds"},
+        {{"--seconds", "1e400"}, false, "", 0, false, false, "--seconds"},
+        {{"--ticks", "1"}, false, "", 0, false, false, "unknown option --ticks"},
+        {{"--bogus"}, false, "", 0, false, false, "unknown option --bogus"},
+        {{"pond"}, false, "", 0, false, false, "unexpected argument pond"},
+        {{"--fps", "0"}, false, "", 0, false, false, "--fps"},
+        {{"--data"}, false, "", 0, false, false, "missing value after --data"},
+        {{"--colour", "red"}, false, "", 0, false, false, "unknown option --colour"},
     };
     for (const Case& c : cases)
     {
@@ -193,7 +228,7 @@ TEST(RunOptions, ParsesTheCommandLine)
         ASSERT_EQ(options.has_value(), c.ok) << error;
         if (!c.ok)
         {
-            EXPECT_FALSE(error.empty());
+            EXPECT_NE(error.find(c.said), std::string::npos) << error;
             continue;
         }
         EXPECT_EQ(options->serverRoot.value_or(""), c.serverRoot);
@@ -201,4 +236,43 @@ TEST(RunOptions, ParsesTheCommandLine)
         EXPECT_EQ(options->untilStarted, c.untilStarted);
         EXPECT_EQ(options->pressAlerts, c.pressAlerts);
     }
+}
+
+TEST(DataFolder, FolderThatCannotBeWrittenIsNamedAndSettingsThatCannotBeSavedAreTold)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("kelpo-data-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "a-file") << "x";
+
+    EXPECT_FALSE(PrepareDataFolder(folder / "data"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "data"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "data"));
+    const auto refused = PrepareDataFolder(folder / "a-file" / "data");
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->find("the data folder " + (folder / "a-file" / "data").string() + " cannot be written ("),
+              std::string::npos)
+        << *refused;
+
+    for (const bool writable : {true, false})
+    {
+        const auto file = writable ? folder / "data" / "settings.txt" : folder / "a-file" / "settings.txt";
+        platform::Services::UseSettings(std::make_shared<platform::SettingsStore>(file));
+        platform::Services::Settings().SetString("lastResortIdKey", "abc");
+        const auto failure = SaveSettingsFailure();
+        EXPECT_EQ(failure.has_value(), !writable);
+        EXPECT_NE(
+            failure.value_or("could not be saved to " + file.string()).find("could not be saved to " + file.string()),
+            std::string::npos)
+            << failure.value_or("");
+    }
+    platform::Services::Reset();
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ServerReach, StandinHintOnlyForThisMachine)
+{
+    EXPECT_NE(StandinHint("http://127.0.0.1:18500/Kelpo/CDN/x").find("--port 18500 "), std::string::npos);
+    EXPECT_NE(StandinHint("http://localhost:8471/").find("--port 8471 "), std::string::npos);
+    EXPECT_EQ(StandinHint("https://game.example.test/Kelpo/"), "");
+    EXPECT_EQ(StandinHint("http://127.0.0.10.example.test/"), "");
 }

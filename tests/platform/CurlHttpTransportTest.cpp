@@ -217,7 +217,8 @@ TEST_F(CurlHttpTransportTest, RedirectToPlainHttpIsRefused)
     auto request = http.Get(server.Url("/to-plain-http"));
     ASSERT_TRUE(PumpToEnd(http, request));
     EXPECT_FALSE(request->Succeeded());
-    EXPECT_FALSE(request->Error().empty());
+    EXPECT_NE(request->Error().find("refused a redirect to the insecure address http://127.0.0.1:"), std::string::npos)
+        << request->Error();
     EXPECT_NE(request->Text(), "hello there");
     EXPECT_EQ(request->ResponseCode(), 302);
 }

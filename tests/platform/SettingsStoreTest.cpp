@@ -100,7 +100,11 @@ TEST(SettingsStore, DamagedFileIsReportedAndReadAsEmpty)
         const auto file = folder / "settings.txt";
         ASSERT_TRUE(Files::WriteAtomic(file, c.content));
         SettingsStore store(file);
-        EXPECT_FALSE(store.LoadError().empty());
+        // The warning names both files, and the damaged one is kept as it was.
+        const auto kept = folder / "settings.txt.damaged";
+        EXPECT_NE(store.LoadError().find(file.string()), std::string::npos) << store.LoadError();
+        EXPECT_NE(store.LoadError().find(kept.string()), std::string::npos) << store.LoadError();
+        EXPECT_EQ(Files::ReadText(kept).value_or("(none)"), c.content);
         EXPECT_FALSE(store.HasKey("numSlowLoads"));
         EXPECT_FALSE(store.HasKey("IsSnowOn"));
         // The next save replaces the damaged file with a sound one.
@@ -109,6 +113,7 @@ TEST(SettingsStore, DamagedFileIsReportedAndReadAsEmpty)
         SettingsStore again(file);
         EXPECT_TRUE(again.LoadError().empty());
         EXPECT_EQ(again.GetInt("numSlowLoads"), 1);
+        EXPECT_EQ(Files::ReadText(kept).value_or("(none)"), c.content);
     }
 }
 

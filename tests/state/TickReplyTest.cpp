@@ -453,7 +453,8 @@ TEST_F(TickReplyTest, BoughtAndClaimedKoiJoinTheSlots)
     screens.PushImmediate("FishList");
     TickAndReply("BOUGHT_FISH=SLOTS|" + KoiText(7, 5, 2, 6));
     ASSERT_NE(Data().GetFish(7), nullptr);
-    EXPECT_EQ(screenSlots.Refreshes(), 1);
+    // The shown list refills from the first empty slot.
+    EXPECT_TRUE(screenSlots.ListCoroutineRunning());
 
     TickAndReply("BOUGHT_FISH=INBOX|" + KoiText(8));
     EXPECT_EQ(Data().GetFish(8), nullptr);
@@ -466,7 +467,7 @@ TEST_F(TickReplyTest, BoughtAndClaimedKoiJoinTheSlots)
     ASSERT_TRUE(screens.IsInTransition());
     TickAndReply("CLAIM_FISH=SLOTS|" + KoiText(8, 6, 0, 1));
     EXPECT_NE(Data().GetFish(8), nullptr);
-    EXPECT_EQ(screenSlots.Refreshes(), 1);
+    EXPECT_FALSE(screenSlots.ListCoroutineRunning());
     EXPECT_TRUE(Errors(false).empty());
 
     // Four koi fill four slots: the server's fifth has no room.

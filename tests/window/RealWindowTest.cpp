@@ -7,6 +7,7 @@
 #include "engine/ui/Widgets.h"
 #include "platform/window/DesktopWindow.h"
 
+#include <array>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -132,6 +133,47 @@ TEST(RealWindow, ShowsTheSceneAndTurnsMouseAndKeysIntoTouchesAndTheBackKey)
     desktop->PumpEvents();
     EXPECT_FALSE(h.engine().isRunning());
     h.engine().SetDrawHook(nullptr);
+}
+
+TEST(RealWindow, OnSdlsSoftwareRendererTheFrameIsDrawnStraightIntoTheWindow)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    const std::string before = SDL_GetHint(SDL_HINT_RENDER_DRIVER) ? SDL_GetHint(SDL_HINT_RENDER_DRIVER) : "";
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    Harness h;
+    std::string error;
+    window::WindowOptions options;
+    options.width = 120;
+    options.height = 200;
+    auto desktop = window::DesktopWindow::Open(h.engine(), options, error);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, before.c_str());
+    ASSERT_TRUE(desktop) << error;
+    auto* camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+    camera->orthographicSize = 100;
+    camera->backgroundColor = Color::black();
+    auto texture = std::make_shared<Texture>(Texture{"white", 2, 2, std::vector<std::uint8_t>(16, 255)});
+    auto* sprite = SceneObject::Create("sprite")->AddComponent<SpriteRenderer>();
+    sprite->sprite = std::make_shared<Sprite>(Sprite{"white", texture, Rect{0, 0, 2, 2}, {0.5f, 0.5f}, 0.1f});
+    sprite->color = {0, 0, 1, 1};
+    sprite->transform()->rotation(Quaternion::Euler(0, 0, 30));
+    h.Step();
+    desktop->Present();
+
+    // What the window shows: the turned square in the middle on the camera's background.
+    SDL_Surface* shown = SDL_GetWindowSurface(desktop->sdlWindow());
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->w, 120);
+    const auto at = [&](int x, int y)
+    {
+        Uint8 r = 0, g = 0, b = 0;
+        const auto* row = static_cast<const Uint8*>(shown->pixels) + static_cast<std::size_t>(y) * shown->pitch;
+        SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], shown->format, &r, &g, &b);
+        return std::array<int, 3>{r, g, b};
+    };
+    EXPECT_EQ(at(60, 100), (std::array<int, 3>{0, 0, 255})) << "the sprite in the middle";
+    EXPECT_EQ(at(5, 5), (std::array<int, 3>{0, 0, 0})) << "the camera's background";
+    EXPECT_EQ(desktop->ReadFrame()->width, 120);
 }
 
 TEST(RealWindow, TypedTextAndEditingKeysReachTheFocusedInputField)

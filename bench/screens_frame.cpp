@@ -1,0 +1,189 @@
+// Frames of the screens in the started game against the stand-in on loopback: the koi details and the
+// main menu with their koi swimming, and the koi list dragged up and down every frame. Reports the heap allocations per
+// steady-state frame (which must be zero) and a frame's share of 16.7 ms. The timed frames stay well
+// inside one tick interval, so no request goes out while they run.
+
+#include "AllocationCounter.h"
+#include "app/GameStartUp.h"
+#include "engine/Engine.h"
+#include "engine/Systems.h"
+#include "engine/ui/Canvas.h"
+#include "platform/CurlHttpTransport.h"
+#include "platform/Device.h"
+#include "platform/Folders.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
+#include "shell/GameClass.h"
+#include "shell/GameController.h"
+#include "shell/ui/AlertManager.h"
+#include "shell/ui/ScreenNavigator.h"
+#include "standin/Server.h"
+#include "state/GameDataClass.h"
+#include "state/server/ServerInterfaceClass.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+constexpr double FRAME = 1.0 / 60;
+
+// The started game of a returning player with two koi and four slots.
+struct StartedGame
+{
+    std::filesystem::path folder;
+    std::unique_ptr<standin::Server> server;
+    std::shared_ptr<platform::CurlHttpTransport> http;
+    std::unique_ptr<engine::Engine> engine;
+    bool started = false;
+
+    StartedGame()
+    {
+        folder = std::filesystem::temp_directory_path() / ("kelpo-bench-screens-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        platform::Folders::OverridePackagePath(std::filesystem::path(KELPO_BINARY_DIR) / "package");
+        platform::Folders::OverridePersistentDataPath(folder / "data");
+        std::filesystem::create_directories(folder / "data");
+        platform::Services::UseSettings(std::make_shared<platform::SettingsStore>());
+        standin::Options options;
+        options.contentFolder = std::filesystem::path(KELPO_BINARY_DIR) / "standin-content";
+        options.mode = standin::Mode::Rules;
+        server = std::make_unique<standin::Server>(options);
+        server->Start();
+        ServerInterfaceClass::SetServerRoot("http://127.0.0.1:" + std::to_string(server->Port()) + "/");
+        auto device = std::make_shared<platform::FakeDevice>();
+        device->deviceId = "benchscreens";
+        platform::Services::UseDevice(device);
+        server->EditPlayer(device->deviceId,
+                           [](standin::PlayerState& ioPlayer)
+                           {
+                               ioPlayer.fishSlots = 4;
+                               ioPlayer.fish.front().xp = 400;
+                               standin::Koi second = ioPlayer.fish.front();
+                               second.fid = 2;
+                               ioPlayer.fish.push_back(second);
+                           });
+        http = std::make_shared<platform::CurlHttpTransport>();
+        platform::Services::UseHttp(http);
+        GameStartUp::ResetForNewRun();
+        engine = std::make_unique<engine::Engine>();
+        engine->clock().UseManualRealClock(true);
+        engine->systems().screen.SetSize(720, 1280);
+        GameStartUp::Launch();
+        for (double t = 0; t < 300 && !started; t += 0.02)
+        {
+            // A request on loopback is answered in real time: the frame waits for it a little.
+            for (int spin = 0; spin < 400 && http->ActiveCount() > 0; ++spin)
+            {
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+                http->Pump();
+            }
+            Step(0.02);
+            std::this_thread::yield();
+            for (AlertClass* alert : AlertManager::OpenAlerts())
+                if (!alert->Buttons().empty())
+                    alert->ButtonClicked(0);
+            started = GameStartUp::Started();
+        }
+        // Until the start-up's own ticks are answered.
+        for (int i = 0; i < 300; ++i)
+        {
+            Step(0.02);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        // The stand-in runs in this process: its threads would count in the frames' allocations. The timed
+        // frames send nothing, so it can go.
+        server->Stop();
+    }
+    ~StartedGame()
+    {
+        GameStartUp::ResetForNewRun();
+        engine.reset();
+        http.reset();
+        platform::Services::Reset();
+        ServerInterfaceClass::UseServerRootSetting();
+        platform::Folders::ClearOverrides();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    void Step(double inSeconds = FRAME)
+    {
+        engine->clock().AdvanceRealTime(inSeconds);
+        http->Pump();
+        engine->Step(inSeconds);
+    }
+    ScreenNavigator& Navigator() { return *GameController::Obj->screenNavigator(); }
+};
+
+void KoiDetailsFrame(benchmark::State& state)
+{
+    StartedGame game;
+    if (!game.started)
+    {
+        state.SkipWithError(("the game did not start: " + GameStartUp::Describe()).c_str());
+        return;
+    }
+    GameDataClass& data = *GameClass::Obj->GameData();
+    data.Context = data.CurrentPondFish();
+    game.Navigator().Push("FishDetails");
+    for (int i = 0; i < 120; ++i)
+        game.Step();
+    bench::TimeFramesWithoutAllocation(state, [&]() { game.Step(); });
+}
+BENCHMARK(KoiDetailsFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+void MainMenuFrame(benchmark::State& state)
+{
+    StartedGame game;
+    if (!game.started)
+    {
+        state.SkipWithError(("the game did not start: " + GameStartUp::Describe()).c_str());
+        return;
+    }
+    // Back from the pond: the menu with its koi swimming.
+    game.Navigator().Pop(false);
+    for (int i = 0; i < 120; ++i)
+        game.Step();
+    bench::TimeFramesWithoutAllocation(state, [&]() { game.Step(); });
+}
+BENCHMARK(MainMenuFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+void KoiListDragFrame(benchmark::State& state)
+{
+    StartedGame game;
+    if (!game.started)
+    {
+        state.SkipWithError(("the game did not start: " + GameStartUp::Describe()).c_str());
+        return;
+    }
+    game.Navigator().Push("FishList");
+    for (int i = 0; i < 120; ++i)
+        game.Step();
+    engine::InputState& input = game.engine->systems().input;
+    const float x = static_cast<float>(game.engine->systems().screen.width) / 2.0f;
+    int frame = 0;
+    const auto drag = [&]()
+    {
+        // A finger that keeps dragging the list up and down by 200 pixels.
+        const int phase = frame % 80;
+        const float y = 600.0f + 5.0f * static_cast<float>(phase < 40 ? phase : 80 - phase);
+        if (frame == 0)
+            input.FingerDown(0, {x, y});
+        else
+            input.FingerMove(0, {x, y});
+        game.Step();
+        ++frame;
+    };
+    for (int i = 0; i < 160; ++i)
+        drag();
+    bench::TimeFramesWithoutAllocation(state, drag);
+}
+BENCHMARK(KoiListDragFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+}  // namespace
+
+BENCHMARK_MAIN();
