@@ -4,16 +4,21 @@
 #include "platform/Services.h"
 #include "pond/PreyManagerClass.h"
 #include "pond/SnowParticleEmitter.h"
+#include "popups/PopupRestoreGameClass.h"
 #include "scenes/CutsceneTemplates.h"
 #include "scenes/FishScreens.h"
 #include "scenes/KoiTemplate.h"
 #include "scenes/MatingTemplates.h"
+#include "scenes/OverlayTemplates.h"
 #include "scenes/PondFloorTemplates.h"
 #include "scenes/PreyTemplates.h"
 #include "scenes/SnowTemplates.h"
 #include "scenes/StartUpScenes.h"
 #include "scenes/WidgetTemplates.h"
+#include "services/FacebookClass.h"
 #include "services/FirebaseAnalyticsClass.h"
+#include "services/GameFriendsClass.h"
+#include "services/GameServicesClass.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
 #include "shell/ScreenLoadingClass.h"
@@ -36,6 +41,7 @@ void GameStartUp::Launch()
     scenes::RegisterMatingTemplates();
     scenes::RegisterCutsceneTemplates();
     scenes::RegisterWidgetTemplates();
+    scenes::RegisterOverlayTemplates();
     scenes::RegisterFishListTemplates();
     scenes::RegisterStartUpScenes();
     engine::SceneManager::LoadSceneAsync(scenes::LOADING_SCREEN_SCENE);
@@ -127,4 +133,8 @@ void GameStartUp::ResetForNewRun()
     PreyManagerClass::DestroyPools();
     SnowParticleEmitter::Reset();
     FirebaseAnalyticsClass::ResetForNewRun();
+    FacebookClass::Reset();
+    GameServicesClass::Reset();
+    GameFriendsClass::Reset();
+    PopupRestoreGameClass::Reset();
 }

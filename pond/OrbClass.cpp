@@ -7,6 +7,7 @@
 #include "pond/FlowerTreasureClass.h"
 #include "pond/PlayerFishClass.h"
 #include "pond/PondClass.h"
+#include "popups/GemCraftingButtonControllerClass.h"
 #include "shell/GameClass.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/device/DeviceDetailsClass.h"
@@ -349,6 +350,9 @@ void OrbClass::OnDestroy()
     if (_orbsGroup)
         std::erase(*_orbsGroup, this);
     std::erase(_allOrbsList, this);
+    if (_orb.get() && gameObject()->name() == "gem" && PondClass::Obj)
+        if (GemCraftingButtonControllerClass* button = PondClass::Obj->GemCraftingButtonController())
+            button->GemsNeedToBeCrafted(true);
     RemoveTrail();
     if (EasyBehaviour* orb = _orb.get())
         engine::Destroy(orb->gameObject());

@@ -24,6 +24,7 @@
 #include "pond/TreasureManagerClass.h"
 #include "pond/WaterCausticClass.h"
 #include "pond/YieldEggAnimationClass.h"
+#include "popups/GemCraftingButtonControllerClass.h"
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
 #include "popups/infopanels/InfoPanelIncentivisedAdsClass.h"
 #include "scenes/KoiTemplate.h"
@@ -31,6 +32,7 @@
 #include "services/AdsManager.h"
 #include "services/FacebookClass.h"
 #include "services/FirebaseAnalyticsClass.h"
+#include "services/GameServicesClass.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
 #include "shell/audio/AudioClass.h"
@@ -188,6 +190,10 @@ void PondClass::Initialise(PondClass* inPond)
         facebook->FacebookConnectedHandler.Add([inPond](void*) { inPond->SocialConnectionsCompleteHandler(); });
     inPond->_facebookDisconnectedId =
         facebook->FacebookDisconnected.Add([inPond](void*) { inPond->SocialConnectionsCompleteHandler(); });
+    inPond->_gamesConnectedId =
+        GameServicesClass::ServiceConnectedEvent.Add([inPond](void*) { inPond->SocialConnectionsCompleteHandler(); });
+    inPond->_gamesFailedId = GameServicesClass::ServiceConnectionFailedEvent.Add(
+        [inPond](void*) { inPond->SocialConnectionsCompleteHandler(); });
 }
 
 void PondClass::InitialisePools(lib::utils::BasicCallback inOnComplete)
@@ -383,6 +389,12 @@ void PondClass::FindPondScreen()
     if (_pondUI || !ScreenPondClass::Obj)
         return;
     _pondUI = ScreenPondClass::Obj;
+    _gemButtonCraftingController = _pondUI->GetComponentInChildren<GemCraftingButtonControllerClass>(true);
+    if (GemCraftingButtonControllerClass* button = _gemButtonCraftingController.get())
+    {
+        button->Initialise(this);
+        button->GameplayVisible(false);
+    }
     if (InfoPanelControllerClass* panels = ScreenPondClass::Panels())
         panels->UiVisible(false);
     _header = _pondUI->header();
@@ -486,7 +498,19 @@ void PondClass::RebuildPond(const std::shared_ptr<GeneticsClass>& inKoi)
     if (DecoratorManagerClass* decorations = DecorationManager())
         decorations->PondStart();
     if (koi && !intro)
+    {
+        GemCraftingButtonControllerClass* button = _gemButtonCraftingController.get();
+        if (button)
+            button->GameplayVisible(true);
         GemPortalStateOnRefresh();
+        const FishControlClass* entered = _fish1.get();
+        const GemProgressDataClass* gems = entered && entered->Genetics() ? entered->Genetics()->Gems() : nullptr;
+        if (button)
+        {
+            button->GameplayVisible(!gems || (!gems->PortalCrafted() && !gems->PortalOpened()));
+            button->CurrentFish(_fish1.get());
+        }
+    }
     if (!_ringGauge && _pondUI)
         _ringGauge = _pondUI->FullScreenCircularGauge();
     if (_pondCamera)
@@ -507,6 +531,11 @@ void PondClass::RebuildPond(const std::shared_ptr<GeneticsClass>& inKoi)
     _treasureManager = std::make_unique<TreasureManagerClass>();
     if (intro)
         SetStartingTreasure();
+    else if (ScreenPondHeaderClass* header = _header.get())
+    {
+        header->ShowGameName();
+        header->DelayedChoosePreyHint(3.0f);
+    }
     ClearBabiesAndMatingWheel();
     for (PreyBaseClass*& eaten : _eaten)
     {
@@ -546,6 +575,8 @@ void PondClass::OnPondActivated()
     SubscribeLevelHandlers();
     if (!_pondResumePlay && _fishPartner)
         RemovePartnerFish();
+    if (GemCraftingButtonControllerClass* button = _gemButtonCraftingController.get())
+        button->CurrentFish(fish);
     ResumeAscensionOnActivate();
 }
 

@@ -50,6 +50,7 @@ class EggDataClass;
 class FishControlClass;
 class FloorTexturedClass;
 class FullScreenCircularGaugeClass;
+class GemCraftingButtonControllerClass;
 class GemProgressDataClass;
 class GeneticsClass;
 class PondBoundaryClass;
@@ -204,6 +205,8 @@ public:
     void RingGauge(FullScreenCircularGaugeClass* inGauge);
     // The pond screen's header, taken (and hidden at once) on the first refresh; none before.
     ScreenPondHeaderClass* Header() const { return _header.get(); }
+    // The pond screen's gem button; none before the pond screen is found.
+    GemCraftingButtonControllerClass* GemCraftingButtonController() const { return _gemButtonCraftingController.get(); }
     TreasureManagerClass* TreasureManager() const { return _treasureManager.get(); }
     DecoratorManagerClass* DecorationManager() const;
 
@@ -404,6 +407,8 @@ private:
     // The social client's connection events, until the sign-ins have settled.
     std::optional<uint64_t> _facebookConnectedId;
     std::optional<uint64_t> _facebookDisconnectedId;
+    std::optional<uint64_t> _gamesConnectedId;
+    std::optional<uint64_t> _gamesFailedId;
     void UnsubscribeSocialConnections();
 
     // ---- the world
@@ -415,6 +420,7 @@ private:
     engine::Ref<FullScreenCircularGaugeClass> _ringGauge;
     engine::Ref<ScreenPondClass> _pondUI;
     engine::Ref<ScreenPondHeaderClass> _header;
+    engine::Ref<GemCraftingButtonControllerClass> _gemButtonCraftingController;
     // Binds the pond screen's header on the first refresh.
     void FindPondScreen();
     // Slides the header in (hidden at once while an egg waits to hatch).

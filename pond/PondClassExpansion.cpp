@@ -12,6 +12,7 @@
 #include "pond/PondBoundaryClass.h"
 #include "pond/PondClass.h"
 #include "pond/TreasureManagerClass.h"
+#include "popups/GemCraftingButtonControllerClass.h"
 #include "popups/PopupRewardsClass.h"
 #include "popups/PopupShareClass.h"
 #include "popups/infopanels/InfoPanelExpandPondClass.h"
@@ -132,6 +133,8 @@ void PondClass::MakePortalOpenAnimation()
 
 void PondClass::GemPortalCreated()
 {
+    if (GemCraftingButtonControllerClass* button = _gemButtonCraftingController.get())
+        button->GameplayVisible(false);
     _gemPortalProximityCheckStarted = true;
     PlayerFishClass* koi = Fish();
     const auto* symbols = Symbols();
@@ -331,6 +334,12 @@ void PondClass::PortalOpenAnimationCompleteCallback()
         _portalOpenTween->Deactivate();
         _portalOpenTween.reset();
     }
+    // No more gems to deliver until the next level's recipe arrives.
+    const FishControlClass* fish = _fish1.get();
+    const GemProgressDataClass* gems = fish && fish->Genetics() ? fish->Genetics()->Gems() : nullptr;
+    if (gems && gems->PortalOpened())
+        if (GemCraftingButtonControllerClass* button = _gemButtonCraftingController.get())
+            button->ShowingOfflineSymbol(true);
 }
 
 void PondClass::SendOpenPortalCommsTick()

@@ -11,6 +11,7 @@
 #include "pond/PondClass.h"
 #include "pond/PondViewportClass.h"
 #include "pond/YieldEggAnimationClass.h"
+#include "popups/GemCraftingButtonControllerClass.h"
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
 #include "scenes/KoiTemplate.h"
 #include "screens/ScreenPondClass.h"
@@ -315,6 +316,8 @@ void PondClass::HatchInstantly(std::shared_ptr<GeneticsClass> inHatchedFishGenet
         _debugFish1Sequence += DEBUG_ASSIGN_FISH_NULL_HATCH_INSTANTLY;
         PutPlayerFishInPond(inHatchedFishGenetics);
         OnPondActivated();
+        if (GemCraftingButtonControllerClass* button = _gemButtonCraftingController.get())
+            button->GameplayVisible(true);
     }
     else
     {

@@ -5,6 +5,7 @@
 #include "pond/FishAnimationClass.h"
 #include "pond/PondClass.h"
 #include "pond/PreyManagerClass.h"
+#include "popups/GemCraftingButtonControllerClass.h"
 #include "popups/infopanels/InfoPanelAccountLoginClass.h"
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
 #include "popups/infopanels/InfoPanelLevelUpClass.h"
@@ -131,6 +132,8 @@ void PondClass::AdvancePreyTapHint(bool inOnPrey)
 
 void PondClass::GemsNeedToBeCrafted(const GemProgressDataClass& inGemProgressData)
 {
+    if (GemCraftingButtonControllerClass* button = _gemButtonCraftingController.get())
+        button->GemsNeedToBeCrafted(true);
     const PlayerFishClass* fish = Fish();
     if (fish && fish->Genetics() && fish->Genetics()->Fid() == 1 && !_gemsButtonNeverEverClicked &&
         inGemProgressData.PortalLevel() == 1 && _gemsButtonNeverClickedThisSession)
@@ -148,8 +151,10 @@ void PondClass::GemButtonTriggered()
 
 void PondClass::GotoGemCraftingPopupHandler()
 {
-    // The gem button opens the crafting popup; until the pond screen has one, the hint only ends.
-    GemButtonTriggered();
+    if (GemCraftingButtonControllerClass* button = _gemButtonCraftingController.get())
+        button->GemButtonTriggered();
+    else
+        GemButtonTriggered();
 }
 
 void PondClass::LevelUpInfoPanelTouched()
@@ -210,8 +215,14 @@ void PondClass::UnsubscribeSocialConnections()
         facebook->FacebookConnectedHandler.Remove(*_facebookConnectedId);
     if (_facebookDisconnectedId)
         facebook->FacebookDisconnected.Remove(*_facebookDisconnectedId);
+    if (_gamesConnectedId)
+        GameServicesClass::ServiceConnectedEvent.Remove(*_gamesConnectedId);
+    if (_gamesFailedId)
+        GameServicesClass::ServiceConnectionFailedEvent.Remove(*_gamesFailedId);
     _facebookConnectedId.reset();
     _facebookDisconnectedId.reset();
+    _gamesConnectedId.reset();
+    _gamesFailedId.reset();
 }
 
 void PondClass::CheckToShowLoginInfopanel()
@@ -297,5 +308,7 @@ void PondClass::GemDataReinitialised()
         return;
     if (_preyManager)
         _preyManager->UpdateAvailablePrey(fish->Genetics()->PortalLevel());
+    if (GemCraftingButtonControllerClass* button = _gemButtonCraftingController.get())
+        button->GameplayVisible(true);
     fish->Genetics()->StartNewSession();
 }

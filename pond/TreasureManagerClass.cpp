@@ -320,6 +320,8 @@ void TreasureManagerClass::OpenTreasure(const std::string& inTreasure, engine::S
             const auto sound = static_cast<std::size_t>(std::clamp(colour - 1, 0, 5));
             AudioClass::Play(GameClass::CraftingSounds[sound]);
             gems->AwardBonusGem(gemId);
+            if (ScreenPondHeaderClass* header = PondClass::Obj ? PondClass::Obj->Header() : nullptr)
+                header->ChoosePreyHint();
             FlyBonusGem(inShown);
         }
     }

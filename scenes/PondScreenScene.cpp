@@ -2,6 +2,7 @@
 
 #include "engine/ui/Widgets.h"
 #include "scenes/LevelGaugeLayout.h"
+#include "scenes/PondOverlayScene.h"
 #include "scenes/SceneLayout.h"
 #include "screens/ScreenPondClass.h"
 #include "shell/GameController.h"
@@ -66,6 +67,7 @@ ScreenPondHeaderClass* BuildHeader(engine::Transform* inScreen, ScreenPondClass&
         ->text(lib::locale::Loc::T("Menu", "IDS_MENU"));
 
     header->_headerButtons = {gaugeButton, menuButton};
+    BuildPondHeaderWidgets(object->transform(), ioScreen);
     return header;
 }
 
@@ -85,6 +87,7 @@ ScreenPondClass* BuildPondScreen(engine::Transform* inScreenCanvas)
     auto* screen = object->AddComponent<ScreenPondClass>();
     BuildRingGauge(object->transform());
     BuildTextRiser(object->transform());
+    BuildPondOverlay(object->transform(), *screen);
     BuildHeader(object->transform(), *screen);
     return screen;
 }

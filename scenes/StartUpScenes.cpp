@@ -10,6 +10,7 @@
 #include "scenes/AdScenes.h"
 #include "scenes/FishScreens.h"
 #include "scenes/MainMenuScene.h"
+#include "scenes/OverlayPopupsScene.h"
 #include "scenes/PlaceholderScreens.h"
 #include "scenes/PondScene.h"
 #include "scenes/PondScreenScene.h"
@@ -152,6 +153,7 @@ void BuildMainScene(engine::Scene&)
     auto* popupManager = popups->AddComponent<PopupManagerClass>();
     popupManager->_fishPopupsHolder = Stretched("FishPopups", popups->transform());
     popupManager->_nonFishPopupsHolder = Stretched("NonFishPopups", popups->transform());
+    BuildOverlayPopups(popupManager->_nonFishPopupsHolder->transform());
     BuildSharePopup(popupManager->_nonFishPopupsHolder->transform());
     popupManager->Initialise();
     BuildNativeShare();

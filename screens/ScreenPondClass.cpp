@@ -22,6 +22,8 @@ void ScreenPondClass::Initialise()
 {
     Common::OutputAppendText("ScreenPondClass.Initialise start", Common::LOG_GAME_START);
     ScreenPanelBaseClass::Initialise();
+    if (_infoButton || _infoPanelHolder)
+        _infoPanelController.Initialise(_infoButton, _infoPanelHolder);
     _fullScreenCircularGauge = GetComponentInChildren<FullScreenCircularGaugeClass>(true);
     if (FullScreenCircularGaugeClass* gauge = _fullScreenCircularGauge.get())
     {

@@ -31,6 +31,10 @@ public:
     ScreenPondHeaderClass* header() const { return _header.get(); }
     FullScreenCircularGaugeClass* FullScreenCircularGauge() const { return _fullScreenCircularGauge.get(); }
 
+    // Set in the scene: the info button and the holder of its panels.
+    engine::Button* _infoButton = nullptr;
+    engine::SceneObject* _infoPanelHolder = nullptr;
+
 protected:
     void Initialise() override;
 

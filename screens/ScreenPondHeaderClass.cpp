@@ -5,6 +5,8 @@
 #include "engine/ui/Widgets.h"
 #include "pond/PlayerFishClass.h"
 #include "pond/PondClass.h"
+#include "popups/GemCraftingButtonControllerClass.h"
+#include "popups/HeaderPreyHintClass.h"
 #include "screens/ScreenPondClass.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
@@ -21,7 +23,37 @@ using lib::utils::Common;
 void ScreenPondHeaderClass::Initialise()
 {
     _levelGauge = GetComponentInChildren<LevelGaugeClass>();
+    _preyHintWidget = GetComponentInChildren<HeaderPreyHintClass>(true);
+    if (HeaderPreyHintClass* hint = _preyHintWidget.get())
+        hint->Initialise();
     InitialiseGauges();
+}
+
+void ScreenPondHeaderClass::UpdatePreyHint(int32_t inPreyId, int32_t inAccumulated, int32_t inRowIndex,
+                                           bool inFirstItemOfRow, bool inVisible)
+{
+    _preyHint = {inPreyId, inAccumulated, inRowIndex, inFirstItemOfRow, inVisible};
+    ++_preyHintUpdates;
+    if (HeaderPreyHintClass* hint = _preyHintWidget.get())
+        hint->UpdatePreyHint(inPreyId, inAccumulated, inRowIndex, inFirstItemOfRow, inVisible);
+}
+
+void ScreenPondHeaderClass::ShowGameName()
+{
+    if (HeaderPreyHintClass* hint = _preyHintWidget.get())
+        hint->ShowGameName();
+}
+
+void ScreenPondHeaderClass::ChoosePreyHint()
+{
+    if (HeaderPreyHintClass* hint = _preyHintWidget.get())
+        hint->ChoosePreyHint();
+}
+
+void ScreenPondHeaderClass::DelayedChoosePreyHint(float inDelaySeconds)
+{
+    if (HeaderPreyHintClass* hint = _preyHintWidget.get())
+        hint->DelayedChoosePreyHint(inDelaySeconds);
 }
 
 void ScreenPondHeaderClass::InitialiseGauges()
@@ -97,6 +129,9 @@ void ScreenPondHeaderClass::Show(bool inInstant)
     SetHeaderButtonsInteractable(true);
     if (InfoPanelControllerClass* panels = ScreenPondClass::Panels())
         panels->UiVisible(true);
+    if (GemCraftingButtonControllerClass* button =
+            PondClass::Obj ? PondClass::Obj->GemCraftingButtonController() : nullptr)
+        button->UiVisible(true);
     Move(ShownHeight(), inInstant, true, Common::Transitions::EASE_OUT);
 }
 
@@ -105,6 +140,9 @@ void ScreenPondHeaderClass::Hide(bool inInstant)
     SetHeaderButtonsInteractable(false);
     if (InfoPanelControllerClass* panels = ScreenPondClass::Panels())
         panels->UiVisible(false);
+    if (GemCraftingButtonControllerClass* button =
+            PondClass::Obj ? PondClass::Obj->GemCraftingButtonController() : nullptr)
+        button->UiVisible(false);
     Move(HiddenHeight(), inInstant || !gameObject()->activeInHierarchy(), false, Common::Transitions::EASE_IN);
 }
 

@@ -17,6 +17,7 @@ namespace engine
 class Button;
 class RectTransform;
 }  // namespace engine
+class HeaderPreyHintClass;
 class LevelGaugeClass;
 
 class ScreenPondHeaderClass : public EasyBehaviour
@@ -54,13 +55,13 @@ public:
     float HiddenHeight();
     Tween* MoveTween() const { return _moveTween.get(); }
 
-    // Forwards the values to the prey-hint widget.
+    // Forwarded to the prey-hint widget; nothing without one.
     void UpdatePreyHint(int32_t inPreyId, int32_t inAccumulated, int32_t inRowIndex, bool inFirstItemOfRow,
-                        bool inVisible)
-    {
-        _preyHint = {inPreyId, inAccumulated, inRowIndex, inFirstItemOfRow, inVisible};
-        ++_preyHintUpdates;
-    }
+                        bool inVisible);
+    void ShowGameName();
+    void ChoosePreyHint();
+    void DelayedChoosePreyHint(float inDelaySeconds);
+    HeaderPreyHintClass* PreyHintWidget() const { return _preyHintWidget.get(); }
     const PreyHint& LastPreyHint() const { return _preyHint; }
     int PreyHintUpdates() const { return _preyHintUpdates; }
 
@@ -71,6 +72,7 @@ private:
     void Move(float inTarget, bool inInstant, bool inShowing, lib::utils::Common::Transitions inEasing);
 
     engine::Ref<LevelGaugeClass> _levelGauge;
+    engine::Ref<HeaderPreyHintClass> _preyHintWidget;
     std::unique_ptr<Tween> _moveTween;
     PreyHint _preyHint;
     int _preyHintUpdates = 0;

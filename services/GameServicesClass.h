@@ -1,47 +1,54 @@
 #pragma once
-// The games-service facade: sign-in state, achievements and the dragon-points leaderboard.
+// The games-service facade: silent and interactive sign-in, the player's id, achievement and
+// dragon-points reports and the service's own achievements and leaderboards screens. Static: one
+// service for the run.
 
+#include "foundation/Delegates.h"
 #include "state/ModelEvent.h"
 
 #include <optional>
 #include <string>
-#include <vector>
 
 class GameServicesClass
 {
 public:
-    // One report handed to the games service.
-    struct Report
-    {
-        std::string kind;  // "unlock", "progress" or "score"
-        std::string id;
-        float value;
-    };
-
     static inline ModelEvent ServiceConnectedEvent;
+    static inline ModelEvent ServiceConnectionFailedEvent;
+    // For listeners; the facade has no sign-out and never raises it.
     static inline ModelEvent ServiceDisconnectedEvent;
 
-    static bool Authenticated() { return _authenticated; }
-    static const std::optional<std::string>& Id() { return _id; }
+    static void Initialise(lib::utils::HandleErrorDelegate inHandleError);
+    static void Connect(bool inSilent);
+
+    static bool Initialised() { return _initialised; }
     static bool Connecting() { return _connecting; }
+    static bool Authenticated();
+    // The signed-in player's id; none before a sign-in.
+    static std::optional<std::string> Id();
 
     static void UnlockAchievement(const std::string& inAchievementID);
     static void UpdateAchievementProgress(const std::string& inAchievementID, float inProgress);
     static void UpdateLeaderboardScore(const std::string& inLeaderboardID, float inLeaderboardScore);
-    // The service's own leaderboards screen; signed out, a sign-in is asked for first.
+    // The service's own screens; signed out, they open after the next successful sign-in.
+    static void ShowAchievements();
     static void ShowLeaderboard();
-    static int LeaderboardsShown() { return _leaderboardsShown; }
 
-    // The sign-in state the service reported.
-    static void SignedIn(const std::optional<std::string>& inId);
-    static void SignedOut();
-    static const std::vector<Report>& Reports() { return _reports; }
-    static void ClearReports() { _reports.clear(); }
+    // Forgets the run's state and listeners (a new run, or a test).
+    static void Reset();
 
 private:
-    static inline bool _authenticated = false;
+    enum class Screen
+    {
+        Achievements,
+        Leaderboards,
+    };
+    static void ShowOnceSignedIn(Screen inScreen);
+    static void OpenScreen(Screen inScreen);
+
+    static inline lib::utils::HandleErrorDelegate _handleErrorFunction;
+    static inline bool _initialised = false;
     static inline bool _connecting = false;
-    static inline std::optional<std::string> _id;
-    static inline std::vector<Report> _reports;
-    static inline int _leaderboardsShown = 0;
+    // One waiting screen per kind: asking twice while signed out opens it once.
+    static inline std::optional<ModelEvent::Id> _pendingAchievements;
+    static inline std::optional<ModelEvent::Id> _pendingLeaderboards;
 };

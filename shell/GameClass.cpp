@@ -55,6 +55,7 @@ GameClass::~GameClass()
 {
     _alive.reset();
     EndStartUpSubscriptions();
+    EndSocialSubscriptions();
     _serverPhp.reset();
     _gameData.reset();
     if (Obj == this)

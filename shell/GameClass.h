@@ -188,9 +188,30 @@ public:
     void DisplayFishCollectionEvent(int32_t inCollectionEventType, int32_t inPatternIndex, int32_t inColourSpot,
                                     int32_t inColourBase);
     void ProcessNewlyUnlockedAchievements(int32_t inNewlyUnlockedAchievements);
-    // The server games that match the player's social ids; a non-empty list asks to restore.
+    // The server games that match the player's social ids, handed to the restore popup: shown at once
+    // when the player asked, else offered by the "Game Found" alert.
     void SetGameListAndShowRestoreGamePopup(const std::string& inGameList);
     const std::string& RestorableGameList() const { return _restorableGameList; }
+
+    // ---- social accounts and friends
+    static constexpr int32_t MINIMUM_GET_SERVER_FRIENDS_DATA_SECONDS = 3;
+    static constexpr float GAMES_LOOKUP_TIMEOUT_SECONDS = 8.0f;
+    static constexpr float RESTORE_POPUP_FADE_SECONDS = 0.401f;
+    void InitialiseSocialPlatform();
+    void FacebookConnectedHandler();
+    void FacebookConnectionFailedGeneric();
+    void FacebookGetFriendProfilesHandler();
+    static void GameServicesConnectedHandler();
+    void AddGameServicesIdToCurrentSessionAction();
+    static void SyncAchievementsAndLeaderboards();
+    // The friends ranking's data: at once when fresh (within 2 whole seconds), else asked of the server.
+    void GetServerFriendsData(float inSecondsTimeout);
+    const std::vector<JSONNode>& ServerFriendsData() const { return _serverFriendsData; }
+    lib::utils::Event<void, lib::utils::EmptyEventArgs> ServerFriendsDataReadyEvent;
+    void GetGamesFromLoggedInSocialIDs();
+    void ShowRestoreGamePopup();
+    void TryShowRestoreAlert();
+    void UnPausePondIfActive();
     void FlagNewSupportMessages(bool inValue);
 
     // ---- start-up steps
@@ -387,6 +408,15 @@ private:
     // Callbacks of delayed calls and loads that may outlive this root check it first.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::string _restorableGameList;
+    std::vector<JSONNode> _serverFriendsData;
+    int32_t _timeOfLastGetServerFriendsData = 0;
+    std::optional<uint64_t> _serverFriendsDataToken;
+    std::optional<uint64_t> _gamesLookupToken;
+    std::vector<std::pair<lib::utils::Event<void>*, uint64_t>> _socialSubscriptions;
+    void GetServerFriendsDataComplete(const ServerResponseEventArgs* inReply);
+    void StopGamesLookup();
+    void EndSocialSubscriptions();
+    const void* _socialOwner = nullptr;
     // A koi the server placed in the slots, with its collection event.
     void AddKoiFromServer(const std::shared_ptr<GeneticsClass>& inGenetics);
     int32_t _communicationsTicksRequested = 0;

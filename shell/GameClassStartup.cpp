@@ -19,6 +19,7 @@
 #include "screens/ScreenPondClass.h"
 #include "services/AdsManager.h"
 #include "services/FirebaseAnalyticsClass.h"
+#include "services/GameServicesClass.h"
 #include "services/UserProfileClass.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
@@ -400,6 +401,10 @@ void GameClass::DataFileLoadCompleteHandler(const std::string& inFilename,
     }
     (this->*slot.set)(std::move(data));
     complete = true;
+    // A sign-in that came before the ids of the achievements waited for them.
+    if (slot.phase == LoadingPhase::DOWNLOADING_GAMESERVICESDATA_JSON && GameServicesClass::Initialised() &&
+        GameServicesClass::Authenticated())
+        SyncAchievementsAndLeaderboards();
     LoadingScreenEvent.Invoke(nullptr, {slot.phase, 1.0f});
     CheckForDataAndAssetsLoadComplete();
 }
@@ -621,6 +626,12 @@ void GameClass::StartGame()
     {
         StartPond(*PondClass::Obj);
         _screenPond = PondClass::Obj;
+    }
+    InitialiseSocialPlatform();
+    if (!GameServicesClass::Initialised())
+    {
+        GameServicesClass::ServiceConnectedEvent.Add([](void*) { GameServicesConnectedHandler(); });
+        GameServicesClass::Initialise([](const std::string&, bool) {});
     }
 }
 

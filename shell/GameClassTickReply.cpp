@@ -395,29 +395,6 @@ void GameClass::ProcessEggHatchAction(const std::string& eggHatchAction, PondCla
         pond->Egg()->Hatch(koi);
 }
 
-void GameClass::SetGameListAndShowRestoreGamePopup(const std::string& inGameList)
-{
-    _restorableGameList = inGameList;
-    if (inGameList.empty())
-        return;
-    if (PondClass::Obj)
-        PondClass::Obj->Paused(true);
-    AlertManager::ShowAlertYesNo(
-        lib::locale::Loc::T("Would you like to restore your game?", "IDS_ASK_GAME_RESTORE"),
-        lib::locale::Loc::T("Game Found", "IDS_ALERT_GAME_FOUND"), AlertClass::Type::ALERT_INFO,
-        []()
-        {
-            if (PondClass::Obj)
-                PondClass::Obj->Paused(false);
-        },
-        []()
-        {
-            if (PondClass::Obj)
-                PondClass::Obj->Paused(false);
-        },
-        nullptr, true);
-}
-
 void GameClass::FlagNewSupportMessages(bool inValue)
 {
     _gameData->SetFlag(inValue, Settings::FLAG_SUPPORT_NEW);
@@ -436,7 +413,18 @@ void GameClass::SetupServerEventListeners()
 }
 
 void GameClass::UpdateServerFriendsData_CompleteHandler(ServerInterfaceClass* /*sender*/,
-                                                        const ServerResponseEventArgs& /*e*/)
+                                                        const ServerResponseEventArgs& e)
 {
-    // The friends list is refreshed by the social part, which is not in this build yet.
+    std::optional<std::string> result, uid, fbid;
+    if (!e.data.tryGetSingleValue("result", result) || result != "ok")
+        return;
+    if (!e.data.tryGetSingleValue("friends_uid", uid) || !e.data.tryGetSingleValue("friends_fbid", fbid) || !uid ||
+        !fbid)
+        return;
+    if (!_gameData)
+        return;
+    if (*uid == "no_match_found")
+        _gameData->DispatchFriendNotPlayerEvent(*fbid);
+    else
+        _gameData->SaveFriendData(*uid, *fbid);
 }

@@ -154,6 +154,8 @@ ordered_json PlayerState::ToJson() const
     j["dragons"] = MasksToJson(dragons);
     j["facebookUid"] = facebookUid;
     j["gameServicesUid"] = gameServicesUid;
+    j["publicUid"] = publicUid;
+    j["friends"] = friends;
     j["partners"] = ordered_json::object();
     for (const auto& [fid, text] : partners)
         j["partners"][std::to_string(fid)] = text;
@@ -200,6 +202,11 @@ PlayerState PlayerState::FromJson(const ordered_json& j)
     p.dragons = MasksFromJson(j.value("dragons", ordered_json::object()));
     p.facebookUid = j.value("facebookUid", std::string());
     p.gameServicesUid = j.value("gameServicesUid", std::string());
+    p.publicUid = j.value("publicUid", std::string());
+    if (const auto it = j.find("friends"); it != j.end() && it->is_array())
+        for (const auto& id : *it)
+            if (id.is_string())
+                p.friends.push_back(id.get<std::string>());
     const ordered_json partners = j.value("partners", ordered_json::object());
     for (const auto& [key, value] : partners.items())
     {

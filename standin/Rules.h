@@ -53,6 +53,10 @@ struct PlayerState
     std::map<int, std::uint32_t> dragons;
     std::string facebookUid;
     std::string gameServicesUid;
+    // How other players see this one (friends, inbox senders, game lists): never the device id, which
+    // identifies the requests.
+    std::string publicUid;
+    std::vector<std::string> friends;              // public uids, in the order they were added
     std::map<std::int32_t, std::string> partners;  // partner koi text offered per trigger koi
     bool eggsFullTold = false;
     std::vector<SupportMessage> support;

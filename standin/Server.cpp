@@ -9,6 +9,7 @@
 #include <httplib.h>
 #include <iostream>
 #include <netinet/in.h>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -885,7 +886,62 @@ PlayerState& Server::PlayerFor(const std::string& inUid)
         it = _players.emplace(inUid, PlayerState()).first;
         _rules.NewPlayer(it->second, inUid, Now());
     }
+    if (it->second.publicUid.empty())
+        it->second.publicUid = NewPublicUid();
     return it->second;
+}
+
+std::string Server::NewPublicUid()
+{
+    static std::random_device device;
+    std::uniform_int_distribution<unsigned> digit(0, 15);
+    std::string id;
+    do
+    {
+        id = "u";
+        for (int i = 0; i < 16; ++i)
+            id += "0123456789abcdef"[digit(device)];
+    } while (ByPublicUid(id));
+    return id;
+}
+
+PlayerState* Server::ByPublicUid(const std::string& inPublicUid)
+{
+    if (inPublicUid.empty())
+        return nullptr;
+    for (auto& [uid, player] : _players)
+        if (player.publicUid == inPublicUid)
+            return &player;
+    return nullptr;
+}
+
+namespace
+{
+bool ShareSocialId(const PlayerState& inA, const PlayerState& inB)
+{
+    return (!inA.facebookUid.empty() && inA.facebookUid == inB.facebookUid) ||
+           (!inA.gameServicesUid.empty() && inA.gameServicesUid == inB.gameServicesUid);
+}
+}  // namespace
+
+std::string Server::GamesSharingSocialIds(const PlayerState& inPlayer) const
+{
+    std::vector<std::string> games;
+    for (const auto& [uid, other] : _players)
+        if (&other != &inPlayer && ShareSocialId(inPlayer, other))
+            games.push_back(other.publicUid + "^" + std::to_string(other.dragonPoints) + "^" +
+                            std::to_string(other.pearls) + "^" +
+                            std::to_string(std::max<std::int64_t>(0, Now() - other.lastPlayed)));
+    return Join(games, "~");
+}
+
+std::string Server::FriendsProfiles(const PlayerState& inPlayer)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const std::string& id : inPlayer.friends)
+        if (const PlayerState* other = ByPublicUid(id))
+            list.push_back({{"Uid", other->publicUid}, {"PlatformId", other->facebookUid}});
+    return list.dump();
 }
 
 void Server::Complain(const std::string& inText) const
@@ -1008,7 +1064,10 @@ std::string Server::StartData(PlayerState& ioPlayer, const Pairs& inFields)
     else
     {
         result = ioPlayer.started ? "ok" : "ok_newUser";
-        const Pairs data = _rules.StartData(ioPlayer, Now());
+        Pairs data = _rules.StartData(ioPlayer, Now());
+        for (auto& [key, value] : data)
+            if (key == "friendsProfiles")
+                value = FriendsProfiles(ioPlayer);
         pairs.insert(pairs.end(), data.begin(), data.end());
     }
     ioPlayer.started = true;
@@ -1041,7 +1100,7 @@ Server::Reply Server::Process(PlayerState& ioPlayer, const std::string& inComman
         if (friendPlayer->inbox.size() >= 8)
             return {"ok_inbox_full", {}};
         InboxItem item;
-        item.senderUid = ioPlayer.uid;
+        item.senderUid = ioPlayer.publicUid;
         item.senderFbid = ioPlayer.facebookUid;
         item.koi = *koi;
         item.koi.giftCount += 1;
@@ -1052,37 +1111,46 @@ Server::Reply Server::Process(PlayerState& ioPlayer, const std::string& inComman
         return {"ok", {}};
     }
     if (inCommand == "GetServerFriendsData")
-        return {"ok", {{"friends", "[]"}}};
+    {
+        nlohmann::ordered_json friends = nlohmann::ordered_json::array();
+        if (rules)
+            for (const std::string& id : ioPlayer.friends)
+                if (const PlayerState* other = ByPublicUid(id))
+                    friends.push_back(
+                        {{"uid", other->publicUid}, {"fbid", other->facebookUid}, {"score", other->dragonPoints}});
+        return {"ok", {{"friends", friends.dump()}}};
+    }
     if (inCommand == "UpdateServerFriendsData")
     {
-        if (field("var6") != "add")
+        const bool add = field("var6") == "add";
+        if (!add && (!rules || field("var6") != "remove"))
             return {"ok", {}};
-        std::string match = "no_match_found";
+        if (!add)
+        {
+            // Either side's removal ends the friendship for both.
+            if (PlayerState* other = ByPublicUid(field("var4")))
+            {
+                std::erase(other->friends, ioPlayer.publicUid);
+                Save(*other);
+            }
+            std::erase(ioPlayer.friends, field("var4"));
+            return {"ok", {}};
+        }
+        PlayerState* match = nullptr;
         if (rules)
-            for (const auto& [uid, other] : _players)
-                if (!field("var5").empty() && other.facebookUid == field("var5"))
-                    match = uid;
-        return {"ok", {{"friends_uid", match}, {"friends_fbid", field("var5")}}};
+            for (auto& [uid, other] : _players)
+                if (!field("var5").empty() && other.facebookUid == field("var5") && &other != &ioPlayer)
+                    match = &other;
+        if (!match)
+            return {"ok", {{"friends_uid", "no_match_found"}, {"friends_fbid", field("var5")}}};
+        for (auto [from, to] : {std::pair{&ioPlayer, match}, std::pair{match, &ioPlayer}})
+            if (std::find(from->friends.begin(), from->friends.end(), to->publicUid) == from->friends.end())
+                from->friends.push_back(to->publicUid);
+        Save(*match);
+        return {"ok", {{"friends_uid", match->publicUid}, {"friends_fbid", field("var5")}}};
     }
     if (inCommand == "GetGamesMatchingSocialIDs")
-    {
-        std::vector<std::string> games;
-        if (rules)
-        {
-            for (const auto& [uid, other] : _players)
-            {
-                if (&other == &ioPlayer)
-                    continue;
-                const bool fb = !ioPlayer.facebookUid.empty() && other.facebookUid == ioPlayer.facebookUid;
-                const bool gs = !ioPlayer.gameServicesUid.empty() && other.gameServicesUid == ioPlayer.gameServicesUid;
-                if (fb || gs)
-                    games.push_back(uid + "^" + std::to_string(other.dragonPoints) + "^" +
-                                    std::to_string(other.pearls) + "^" +
-                                    std::to_string(std::max<std::int64_t>(0, Now() - other.lastPlayed)));
-            }
-        }
-        return {"ok", {{"list", Join(games, "~")}}};
-    }
+        return {"ok", {{"list", rules ? GamesSharingSocialIds(ioPlayer) : std::string()}}};
     if (inCommand == "SendSupportMessage")
     {
         // Kept and sent back in the support history: only the client's URL-safe Base64 is taken.
@@ -1117,6 +1185,8 @@ Server::Reply Server::Tick(PlayerState& ioPlayer, const Pairs& inFields)
         throw Refusal("error_malformedSessions", e.what());
     }
     const std::int64_t now = Now();
+    const std::string facebookBefore = ioPlayer.facebookUid;
+    const std::string gamesBefore = ioPlayer.gameServicesUid;
     std::vector<std::string> ids;
     for (const auto& session : sessions)
     {
@@ -1147,6 +1217,10 @@ Server::Reply Server::Tick(PlayerState& ioPlayer, const Pairs& inFields)
         pairs.emplace_back("sessions", Join(ids, "~"));
     if (_options.mode == Mode::Rules)
     {
+        // A social id that another game holds offers that game to the player.
+        if (ioPlayer.facebookUid != facebookBefore || ioPlayer.gameServicesUid != gamesBefore)
+            if (const std::string games = GamesSharingSocialIds(ioPlayer); !games.empty())
+                pairs.emplace_back("SOCIAL_ID_UPDATE", games);
         _rules.AfterTick(ioPlayer);
         // Each key once per reply; the rest wait for the next tick.
         Pairs later;
@@ -1176,13 +1250,19 @@ Server::Reply Server::Restore(PlayerState& ioPlayer, const Pairs& inFields)
     const std::uint32_t seq = ioPlayer.expectedSeq.value_or(0);
     if (_options.mode != Mode::Rules)
         return {"ok", {{"seqReset", std::to_string(seq)}}};
-    const auto it = _players.find(target);
-    if (it == _players.end() || &it->second == &ioPlayer)
+    const PlayerState* other = ByPublicUid(target);
+    if (!other || other == &ioPlayer || !ShareSocialId(ioPlayer, *other))
+    {
+        Complain("refused to restore game " + target + ": it shares no social id with the asker");
         return {"ok_gameNotFound", {}};
-    // This device takes over the other game's state; the sequence numbers stay this device's.
+    }
+    // This device takes over the other game's state; its device id, public uid and sequence numbers
+    // stay its own.
     const std::string uid = ioPlayer.uid;
-    ioPlayer = it->second;
+    const std::string publicUid = ioPlayer.publicUid;
+    ioPlayer = *other;
     ioPlayer.uid = uid;
+    ioPlayer.publicUid = publicUid;
     ioPlayer.expectedSeq = seq;
     ioPlayer.lastSeq.reset();
     ioPlayer.lastReply.clear();

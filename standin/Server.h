@@ -226,6 +226,12 @@ private:
     Reply Process(PlayerState& ioPlayer, const std::string& inCommand, const Pairs& inFields);
     Reply Tick(PlayerState& ioPlayer, const Pairs& inFields);
     Reply Restore(PlayerState& ioPlayer, const Pairs& inFields);
+    // Social ids carry no proof here: a real server must check them with the networks.
+    PlayerState* ByPublicUid(const std::string& inPublicUid);
+    std::string NewPublicUid();
+    // The other games that share a social id with the player, as the client's game list text.
+    std::string GamesSharingSocialIds(const PlayerState& inPlayer) const;
+    std::string FriendsProfiles(const PlayerState& inPlayer);
 
     Options _options;
     int _port = 0;

@@ -3,6 +3,7 @@
 // between ticks: pearls, dragon points, slots, koi, eggs, collections, flags, inbox and sessions.
 
 #include "engine/Routine.h"
+#include "services/FriendDataEventArgs.h"
 #include "state/InboxClass.h"
 #include "state/ModelEvent.h"
 #include "state/RecordText.h"
@@ -45,9 +46,9 @@ public:
     static constexpr uint32_t COMMON_HALF_MASK = 0x0F0F0F0Fu;
     static constexpr uint32_t RARE_HALF_MASK = 0xF0F0F0F0u;
 
-    ModelEvent EVENT_FRIEND_DATA_UPDATED;
-    ModelEvent EVENT_FRIEND_DATA_REMOVED;
-    ModelEvent EVENT_FRIEND_NOT_PLAYER;
+    FriendDataEvent EVENT_FRIEND_DATA_UPDATED;
+    FriendDataEvent EVENT_FRIEND_DATA_REMOVED;
+    FriendDataEvent EVENT_FRIEND_NOT_PLAYER;
     ModelEvent EVENT_EGG_READY;
     ModelEvent EVENT_PREMIUM_CURRENCY_UPDATE;
     ModelEvent EVENT_DRAGON_POINTS_UPDATE;
@@ -114,6 +115,9 @@ public:
     void ValidateSpecialOfferSeenOnGameStart();
     const std::optional<std::string>& ServerFacebookUid() const { return _facebookUid; }
     const std::optional<std::string>& ServerGameServicesUid() const { return _gameServicesUid; }
+    // Both setters ignore none and empty text.
+    void ServerFacebookUid(const std::optional<std::string>& inUid);
+    void ServerGameServicesUid(const std::optional<std::string>& inUid);
     const std::shared_ptr<UserProfileClass>& PlayerProfile() const { return _playerProfile; }
     const std::vector<std::shared_ptr<UserProfileClass>>& FriendsProfiles() const { return _friendsProfiles; }
 
@@ -144,11 +148,25 @@ public:
     void ResetAchievementsRecentlyUnlocked() { _achievementsRecentlyUnlocked = 0; }
     int32_t Achievements() const { return _achievements; }
     int32_t GameStartDataAchievements() const { return _gameStartDataAchievements; }
+    // 1 when the achievement's bit (index & 31) is set, else 0.
+    float GetAchievementProgress(int32_t inAchievement) const;
+    // The achievements the start data announced, once, without rewards.
+    void TryAwardGameStartDataAchievements();
 
     // ---- social platform reports
     void UpdateAchievementToSocialPlatform(const JSONNode& inAchievementData, float inAchievementProgress);
     void UpdateLeaderboardScoreToSocialPlatform(const std::string& inLeaderboardName, float inLeaderboardScore);
+    const JSONNode* GetGameServicesLeaderboardData(const std::string& inLeaderboardName) const;
+    void SynchroniseAchievementsToSocialPlatform();
+    void SynchroniseLeaderboardsToSocialPlatform();
+
+    // ---- friends
     void SaveFriendData(const std::string& inFriendUid, const std::string& inFriendSocialId);
+    void UpdateFriendsFromSocialData();
+    void DispatchFriendNotPlayerEvent(const std::string& inFriendFbId);
+    std::shared_ptr<UserProfileClass> GetFriend(const std::string& inFriendUid) const;
+    void RemoveFriendDataByUid(const std::string& inFriendUid);
+    static void SaveSocialData(UserProfileClass* inProfile, const UserProfileClass* inData);
 
     // ---- session queues
     SessionQueue_t* SessionQueue() { return _sessionQueue ? &*_sessionQueue : nullptr; }

@@ -1,8 +1,12 @@
 #pragma once
-// The info panel that invites a player without a linked account to sign in and keep the game safe.
+// The info panel that asks an older player without a linked account to save the game.
 
 #include "shell/ui/InfoPanelClass.h"
 
 class InfoPanelAccountLoginClass : public InfoPanelClass
 {
+public:
+    std::shared_ptr<engine::Sprite> PanelIconTexture() override;
+    std::string PanelTitleText() override;
+    std::string PanelDescriptionText() override;
 };

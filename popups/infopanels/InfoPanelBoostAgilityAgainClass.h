@@ -3,6 +3,12 @@
 
 #include "shell/ui/InfoPanelClass.h"
 
-class InfoPanelBoostAgilityAgainClass : public InfoPanelClass
+class InfoPanelBoostAgilityAgainClass : public InfoPanelNonPersistentClass
 {
+public:
+    void TriggerInfoPanel() override;
+    std::shared_ptr<engine::Sprite> PanelIconTexture() override;
+    std::string PanelTitleText() override;
+    std::string PanelDescriptionText() override;
+    bool IsFishSpecific() override { return true; }
 };

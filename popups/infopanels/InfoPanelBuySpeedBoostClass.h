@@ -1,8 +1,14 @@
 #pragma once
-// The info panel that offers speed boosts when the player has none left, after a boost ran out.
+// The info panel that leads to the speed boosts in the shop, after a boost ran out with none in stock.
 
 #include "shell/ui/InfoPanelClass.h"
 
-class InfoPanelBuySpeedBoostClass : public InfoPanelClass
+class InfoPanelBuySpeedBoostClass : public InfoPanelNonPersistentClass
 {
+public:
+    void TriggerInfoPanel() override;
+    std::shared_ptr<engine::Sprite> PanelIconTexture() override;
+    std::string PanelTitleText() override;
+    std::string PanelDescriptionText() override;
+    bool IsFishSpecific() override { return true; }
 };

@@ -8,9 +8,13 @@
 class InfoPanelEggReadyClass : public InfoPanelClass
 {
 public:
-    int32_t EggId() const { return _eggId; }
-    void EggId(int32_t inEggId) { _eggId = inEggId; }
+    void TriggerInfoPanel() override;
+    std::shared_ptr<engine::Sprite> PanelIconTexture() override;
+    std::string PanelTitleText() override;
+    std::string PanelDescriptionText() override;
+    int32_t ReadyEggId() const { return _readyEggId; }
+    void ReadyEggId(int32_t inEggId) { _readyEggId = inEggId; }
 
 private:
-    int32_t _eggId = -1;
+    int32_t _readyEggId = -1;
 };

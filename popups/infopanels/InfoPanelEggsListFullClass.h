@@ -5,4 +5,9 @@
 
 class InfoPanelEggsListFullClass : public InfoPanelClass
 {
+public:
+    void TriggerInfoPanel() override;
+    std::shared_ptr<engine::Sprite> PanelIconTexture() override;
+    std::string PanelTitleText() override;
+    std::string PanelDescriptionText() override;
 };

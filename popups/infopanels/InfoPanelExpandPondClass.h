@@ -6,4 +6,11 @@
 
 class InfoPanelExpandPondClass : public InfoPanelClass
 {
+public:
+    void TriggerInfoPanel() override;
+    std::shared_ptr<engine::Sprite> PanelIconTexture() override;
+    std::string PanelTitleText() override;
+    std::string PanelDescriptionText() override;
+    bool IsFishSpecific() override { return true; }
+    bool ShowGotoSymbol() override { return false; }
 };

@@ -5,4 +5,10 @@
 
 class InfoPanelLevelUpClass : public InfoPanelClass
 {
+public:
+    void TriggerInfoPanel() override;
+    std::shared_ptr<engine::Sprite> PanelIconTexture() override;
+    std::string PanelTitleText() override;
+    std::string PanelDescriptionText() override;
+    bool IsFishSpecific() override { return true; }
 };

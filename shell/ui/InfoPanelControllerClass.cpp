@@ -49,6 +49,9 @@ void InfoPanelControllerClass::Initialise(engine::Button* inInfoButton, engine::
         _eggEventSubscription = _eggEventSource->EVENT_EGG_READY.Add([this](void*) { EggReadyHandler(); });
     }
     Subscribe();
+    // The panels of achievements the server announced need this controller to appear in.
+    if (GameClass::Obj && GameClass::Obj->GameData())
+        GameClass::Obj->GameData()->TryAwardGameStartDataAchievements();
 }
 
 void InfoPanelControllerClass::Subscribe()
@@ -282,7 +285,7 @@ void InfoPanelControllerClass::EggReadyHandler()
     }
     AudioClass::Play("Ondu_UI_NewEgg");
     if (auto* panel = InitialiseUniqueInfoPanel<InfoPanelEggReadyClass>(3.0f))
-        panel->EggId(data->NextEggIdToBeReady());
+        panel->ReadyEggId(data->NextEggIdToBeReady());
 }
 
 void InfoPanelControllerClass::UiVisible(bool inVisible)

@@ -9,6 +9,7 @@
 #include "foundation/EasyBehaviour.h"
 #include "foundation/Tween.h"
 #include "pond/PondClass.h"
+#include "popups/HeaderPremiumCurrencyClass.h"
 #include "screens/ScreenPondClass.h"
 #include "services/FirebaseAnalyticsClass.h"
 #include "shell/GameController.h"
@@ -97,6 +98,8 @@ EasyBehaviour* PopupBaseClass::ButtonEasy(size_t inIndex)
 void PopupBaseClass::Initialise()
 {
     _hasInit = true;
+    if (_pearlBox)
+        _pearlBox->Initialise();
     if (_title)
     {
         _titleEasy = _title->GetComponent<EasyBehaviour>();

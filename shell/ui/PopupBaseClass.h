@@ -19,6 +19,7 @@ class CanvasGroup;
 class Text;
 }  // namespace engine
 class EasyBehaviour;
+class HeaderPremiumCurrencyClass;
 class RippleButtonClass;
 class Tween;
 
@@ -59,6 +60,7 @@ public:
     engine::Text* _title = nullptr;
     engine::Text* _subtitle = nullptr;
     RippleButtonClass* _closeButton = nullptr;
+    HeaderPremiumCurrencyClass* _pearlBox = nullptr;
     // At most four: the size of the slide-out delay table.
     std::vector<engine::SceneObject*> _buttonList;
 

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "foundation/ComponentHelpers.h"
 #include "foundation/EasyBehaviour.h"
+#include "popups/GemCraftingButtonControllerClass.h"
 #include "shell/GameController.h"
 #include "shell/ui/InfoPanelControllerClass.h"
 #include "shell/ui/TemplateInstantiator.h"
@@ -39,8 +40,8 @@ void RippleButtonClass::SetUp()
         return;
     _setUp = true;
     button->onClick.AddListener([this] { TriggerRipple(); }, this);
-    // Info panels sound their own taps.
-    if (!GetComponent<InfoPanelControllerClass>())
+    // The gem button and the info button sound their own taps.
+    if (!GetComponent<InfoPanelControllerClass>() && !GetComponent<GemCraftingButtonControllerClass>())
     {
         button->onClick.RemoveListenerByKey(&kGenericClickKey);
         button->onClick.AddListener(
@@ -127,6 +128,9 @@ void RippleButtonClass::TriggerRipple()
             }(this, RippleTime));
         return;
     }
+    // Marked square after its set-up (a screen marks its back button when it first shows).
+    if (IsSquare)
+        _scaleX = _scaleY = RippleScale;
     _rippleTween->RunTimeReset(easy, RippleTime, RIPPLE_TRANSITION_TYPE);
     _rippleTween->scaleX(_scaleX);
     _rippleTween->scaleY(_scaleY);

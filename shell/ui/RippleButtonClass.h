@@ -34,6 +34,8 @@ public:
     // A sprite of "qxassets"; empty for the template's own picture.
     std::string RippleImageName;
     engine::Vector2 RippleImageOffset{0.0f, 0.0f};
+    // A square ripple (the screens' back buttons) grows by RippleScale on both axes.
+    bool IsSquare = false;
 
     // The button's real action, set by its screen or popup.
     lib::utils::BasicCallback RippleEndEvent;

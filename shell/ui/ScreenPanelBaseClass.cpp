@@ -5,6 +5,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/Common.h"
+#include "popups/HeaderDragonPointsClass.h"
+#include "popups/HeaderPremiumCurrencyClass.h"
 #include "popups/lists/ListCollectionBaseClass.h"
 #include "shell/GameController.h"
 #include "shell/ui/RippleButtonClass.h"
@@ -26,7 +28,14 @@ void ScreenPanelBaseClass::Initialise()
     OwnRect();
     // The ripple button plays the button sound on its click and runs the back action when its ripple ends.
     if (_backButton)
+    {
         _backButton->RippleEndEvent = [this]() { BackButtonTriggeredHandler(); };
+        _backButton->IsSquare = true;
+    }
+    if (_pearlBox)
+        _pearlBox->Initialise();
+    if (_dragonPointsBox)
+        _dragonPointsBox->Initialise();
     if (_headerProperties)
         _headerProperties->text(_headerTitle);
     OnInitialise.Invoke(this);

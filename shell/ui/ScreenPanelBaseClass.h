@@ -14,6 +14,8 @@ class Button;
 class RectTransform;
 class Text;
 }  // namespace engine
+class HeaderDragonPointsClass;
+class HeaderPremiumCurrencyClass;
 class ListCollectionBaseClass;
 class RippleButtonClass;
 class ScreenNavigator;
@@ -39,6 +41,10 @@ public:
     // Set in the scene.
     engine::Text* _headerProperties = nullptr;
     RippleButtonClass* _backButton = nullptr;
+    HeaderDragonPointsClass* _dragonPointsBox = nullptr;
+    HeaderPremiumCurrencyClass* _pearlBox = nullptr;
+
+    HeaderPremiumCurrencyClass* PearlBox() const { return _pearlBox; }
 
 protected:
     // A subclass sets _headerTitle first and then calls the base.

@@ -3,6 +3,7 @@
 
 #include "ContentFixture.h"
 #include "engine/Harness.h"
+#include "scenes/OverlayPopupsScene.h"
 #include "shell/GameClass.h"
 #include "shell/locale/Loc.h"
 #include "state/GemDataClass.h"
@@ -128,6 +129,16 @@ TEST(GemRecipes, EveryLevelsGemsHaveAColourAndPicturesAndCraftToThePortal)
     }
 }
 
+TEST(GemsData, TheCraftingPopupHasARowForEveryRowOfTheLongestRecipe)
+{
+    const auto gemsData = ReadJson("GemsData.json");
+    size_t longest = 0;
+    for (const auto& [level, rows] : gemsData.items())
+        longest = std::max(longest, rows.size());
+    EXPECT_GT(longest, 0u);
+    EXPECT_LE(longest, static_cast<size_t>(scenes::LEVEL_UNLOCK_ROWS));
+}
+
 namespace
 {
 
@@ -152,7 +163,8 @@ std::set<std::string> TextIdsOfTheSources()
             std::ifstream in(entry.path());
             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m)
-                ids.insert((*m)[1]);
+                if (!(*m)[1].str().ends_with('_'))  // the prefix of a family of ids completed at run time
+                    ids.insert((*m)[1]);
             for (std::sregex_iterator m(text.begin(), text.end(), englishOnly), end; m != end; ++m)
             {
                 std::string id = "IDS_" + (*m)[1].str();

@@ -435,7 +435,8 @@ TEST_F(KoiScreens, GiftRefusalsThroughTheScreen)
     Data().GetFish(1)->SVR_xp(std::to_string(GeneticsClass::MinXpFromLevel(3) + 1));
     Tap(Details().GiftButton);
     EXPECT_EQ(Answer(1), "You need to connect to Facebook to gift koi. Connect now?");
-    EXPECT_TRUE(FacebookClass::Obj()->Connecting());
+    // Yes starts the sign-in, which the desktop network may already have answered.
+    EXPECT_TRUE(FacebookClass::Obj()->Connecting() || FacebookClass::Obj()->Connected());
 }
 
 TEST_F(KoiScreens, LevelUpHintOpensTheDetailsOfThePondKoi)

@@ -17,6 +17,8 @@ bool Applied(const standin::Server& inServer, const std::string& inAction)
 
 TEST_F(StartUpGame, TheQuitDeliversItsSessionThroughServerFaults)
 {
+    // When the held reply of the tick in flight is let go, in game seconds of the wait.
+    constexpr double RELEASE_AT = 2.2;
     struct Case
     {
         const char* name;
@@ -44,7 +46,7 @@ TEST_F(StartUpGame, TheQuitDeliversItsSessionThroughServerFaults)
          // Its reply comes late in the wait: a second's spacing after it would miss the end.
          [this](double inSeconds)
          {
-             if (inSeconds >= 2.2)
+             if (inSeconds >= RELEASE_AT)
                  server->Release();
          }},
         {"the quit's tick fails once",
@@ -69,6 +71,14 @@ TEST_F(StartUpGame, TheQuitDeliversItsSessionThroughServerFaults)
                 c.during(waited);
             Step();
             waited += FRAME;
+            // The executable's frames take real time while loopback answers: here frames are instant, so a
+            // loaded machine would let the wait's game time run out first. Only the held reply may stay out.
+            const bool holding = c.during && waited < RELEASE_AT;
+            for (int spin = 0; !holding && spin < 200 && http->ActiveCount() > 0; ++spin)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                http->Pump();
+            }
         }
         EXPECT_FALSE(GameStartUp::QuitFlushPending()) << Describe();
         EXPECT_TRUE(Applied(*server, action)) << Describe();

@@ -120,17 +120,21 @@ TEST_F(StandinCommands, EveryCommandReachesTheStandinAndItsAnswerTheClient)
 
     client->UpdateServerFriendsDataAdd("77");
     ASSERT_TRUE(Sent("UpdateServerFriendsData"));
-    EXPECT_EQ(Reply("UpdateServerFriendsData", "friends_uid"), kFriend);
-    client->UpdateServerFriendsDataRemove(kFriend);
+    const std::string friendUid = server->Player(kFriend)->publicUid;
+    EXPECT_EQ(Reply("UpdateServerFriendsData", "friends_uid"), friendUid);
+    EXPECT_EQ(server->Player(kDevice)->friends, std::vector<std::string>{friendUid});
+    client->UpdateServerFriendsDataRemove(friendUid);
     ASSERT_TRUE(Sent("UpdateServerFriendsData"));
     EXPECT_EQ(Last("UpdateServerFriendsData").Field("var6"), "remove");
+    EXPECT_TRUE(server->Player(kFriend)->friends.empty()) << "a removal ends the friendship on both sides";
 
     client->SendGiftRequest("77", static_cast<uint32_t>(koi.fid));
     ASSERT_TRUE(Sent("SendGiftRequest"));
     EXPECT_EQ(Reply("SendGiftRequest", "result"), "ok");
     EXPECT_TRUE(server->Player(kDevice)->fish.empty());
     ASSERT_EQ(server->Player(kFriend)->inbox.size(), 1u);
-    EXPECT_EQ(standin::InboxItem::FromText(server->Player(kFriend)->inbox[0]).senderUid, kDevice);
+    EXPECT_EQ(standin::InboxItem::FromText(server->Player(kFriend)->inbox[0]).senderUid,
+              server->Player(kDevice)->publicUid);
 
     client->GetServerFriendsData();
     ASSERT_TRUE(Sent("GetServerFriendsData"));
@@ -149,7 +153,7 @@ TEST_F(StandinCommands, EveryCommandReachesTheStandinAndItsAnswerTheClient)
     ASSERT_TRUE(Sent("CommunicationsTick"));
     client->GetGamesMatchingSocialIDs();
     ASSERT_TRUE(Sent("GetGamesMatchingSocialIDs"));
-    EXPECT_EQ(Reply("GetGamesMatchingSocialIDs", "list").rfind(std::string(kFriend) + "^", 0), 0u);
+    EXPECT_EQ(Reply("GetGamesMatchingSocialIDs", "list").rfind(friendUid + "^", 0), 0u);
 
     client->SendSupportMessage("me@example.org", "Help, mon koi!");
     ASSERT_TRUE(Sent("SendSupportMessage", false));
@@ -165,8 +169,12 @@ TEST_F(StandinCommands, EveryCommandReachesTheStandinAndItsAnswerTheClient)
     EXPECT_EQ(Last("ReportError").Field("var5"), "v=1.14.2, boom");
     EXPECT_EQ(Last("ReportError").Field("var10"), "warn");
 
-    // Taking over the friend's game brings its inbox, with the gift, to this device.
+    // A device id names no game to restore; taking over the friend's game, which shares the social id,
+    // brings its inbox, with the gift, to this device.
     client->RestoreGameOverExistingID(kFriend);
+    ASSERT_TRUE(Sent("RestoreGameOverExistingID"));
+    EXPECT_EQ(Reply("RestoreGameOverExistingID", "result"), "ok_gameNotFound");
+    client->RestoreGameOverExistingID(friendUid);
     ASSERT_TRUE(Sent("RestoreGameOverExistingID"));
     EXPECT_NE(Reply("RestoreGameOverExistingID", "seqReset"), "<none>");
     EXPECT_EQ(server->Player(kDevice)->inbox.size(), 1u);

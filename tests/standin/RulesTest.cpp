@@ -184,13 +184,45 @@ TEST_F(StandinRules, GiftsReachTheFriendsInboxAndGamesAreFoundBySocialId)
     const auto friendState = server.Player("friend");
     ASSERT_EQ(friendState->inbox.size(), 1u);
     const InboxItem gift = InboxItem::FromText(friendState->inbox[0]);
-    EXPECT_EQ(gift.senderUid, "giver");
+    // Others know the giver by its public uid, never by the device id that signs its requests.
+    EXPECT_EQ(gift.senderUid, server.Player("giver")->publicUid);
+    EXPECT_NE(gift.senderUid, "giver");
     EXPECT_EQ(gift.koi.giftCount, 1u);
     EXPECT_TRUE(server.Player("giver")->fish.empty());
     // Another device signed in with the same social id finds the friend's game.
     Tick(3, "[" + SessionJson(1, 0, 1, "[]", R"(["SET_FACEBOOK_ID|77"])") + "]", "giver");
     const auto found = Value(Command("GetGamesMatchingSocialIDs", {}, 4, "giver").body, "list");
-    EXPECT_EQ(found.rfind("friend^0^100^", 0), 0u) << found;
+    EXPECT_EQ(found.rfind(server.Player("friend")->publicUid + "^0^100^", 0), 0u) << found;
+}
+
+TEST_F(StandinRules, FriendsAreKeptOnBothSidesAndGamesAreRestoredOnlyBySharedSocialIds)
+{
+    Server& server = StartServer(Mode::Rules);
+    StartData(0, "deviceA");
+    StartData(0, "deviceB");
+    Tick(1, "[" + SessionJson(1, 0, 1, "[]", R"(["SET_FACEBOOK_ID|501"])") + "]", "deviceA");
+    const std::string a = server.Player("deviceA")->publicUid;
+    const std::string b = server.Player("deviceB")->publicUid;
+    const Pairs add{{"var4", ""}, {"var5", "501"}, {"var6", "add"}, {"clientVersion", "1.14.2"}};
+    EXPECT_EQ(Value(Command("UpdateServerFriendsData", add, 1, "deviceB").body, "friends_uid"), a);
+    const auto friends = nlohmann::json::parse(
+        Value(Command("GetServerFriendsData", {{"clientVersion", "1.14.2"}}, 2, "deviceB").body, "friends"));
+    EXPECT_EQ(friends, nlohmann::json::parse(R"([{"uid":")" + a + R"(","fbid":"501","score":0}])"));
+    EXPECT_EQ(Value(StartData(2, "deviceA").body, "friendsProfiles"), R"([{"Uid":")" + b + R"(","PlatformId":""}])");
+
+    // A third device signing in with A's social id is offered A's game in the tick's reply.
+    StartData(0, "deviceC");
+    const auto reply = Tick(1, "[" + SessionJson(1, 0, 1, "[]", R"(["SET_FACEBOOK_ID|501"])") + "]", "deviceC");
+    EXPECT_EQ(Value(reply.body, "SOCIAL_ID_UPDATE").rfind(a + "^", 0), 0u) << reply.body;
+    // B shares no social id with A: it cannot take A's game.
+    const Pairs restoreA{{"var4", a}};
+    EXPECT_EQ(Value(Command("RestoreGameOverExistingID", restoreA, 3, "deviceB").body, "result"), "ok_gameNotFound");
+    EXPECT_EQ(Value(Command("RestoreGameOverExistingID", restoreA, 2, "deviceC").body, "result"), "ok");
+
+    const Pairs remove{{"var4", a}, {"var5", ""}, {"var6", "remove"}, {"clientVersion", "1.14.2"}};
+    Command("UpdateServerFriendsData", remove, 4, "deviceB");
+    EXPECT_TRUE(server.Player("deviceA")->friends.empty());
+    EXPECT_TRUE(server.Player("deviceB")->friends.empty());
 }
 
 TEST_F(StandinRules, DamagedRecordIsPassedOver)

@@ -3,6 +3,7 @@
 #include "services/GameServicesClass.h"
 #include "state/GeneticsClass.h"
 #include "support/FakeAnalytics.h"
+#include "support/FakeSocial.h"
 
 namespace
 {
@@ -143,7 +144,8 @@ TEST_F(CollectionsTest, CollectorThresholdsAndDragons)
 
 TEST_F(CollectionsTest, Achievements)
 {
-    GameServicesClass::SignedIn("player");
+    test_support::SignInGames();
+    test_support::FakeGamesInPlace().reports.clear();
     Data().AddNewlyUnlockedAchievements(5, true);
     EXPECT_EQ(Data().Achievements(), 5);
     EXPECT_EQ(Data().GetAchievementsRecentlyUnlocked(), 5);
@@ -154,18 +156,17 @@ TEST_F(CollectionsTest, Achievements)
         logged.push_back(test_support::Flat(event).at(1));
     EXPECT_EQ(logged, (std::vector<std::string>{"First", "Third"}));
     std::vector<std::string> reports;
-    for (const auto& report : GameServicesClass::Reports())
-        reports.push_back(report.kind + " " + report.id);
-    EXPECT_EQ(reports, (std::vector<std::string>{"unlock gp0", "score lbDP", "unlock gp2"}));
+    reports = test_support::GamesReports();
+    EXPECT_EQ(reports, (std::vector<std::string>{"unlock gp0", "score lbDP 130", "unlock gp2"}));
 
     // Without rewards; bits past the games-service data are skipped with a silent error.
-    GameServicesClass::ClearReports();
+    test_support::FakeGamesInPlace().reports.clear();
     Data().ResetAchievementsRecentlyUnlocked();
     Data().AddNewlyUnlockedAchievements(static_cast<int32_t>(0x80000002u), false);
     EXPECT_EQ(Data().PremiumCurrency(), 123);
     EXPECT_EQ(Data().GetAchievementsRecentlyUnlocked(), static_cast<int32_t>(0x80000002u));
     EXPECT_EQ(Data().Achievements(), static_cast<int32_t>(0x80000007u));
-    EXPECT_TRUE(GameServicesClass::Reports().empty());  // the second achievement has no games-service id
+    EXPECT_TRUE(test_support::FakeGamesInPlace().reports.empty());  // the second achievement has no games-service id
     EXPECT_EQ(Errors(true),
               std::vector<std::string>{"AddNewlyUnlockedAchievements: GameServicesData has no achievement 31"});
 }

@@ -10,6 +10,7 @@
 #include "state/GameShopClass.h"
 #include "state/content/AssetBundleManager.h"
 #include "support/FakeAnalytics.h"
+#include "support/FakeSocial.h"
 
 namespace state_fixture
 {
@@ -115,8 +116,7 @@ StateTest::StateTest()
     AlertManager::DestroyAll();
     test_support::FakeAnalyticsInPlace().events.clear();
     FirebaseAnalyticsClass::Initialized(true);
-    GameServicesClass::SignedOut();
-    GameServicesClass::ClearReports();
+    test_support::ResetSocial();
     GameShopClass::cloneCommonPrice = -1;
     GameShopClass::cloneRarePrice = -1;
     harness.SetRealTime(100.0);
@@ -147,8 +147,7 @@ StateTest::~StateTest()
     AlertManager::DestroyAll();
     FirebaseAnalyticsClass::Initialized(false);
     test_support::FakeAnalyticsInPlace().events.clear();
-    GameServicesClass::SignedOut();
-    GameServicesClass::ClearReports();
+    test_support::ResetSocial();
 }
 
 void StateTest::Start(const URLVariables& inReply)

@@ -167,8 +167,11 @@ TEST_F(TickReplyTest, SocialIdUpdateOffersTheGames)
 {
     TickAndReply("SOCIAL_ID_UPDATE=");
     EXPECT_EQ(AlertManager::TopAlert(), nullptr);
-    TickAndReply("SOCIAL_ID_UPDATE=n55~f77");
-    EXPECT_EQ(game->RestorableGameList(), "n55~f77");
+    // Games played within the last 300 seconds, and records that do not parse, are not offered.
+    TickAndReply("SOCIAL_ID_UPDATE=n55^1^2^300~f77");
+    EXPECT_EQ(AlertManager::TopAlert(), nullptr);
+    TickAndReply("SOCIAL_ID_UPDATE=n55^1^2^301~f77");
+    EXPECT_EQ(game->RestorableGameList(), "n55^1^2^301~f77");
     ASSERT_NE(AlertManager::TopAlert(), nullptr);
     EXPECT_EQ(AlertManager::TopAlert()->Message(), "Would you like to restore your game?");
     EXPECT_EQ(AlertManager::TopAlert()->Title(), std::optional<std::string>("Game Found"));

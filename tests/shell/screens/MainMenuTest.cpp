@@ -12,6 +12,7 @@
 #include "shell/ui/ShellUiFixture.h"
 #include "state/GameDataClass.h"
 #include "state/server/URLVariables.h"
+#include "support/FakeSocial.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -24,8 +25,7 @@ protected:
     MainMenuTest()
     {
         lib::locale::Loc::ResetForTests("en");
-        FacebookClass::Obj()->Disconnect();
-        GameServicesClass::SignedOut();
+        test_support::ResetSocial();
         engine::SceneObject* cameraObject = engine::SceneObject::Create("Main Camera");
         cameraObject->AddComponent<engine::Camera>()->orthographicSize = 380.0f;
         menu = scenes::BuildMainMenu(screenCanvas->transform(), cameraObject->transform());
@@ -35,7 +35,7 @@ protected:
     ~MainMenuTest() override
     {
         FacebookClass::Obj()->Disconnect();
-        GameServicesClass::SignedOut();
+        test_support::SignOutGames();
     }
 
     // Start data with inEggs eggs, of which the first inReady have long finished incubating.
@@ -137,19 +137,20 @@ TEST_F(MainMenuTest, RankingButtonInEachSocialState)
         SCOPED_TRACE(c.name);
         // The menu hears the sign-ins and sign-outs as they happen.
         FacebookClass::Obj()->Disconnect();
-        GameServicesClass::SignedOut();
+        test_support::SignOutGames();
         if (c.facebook)
-            FacebookClass::Obj()->LogInAnswered(true);
+            test_support::SignInSocial();
         if (c.gamesService)
-            GameServicesClass::SignedIn("player");
+            test_support::SignInGames();
         EXPECT_EQ(menu->_gpgRankingButton->gameObject()->activeSelf(), c.gpgButton);
         EXPECT_EQ(menu->_normalRankingButton->gameObject()->activeSelf(), !c.gpgButton);
 
-        const int leaderboards = GameServicesClass::LeaderboardsShown();
+        const size_t leaderboards = test_support::FakeGamesInPlace().script.Count("ShowLeaderboards");
         (c.gpgButton ? menu->_gpgRankingButton : menu->_normalRankingButton)->Press();
         harness.Steps(30);
         const std::string outcome = c.outcome;
-        EXPECT_EQ(GameServicesClass::LeaderboardsShown(), leaderboards + (outcome == "leaderboard"));
+        EXPECT_EQ(test_support::FakeGamesInPlace().script.Count("ShowLeaderboards"),
+                  leaderboards + (outcome == "leaderboard"));
         EXPECT_EQ(StackNames().back(), outcome == "ranking" ? "Screen_Ranking" : "Screen_MainMenu");
         const auto alerts = AlertManager::OpenAlerts();
         ASSERT_EQ(alerts.size(), outcome == "alert" ? 1u : 0u);

@@ -268,7 +268,7 @@ TEST_F(InfoPanelTest, AnEggReadyOnItsOwnDetailsScreenShowsNoPanel)
     data.EVENT_EGG_READY.Invoke(&data);
     auto* panel = panels->GetFirstInfoPanelOfType<InfoPanelEggReadyClass>();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->EggId(), ready);
+    EXPECT_EQ(panel->ReadyEggId(), ready);
     EXPECT_EQ(AudioClass::Played().back(), "Ondu_UI_NewEgg");
 }
 

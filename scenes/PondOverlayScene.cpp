@@ -1,0 +1,127 @@
+#include "scenes/PondOverlayScene.h"
+
+#include "engine/ui/Widgets.h"
+#include "popups/GemCraftingButtonControllerClass.h"
+#include "popups/HeaderDragonPointsClass.h"
+#include "popups/HeaderPremiumCurrencyClass.h"
+#include "popups/HeaderPreyHintClass.h"
+#include "popups/HeaderWifiIconClass.h"
+#include "scenes/SceneLayout.h"
+#include "screens/ScreenPondClass.h"
+#include "shell/GameController.h"
+#include "shell/ui/RippleButtonClass.h"
+#include "state/content/AssetBundleManager.h"
+
+namespace scenes
+{
+namespace
+{
+using AssetBundles::AssetBundleManager;
+
+constexpr float kGemButtonSize = 96.0f;
+constexpr float kInfoButtonSize = 66.0f;
+
+engine::Image* SpriteImage(engine::SceneObject* inObject, const char* inArchive, const char* inSprite)
+{
+    auto* image = inObject->AddComponent<engine::Image>();
+    image->sprite = AssetBundleManager::LoadSprite(inArchive, inSprite, true);
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+    return image;
+}
+
+void BuildGemButton(engine::Transform* inScreen)
+{
+    // A direct child of the screen: the energy balls fly in the screen's coordinates to its position.
+    engine::SceneObject* object =
+        SizedBox("GemButton", inScreen, {1.0f, 0.0f}, {-90.0f, 90.0f}, {kGemButtonSize, kGemButtonSize});
+    engine::Image* image = SpriteImage(object, "qxpond", "Symbol1on");
+    image->raycastTarget = true;
+    auto* button = object->AddComponent<engine::Button>();
+    object->AddComponent<RippleButtonClass>();
+    auto* controller = object->AddComponent<GemCraftingButtonControllerClass>();
+    button->onClick.AddListener([controller]() { controller->GemButtonTriggered(); });
+}
+
+void BuildInfoButton(engine::Transform* inScreen, ScreenPondClass& ioScreen)
+{
+    engine::SceneObject* object =
+        SizedBox("InfoButton", inScreen, {0.0f, 0.0f}, {60.0f, 60.0f}, {kInfoButtonSize, kInfoButtonSize});
+    FillImage(object, {0.05f, 0.2f, 0.27f, 0.92f});
+    LabelText(AnchoredBox("Label", object->transform(), {0, 0}, {1, 1}), 34, {1.0f, 0.86f, 0.5f, 1.0f},
+              engine::FontStyle::Bold)
+        ->text("i");
+    ioScreen._infoButton = object->AddComponent<engine::Button>();
+
+    // Above the button; panels stack upwards from its bottom row.
+    engine::SceneObject* holder = engine::SceneObject::CreateUI("InfoPanelHolder", inScreen);
+    engine::RectTransform* rect = RectOf(holder);
+    rect->anchorMin({0.0f, 0.0f});
+    rect->anchorMax({0.0f, 0.0f});
+    rect->pivot({0.0f, 0.0f});
+    rect->anchoredPosition({28.0f, 100.0f + InfoPanelClass::PANEL_HEIGHT});
+    rect->sizeDelta({InfoPanelClass::PANEL_WIDTH, 0.0f});
+    ioScreen._infoPanelHolder = holder;
+}
+
+void BuildPreyHint(engine::Transform* inHeader)
+{
+    engine::SceneObject* object = SizedBox("PreyHint", inHeader, {0.5f, 0.5f}, {0.0f, 0.0f}, {260.0f, 64.0f});
+    auto* hint = object->AddComponent<HeaderPreyHintClass>();
+    engine::SceneObject* icon = SizedBox("PreyIcon", object->transform(), {0.5f, 0.5f}, {-50.0f, 0.0f}, {56, 56});
+    hint->_preyIcon = SpriteImage(icon, "qxassets", "header-prey-Tadpole");
+    hint->_preyLabel = LabelText(SizedBox("PreyLabel", object->transform(), {0.5f, 0.5f}, {40.0f, 0.0f}, {110, 56}), 28,
+                                 {1, 1, 1, 1}, engine::FontStyle::Bold);
+    hint->_gameNameLabel = LabelText(AnchoredBox("GameName", object->transform(), {0, 0}, {1, 1}), 30,
+                                     {1.0f, 0.86f, 0.5f, 1.0f}, engine::FontStyle::Bold);
+    hint->_gameNameLabel->text("Kelpo");
+}
+
+HeaderPremiumCurrencyClass* BuildPearlBox(engine::Transform* inHeader)
+{
+    engine::SceneObject* object = SizedBox("pearlBox", inHeader, {1.0f, 0.5f}, {-250.0f, 0.0f}, {150.0f, 56.0f});
+    FillImage(object, {0.0f, 0.0f, 0.0f, 0.35f});
+    object->AddComponent<engine::Button>();
+    auto* box = object->AddComponent<HeaderPremiumCurrencyClass>();
+    box->_icon =
+        SpriteImage(SizedBox("Image", object->transform(), {0.0f, 0.5f}, {26.0f, 0.0f}, {40, 40}), "qxassets", "pearl");
+    box->_label = LabelText(SizedBox("Label", object->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {70, 50}), 26,
+                            {1, 1, 1, 1}, engine::FontStyle::Bold);
+    engine::SceneObject* plus = SizedBox("Plus", object->transform(), {1.0f, 0.5f}, {-22.0f, 0.0f}, {32, 32});
+    box->_plusButton = FillImage(plus, {0.35f, 0.8f, 0.35f, 1.0f});
+    box->_plusButton->raycastTarget = false;
+    LabelText(AnchoredBox("Sign", plus->transform(), {0, 0}, {1, 1}), 26, {1, 1, 1, 1}, engine::FontStyle::Bold)
+        ->text("+");
+    engine::SceneObject* wifi = SizedBox("WifiIcon", object->transform(), {1.0f, 0.5f}, {-22.0f, 0.0f}, {32, 32});
+    auto* icon = wifi->AddComponent<HeaderWifiIconClass>();
+    icon->_icon = SpriteImage(wifi, "qxassets", "wifi-off");
+    return box;
+}
+
+HeaderDragonPointsClass* BuildDragonPointsBox(engine::Transform* inHeader)
+{
+    engine::SceneObject* object = SizedBox("dragonPointsBox", inHeader, {1.0f, 0.5f}, {-410.0f, 0.0f}, {150.0f, 56.0f});
+    FillImage(object, {0.0f, 0.0f, 0.0f, 0.35f})->raycastTarget = false;
+    auto* box = object->AddComponent<HeaderDragonPointsClass>();
+    SpriteImage(SizedBox("Image", object->transform(), {0.0f, 0.5f}, {26.0f, 0.0f}, {40, 40}), "qxassets",
+                "dragonPoints");
+    box->_label = LabelText(SizedBox("Label", object->transform(), {0.5f, 0.5f}, {14.0f, 0.0f}, {90, 50}), 26,
+                            {1, 1, 1, 1}, engine::FontStyle::Bold);
+    return box;
+}
+}  // namespace
+
+void BuildPondOverlay(engine::Transform* inScreen, ScreenPondClass& ioScreen)
+{
+    BuildGemButton(inScreen);
+    BuildInfoButton(inScreen, ioScreen);
+}
+
+void BuildPondHeaderWidgets(engine::Transform* inHeader, ScreenPondClass& ioScreen)
+{
+    BuildPreyHint(inHeader);
+    ioScreen._pearlBox = BuildPearlBox(inHeader);
+    ioScreen._dragonPointsBox = BuildDragonPointsBox(inHeader);
+}
+
+}  // namespace scenes
