@@ -38,8 +38,9 @@ struct AudioClip
 {
     std::string name;
     float length = 0;  // seconds
-    // Interleaved samples in -1..1; absent when only the length is known.
-    std::optional<std::vector<float>> samples;
+    // Interleaved 16-bit samples, as the archive carries them (the mixer scales them to -1..1 as it
+    // reads, so a clip is held once and at half the size of floats); absent when only the length is known.
+    std::optional<std::vector<std::int16_t>> samples;
     int channels = 1;
     int frequency = 44100;
 };

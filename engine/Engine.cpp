@@ -13,7 +13,7 @@ Engine::Engine() : _systems(std::make_unique<Systems>())
     main->_loaded = true;
     _active = main.get();
     _scenes.push_back(std::move(main));
-    sCurrent = this;
+    SetCurrent(this);
 }
 
 Engine::~Engine()
@@ -21,7 +21,7 @@ Engine::~Engine()
     // Tear down like an unload of every scene, so that OnDisable and OnDestroy run (components clear
     // their static instances there); the facades point at this engine meanwhile.
     Engine* previous = sCurrent;
-    sCurrent = this;
+    SetCurrent(this);
     _sceneOps.clear();
     for (auto& s : _scenes)
         UnloadRoots(s.get());
@@ -37,7 +37,7 @@ Engine::~Engine()
             c->life()->alive = false;
     }
     _objects.clear();
-    sCurrent = previous == this ? nullptr : previous;
+    SetCurrent(previous == this ? nullptr : previous);
 }
 
 void Engine::ThrowNoCurrentEngine()
@@ -47,7 +47,7 @@ void Engine::ThrowNoCurrentEngine()
 
 void Engine::MakeCurrent()
 {
-    sCurrent = this;
+    SetCurrent(this);
 }
 
 void Engine::CompactLists()
@@ -56,6 +56,12 @@ void Engine::CompactLists()
     {
         _behaviours.erase(std::remove(_behaviours.begin(), _behaviours.end(), nullptr), _behaviours.end());
         _behavioursHaveHoles = false;
+    }
+    if (_updatersHaveHoles)
+    {
+        _updaters.erase(std::remove(_updaters.begin(), _updaters.end(), nullptr), _updaters.end());
+        _lateUpdaters.erase(std::remove(_lateUpdaters.begin(), _lateUpdaters.end(), nullptr), _lateUpdaters.end());
+        _updatersHaveHoles = false;
     }
     _startQueue.erase(std::remove_if(_startQueue.begin(), _startQueue.end(),
                                      [](Behaviour* b) { return b == nullptr || b->_started; }),
@@ -94,11 +100,18 @@ void Engine::Step(double dtSeconds)
                                      [](Behaviour* b) { return b == nullptr || b->_started; }),
                       _startQueue.end());
 
-    for (std::size_t i = 0, n = _behaviours.size(); i < n; ++i)
+    for (std::size_t i = 0, n = _updaters.size(); i < n; ++i)
     {
-        Behaviour* b = _behaviours[i];
+        Behaviour* b = _updaters[i];
         if (b && b->_started && b->_enableCalled)
+        {
             Call(b, "Update", [&] { b->Update(); });
+            if (!b->_hasUpdate)
+            {
+                _updaters[i] = nullptr;
+                _updatersHaveHoles = true;
+            }
+        }
     }
 
     for (std::size_t i = 0, n = _routines.size(); i < n; ++i)
@@ -122,11 +135,18 @@ void Engine::Step(double dtSeconds)
     }
     _systems->Animate(*this);
 
-    for (std::size_t i = 0, n = _behaviours.size(); i < n; ++i)
+    for (std::size_t i = 0, n = _lateUpdaters.size(); i < n; ++i)
     {
-        Behaviour* b = _behaviours[i];
+        Behaviour* b = _lateUpdaters[i];
         if (b && b->_started && b->_enableCalled)
+        {
             Call(b, "LateUpdate", [&] { b->LateUpdate(); });
+            if (!b->_hasLateUpdate)
+            {
+                _lateUpdaters[i] = nullptr;
+                _updatersHaveHoles = true;
+            }
+        }
     }
     _systems->Simulate(*this);
 

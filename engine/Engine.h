@@ -96,6 +96,11 @@ public:
 private:
     [[noreturn]] static void ThrowNoCurrentEngine();
     // Read on every facade call (Time, Screen, ...), so kept where the compiler can inline it.
+    static void SetCurrent(Engine* engine)
+    {
+        sCurrent = engine;
+        Time::sClock = engine ? &engine->_clock : nullptr;
+    }
     inline static Engine* sCurrent = nullptr;
 
     friend class SceneObject;
@@ -166,6 +171,10 @@ private:
     std::vector<std::unique_ptr<SceneObject>> _objects;
     std::vector<Behaviour*> _behaviours;  // creation order; null once destroyed
     bool _behavioursHaveHoles = false;
+    // The behaviours to call each frame, in creation order; one leaves its list (null until the lists are
+    // compacted) once it shows that it has no Update or LateUpdate of its own.
+    std::vector<Behaviour*> _updaters, _lateUpdaters;
+    bool _updatersHaveHoles = false;
     std::vector<Behaviour*> _startQueue;
     std::vector<std::shared_ptr<detail::RoutineState>> _routines;  // start order
     std::vector<Ref<SceneObject>> _destroyObjects;

@@ -17,10 +17,6 @@ Object::~Object()
     _life->alive = false;
 }
 
-Transform* Component::transform() const
-{
-    return _gameObject->transform();
-}
 const std::string& Component::name() const
 {
     return _gameObject->name();
@@ -140,6 +136,7 @@ SceneObject* Engine::NewObject(std::string name, Transform* parent, bool rect)
     SceneObject* o = owned.get();
     std::unique_ptr<Transform> t = rect ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
     t->_gameObject = o;
+    t->_transform = t.get();
     o->_transform = t.get();
     o->_components.push_back(std::move(t));
     o->_registryIndex = _objects.size();
@@ -169,6 +166,7 @@ void Engine::Attach(SceneObject* o, std::unique_ptr<Component> c)
 {
     Component* raw = c.get();
     raw->_gameObject = o;
+    raw->_transform = o->_transform;
     o->_components.push_back(std::move(c));
     if (UIPart part = raw->uiPart(); part != UIPart::None)
         o->_uiComponents.push_back({part, raw});
@@ -176,6 +174,8 @@ void Engine::Attach(SceneObject* o, std::unique_ptr<Component> c)
     if (!b)
         return;
     _behaviours.push_back(b);
+    _updaters.push_back(b);
+    _lateUpdaters.push_back(b);
     if (_buildDepth > 0)
     {
         _buildTouched.push_back(o);
@@ -277,6 +277,11 @@ void Engine::ForgetComponent(Component* c)
         if (it != _behaviours.end())
             *it = nullptr;
         _behavioursHaveHoles = true;
+        if (b->_hasUpdate)
+            std::replace(_updaters.begin(), _updaters.end(), b, static_cast<Behaviour*>(nullptr));
+        if (b->_hasLateUpdate)
+            std::replace(_lateUpdaters.begin(), _lateUpdaters.end(), b, static_cast<Behaviour*>(nullptr));
+        _updatersHaveHoles = true;
         for (auto& q : _startQueue)
             if (q == b)
                 q = nullptr;

@@ -33,7 +33,9 @@ class Component : public Object
 public:
     SceneObject* gameObject() const { return _gameObject; }
     virtual UIPart uiPart() const { return UIPart::None; }
-    Transform* transform() const;
+    // Kept when the component is attached (an object's transform never changes), so that a behaviour's
+    // Update reaches its transform without going through its object.
+    Transform* transform() const { return _transform; }
     const std::string& name() const;
 
     template <class T>
@@ -56,6 +58,7 @@ private:
     friend class SceneObject;
     friend class Engine;
     SceneObject* _gameObject = nullptr;
+    Transform* _transform = nullptr;
     bool _destroyRequested = false;
 };
 
@@ -72,8 +75,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // Left as they are, these tell the engine that the behaviour has none, and it stops calling them.
+    virtual void Update() { _hasUpdate = false; }
+    virtual void LateUpdate() { _hasLateUpdate = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -92,6 +96,8 @@ private:
     bool _started = false;
     bool _enableCalled = false;
     bool _startQueued = false;
+    bool _hasUpdate = true;
+    bool _hasLateUpdate = true;
 };
 
 class SceneObject final : public Object

@@ -109,9 +109,10 @@ float Time::time()
 {
     return static_cast<float>(double(C().timeMicros()) / 1e6);
 }
-float Time::deltaTime()
+void Time::ThrowNoClock()
 {
-    return C().deltaSeconds();
+    Engine::Required();
+    throw EngineError("no current engine");
 }
 float Time::unscaledTime()
 {

@@ -58,7 +58,8 @@ class Time
 {
 public:
     static float time();
-    static float deltaTime();
+    // Read by every mover every frame, so it reaches the clock without a call.
+    static float deltaTime() { return CurrentClock().deltaSeconds(); }
     static float unscaledTime();
     static float unscaledDeltaTime();
     static double timeAsDouble();
@@ -73,6 +74,17 @@ public:
     static float realtimeSinceStartup();
     static double realtimeSinceStartupAsDouble();
     static std::int64_t realtimeMicros();
+
+private:
+    friend class Engine;
+    static const Clock& CurrentClock()
+    {
+        if (!sClock) [[unlikely]]
+            ThrowNoClock();
+        return *sClock;
+    }
+    [[noreturn]] static void ThrowNoClock();
+    inline static const Clock* sClock = nullptr;  // the current engine's, set with it
 };
 
 }  // namespace engine

@@ -269,4 +269,14 @@ void RectTransform::localPosition(Vector3 value)
     _localPosition.z = value.z;
 }
 
+Vector3 Transform::RectLocalPosition() const
+{
+    return static_cast<const RectTransform*>(this)->localPosition();
+}
+
+void Transform::RectLocalPosition(Vector3 value)
+{
+    static_cast<RectTransform*>(this)->localPosition(value);
+}
+
 }  // namespace engine

@@ -15,8 +15,15 @@ class Transform : public Component
 public:
     Transform() = default;
 
-    virtual Vector3 localPosition() const { return _localPosition; }
-    virtual void localPosition(Vector3 value) { _localPosition = value; }
+    // A RectTransform's comes from its anchored layout; a plain one is read without a call.
+    Vector3 localPosition() const { return _isRect ? RectLocalPosition() : _localPosition; }
+    void localPosition(Vector3 value)
+    {
+        if (_isRect)
+            RectLocalPosition(value);
+        else
+            _localPosition = value;
+    }
     Quaternion localRotation() const { return _localRotation; }
     void localRotation(Quaternion value) { _localRotation = value; }
     Vector3 localEulerAngles() const { return _localRotation.eulerAngles(); }
@@ -66,6 +73,8 @@ private:
     friend class Engine;
     friend class SceneObject;
     static std::vector<SceneObject*>* SiblingRoots(const Transform* t);
+    Vector3 RectLocalPosition() const;
+    void RectLocalPosition(Vector3 value);
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
 };
@@ -105,8 +114,8 @@ public:
     Rect rect() const;
     void SetSizeWithCurrentAnchors(Axis axis, float size);
 
-    Vector3 localPosition() const override;
-    void localPosition(Vector3 value) override;
+    Vector3 localPosition() const;
+    void localPosition(Vector3 value);
 
     // Some rectangle's shape or some transform's parent changed: every cached rectangle is worked out
     // anew when next read.

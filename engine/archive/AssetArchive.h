@@ -46,6 +46,13 @@ public:
         return entry ? &std::get<T>(entry->data) : nullptr;
     }
 
+    // An entry's payload, for the bundle to move its pixels or samples into the asset it makes of them, so
+    // that they are held once; the entry keeps its sizes and names.
+    Payload& PayloadToHandOver(const Entry& inEntry)
+    {
+        return _entries[static_cast<std::size_t>(&inEntry - _entries.data())].data;
+    }
+
     // Indices into Entries() of every asset of a type, in index order.
     std::vector<std::size_t> IndicesOf(AssetType inType) const;
 

@@ -36,10 +36,9 @@ AssetBundle::AssetBundle(std::shared_ptr<AssetArchive> inArchive) : _archive(std
 {
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(const std::vector<std::uint8_t>& inBytes,
-                                                         std::string* outError)
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_t> inBytes, std::string* outError)
 {
-    ArchiveLoadOperation read(inBytes, SIZE_MAX);
+    ArchiveLoadOperation read(std::move(inBytes), SIZE_MAX);
     read.Finish();
     if (outError)
         *outError = read.Error();
@@ -67,11 +66,14 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const
 namespace
 {
 
-std::optional<std::vector<std::uint8_t>> Pixels(const std::vector<std::uint8_t>& inRgba)
+// Takes the archive's pixels: the asset made of them is kept by the bundle, so none need stay behind.
+std::optional<std::vector<std::uint8_t>> TakePixels(std::vector<std::uint8_t>& inRgba)
 {
     if (inRgba.empty())
         return std::nullopt;
-    return inRgba;
+    std::optional<std::vector<std::uint8_t>> out(std::move(inRgba));
+    inRgba = {};
+    return out;
 }
 
 }  // namespace
@@ -88,18 +90,19 @@ std::shared_ptr<void> AssetBundle::Make(const AssetArchive::Entry& inEntry)
     if (auto it = _made.find(key); it != _made.end())
         return it->second;
     std::shared_ptr<void> made;
+    AssetArchive::Payload& payload = _archive->PayloadToHandOver(inEntry);
     switch (inEntry.type)
     {
     case AssetType::Texture:
     {
-        const auto& t = std::get<TextureData>(inEntry.data);
+        auto& t = std::get<TextureData>(payload);
         made = std::make_shared<Texture>(
-            Texture{inEntry.name, static_cast<int>(t.width), static_cast<int>(t.height), Pixels(t.rgba)});
+            Texture{inEntry.name, static_cast<int>(t.width), static_cast<int>(t.height), TakePixels(t.rgba)});
         break;
     }
     case AssetType::Sprite:
     {
-        const auto& s = std::get<SpriteData>(inEntry.data);
+        auto& s = std::get<SpriteData>(payload);
         auto sprite = std::make_shared<Sprite>();
         sprite->name = inEntry.name;
         // A sprite of a sheet draws from the sheet's texture; any other from a texture of its own pixels.
@@ -107,7 +110,7 @@ std::shared_ptr<void> AssetBundle::Make(const AssetArchive::Entry& inEntry)
             sprite->texture = SheetTexture(s.sheet);
         if (!sprite->texture)
             sprite->texture = std::make_shared<Texture>(
-                Texture{inEntry.name, static_cast<int>(s.width), static_cast<int>(s.height), Pixels(s.rgba)});
+                Texture{inEntry.name, static_cast<int>(s.width), static_cast<int>(s.height), TakePixels(s.rgba)});
         sprite->rect = Rect(0.0f, 0.0f, static_cast<float>(s.width), static_cast<float>(s.height));
         sprite->pivot = Vector2(s.pivotX, s.pivotY);
         sprite->pixelsPerUnit = s.pixelsPerUnit;
@@ -117,18 +120,16 @@ std::shared_ptr<void> AssetBundle::Make(const AssetArchive::Entry& inEntry)
     }
     case AssetType::SoundClip:
     {
-        const auto& c = std::get<SoundClipData>(inEntry.data);
+        auto& c = std::get<SoundClipData>(payload);
         auto clip = std::make_shared<AudioClip>();
         clip->name = inEntry.name;
         clip->length = c.lengthSeconds;
         if (!c.samples.empty())
         {
-            std::vector<float> samples(c.samples.size());
-            for (std::size_t i = 0; i < samples.size(); ++i)
-                samples[i] = static_cast<float>(c.samples[i]) / 32768.0f;
-            clip->samples = std::move(samples);
             clip->channels = c.channels;
             clip->frequency = static_cast<int>(c.sampleRate);
+            clip->samples = std::move(c.samples);
+            c.samples = {};
         }
         made = clip;
         break;

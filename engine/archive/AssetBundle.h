@@ -115,8 +115,9 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle>
 public:
     explicit AssetBundle(std::shared_ptr<AssetArchive> inArchive);
 
-    // Reads a whole archive at once: none and the error text when it is damaged.
-    static std::shared_ptr<AssetBundle> LoadFromMemory(const std::vector<std::uint8_t>& inBytes,
+    // Reads a whole archive at once: none and the error text when it is damaged. The bytes are taken, so a
+    // caller done with them moves them in rather than holding a second copy while the archive is read.
+    static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<std::uint8_t> inBytes,
                                                        std::string* outError = nullptr);
     static std::shared_ptr<AssetBundleCreateRequest> LoadFromMemoryAsync(std::vector<std::uint8_t> inBytes);
 

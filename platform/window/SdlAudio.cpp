@@ -10,6 +10,12 @@
 namespace window
 {
 
+namespace
+{
+// Clips keep their 16-bit samples; this brings them to -1..1 as they are mixed.
+constexpr float kSampleScale = 1.0f / 32768.0f;
+}  // namespace
+
 SdlAudio::SdlAudio(bool withDevice)
 {
     if (!withDevice)
@@ -130,7 +136,7 @@ void SdlAudio::MixInto(float* out, int frames)
     {
         if (!voice.playing || !voice.clip || voice.volume <= 0)
             continue;
-        const std::vector<float>& samples = *voice.clip->samples;
+        const std::vector<std::int16_t>& samples = *voice.clip->samples;
         const int channels = voice.clip->channels;
         const auto length = static_cast<double>(samples.size() / static_cast<std::size_t>(channels));
         if (length < 1)
@@ -155,8 +161,9 @@ void SdlAudio::MixInto(float* out, int frames)
             for (int c = 0; c < 2; ++c)
             {
                 const int from = channels == 2 ? c : 0;
-                const float a = samples[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(from)];
-                const float b = samples[j * static_cast<std::size_t>(channels) + static_cast<std::size_t>(from)];
+                const auto side = static_cast<std::size_t>(from);
+                const float a = kSampleScale * samples[i * static_cast<std::size_t>(channels) + side];
+                const float b = kSampleScale * samples[j * static_cast<std::size_t>(channels) + side];
                 out[f * 2 + c] += (a + (b - a) * t) * voice.volume;
             }
             voice.position += voice.step;

@@ -58,7 +58,7 @@ std::shared_ptr<AssetBundle> AssetBundleManager::ReadPackaged(const std::string&
         outError = "Cannot read asset bundle " + path;
         return nullptr;
     }
-    auto bundle = AssetBundle::LoadFromMemory(*bytes, &outError);
+    auto bundle = AssetBundle::LoadFromMemory(std::move(*bytes), &outError);
     if (!bundle)
     {
         outError = "Cannot load asset bundle " + path + ": " + outError;
@@ -105,7 +105,7 @@ engine::Routine AssetBundleManager::LoadMultipleAssetBundles(std::vector<std::st
                                    [path = GetVariantLoadPath(name)]() -> std::shared_ptr<AssetBundle>
                                    {
                                        auto bytes = platform::Files::ReadBytes(path);
-                                       return bytes ? AssetBundle::LoadFromMemory(*bytes) : nullptr;
+                                       return bytes ? AssetBundle::LoadFromMemory(std::move(*bytes)) : nullptr;
                                    }));
     std::vector<bool> registered(loads.size(), false);
     for (std::size_t left = loads.size(); left > 0;)

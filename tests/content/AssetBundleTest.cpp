@@ -3,6 +3,7 @@
 #include "engine/archive/ArchiveWriter.h"
 #include "engine/archive/AssetBundle.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 using namespace engine::archive;
@@ -50,7 +51,7 @@ TEST(AssetBundle, MakesEngineAssetsOnceAndSharesThem)
     auto tap = bundle->LoadAsset<engine::AudioClip>("tap");
     EXPECT_EQ(tap->length, 0.5f);
     EXPECT_EQ(tap->frequency, 8000);
-    EXPECT_EQ(*tap->samples, (std::vector<float>{0.5f, -1.0f}));
+    EXPECT_EQ(*tap->samples, (std::vector<std::int16_t>{16384, -32768}));
     EXPECT_EQ(bundle->LoadAsset<TemplateAsset>("Koi")->factory, "KoiFactory");
     EXPECT_EQ(bundle->LoadAsset<SceneAsset>("main")->builder, "mainBuilder");
 
@@ -59,6 +60,37 @@ TEST(AssetBundle, MakesEngineAssetsOnceAndSharesThem)
     EXPECT_TRUE(bundle->Contains("Koi"));
     EXPECT_EQ(bundle->LoadAllAssets<engine::Sprite>().size(), 2u);
     EXPECT_EQ(bundle->SpritesOfSheet("sheet"), std::vector<std::shared_ptr<engine::Sprite>>{cut});
+}
+
+TEST(AssetBundle, PixelsAndSamplesMoveToTheAssetsMadeOfThem)
+{
+    auto bundle = AssetBundle::LoadFromMemory(Bundle());
+    const AssetArchive& archive = bundle->archive();
+    auto sheet = bundle->LoadAsset<engine::Texture>("sheet");
+    auto own = bundle->LoadAsset<engine::Sprite>("own");
+    auto tap = bundle->LoadAsset<engine::AudioClip>("tap");
+    // The archive keeps only what describes them.
+    EXPECT_TRUE(archive.Find<TextureData>("sheet")->rgba.empty());
+    EXPECT_EQ(archive.Find<TextureData>("sheet")->width, 2u);
+    EXPECT_TRUE(archive.Find<SpriteData>("own")->rgba.empty());
+    EXPECT_TRUE(archive.Find<SoundClipData>("tap")->samples.empty());
+    EXPECT_EQ(archive.Find<SoundClipData>("tap")->sampleRate, 8000u);
+
+    // Asked for again, by name, by type or through a sheet, each is the asset that holds them.
+    const std::vector<std::uint8_t> sheetPixels{1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(bundle->LoadAsset<engine::Texture>("sheet"), sheet);
+    EXPECT_EQ(bundle->LoadAsset<engine::Sprite>("cut")->texture, sheet);
+    ASSERT_TRUE(sheet->pixels);
+    EXPECT_EQ(*sheet->pixels, sheetPixels);
+    EXPECT_EQ(bundle->LoadAllAssets<engine::Sprite>().back(), own);
+    ASSERT_TRUE(own->texture->pixels);
+    EXPECT_EQ(*own->texture->pixels, (std::vector<std::uint8_t>{9, 9, 9, 9}));
+    const auto clips = bundle->LoadAllAssets<engine::AudioClip>();
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0], tap);
+    ASSERT_TRUE(tap->samples);
+    EXPECT_EQ(tap->samples->size(), 2u);
+    EXPECT_EQ(tap->channels, 1);
 }
 
 TEST(AssetBundle, LoadsFromBytesOverFramesWithProgress)

@@ -34,6 +34,67 @@ TEST(Lifecycle, UpdatesRunInCreationOrderAcrossObjects)
     EXPECT_EQ(j.lines, (Lines{"c.Update", "p.Update", "c2.Update", "c.LateUpdate", "p.LateUpdate", "c2.LateUpdate"}));
 }
 
+namespace
+{
+// Behaviours with only one of the frame calls, or none.
+struct OnlyUpdate : Behaviour
+{
+    Journal* j = nullptr;
+    void Update() override { j->Add("only.Update"); }
+};
+struct OnlyLate : Behaviour
+{
+    Journal* j = nullptr;
+    void LateUpdate() override { j->Add("late.LateUpdate"); }
+};
+struct Quiet : Behaviour
+{
+};
+}  // namespace
+
+TEST(Lifecycle, BehavioursWithoutAFrameCallLeaveTheOthersInOrder)
+{
+    Journal j;
+    Harness h;
+    auto* o = SceneObject::Create("o");
+    AddRecorder(o, j, "a");
+    auto* quiet = o->AddComponent<Quiet>();
+    auto* late = o->AddComponent<OnlyLate>();
+    late->j = &j;
+    auto* only = o->AddComponent<OnlyUpdate>();
+    only->j = &j;
+    AddRecorder(o, j, "b");
+    const Lines all{"a.Update", "only.Update", "b.Update", "a.LateUpdate", "late.LateUpdate", "b.LateUpdate"};
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        j.Clear();
+        h.Step();
+        Lines want = all;
+        if (frame == 0)
+            want.insert(want.begin(), {"a.Start", "b.Start"});
+        EXPECT_EQ(j.lines, want) << "frame " << frame;
+    }
+
+    // Disabled and enabled again, a behaviour keeps its place.
+    late->enabled(false);
+    j.Clear();
+    h.Step();
+    EXPECT_EQ(j.lines, (Lines{"a.Update", "only.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+    late->enabled(true);
+    j.Clear();
+    h.Step();
+    EXPECT_EQ(j.lines, all);
+
+    // Destroyed, those that stopped being called and those still called go alike.
+    Destroy(quiet);
+    Destroy(late);
+    Destroy(only);
+    h.Step();
+    j.Clear();
+    h.Step();
+    EXPECT_EQ(j.lines, (Lines{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+}
+
 TEST(Lifecycle, InactiveObjectDefersAwakeUntilActivated)
 {
     Journal j;

@@ -3,13 +3,18 @@
 #include "engine/Systems.h"
 #include "platform/window/SdlAudio.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 using namespace engine;
 
 namespace
 {
-// A ramp clip: sample k is k / 100 (the right channel of a stereo one is -k / 100).
+// What one frame of a ramp adds, and how near a mixed value must come.
+constexpr float kStep = 4.0f / 32768.0f;
+constexpr float kNear = kStep / 100;
+
+// A ramp clip: sample k is k * kStep (the right channel of a stereo one is -k * kStep), held as 16-bit.
 std::shared_ptr<AudioClip> Ramp(int frames, int channels = 1, int frequency = window::SdlAudio::kRate)
 {
     auto clip = std::make_shared<AudioClip>();
@@ -20,7 +25,7 @@ std::shared_ptr<AudioClip> Ramp(int frames, int channels = 1, int frequency = wi
     clip->samples.emplace();
     for (int k = 0; k < frames; ++k)
         for (int c = 0; c < channels; ++c)
-            clip->samples->push_back(c == 0 ? k / 100.0f : -k / 100.0f);
+            clip->samples->push_back(static_cast<std::int16_t>(c == 0 ? 4 * k : -4 * k));
     return clip;
 }
 
@@ -61,13 +66,13 @@ TEST_F(AudioMix, PlayingSourcesMixWithVolumePitchLoopAndChannels)
         float left, right;
     };
     const Case cases[] = {
-        {"mono to both sides", 1, 1, false, 1, 48000, 3, 0.03f, 0.03f},
-        {"half volume", 0.5f, 1, false, 1, 48000, 4, 0.02f, 0.02f},
-        {"double pitch", 1, 2, false, 1, 48000, 3, 0.06f, 0.06f},
-        {"half rate clip, interpolated", 1, 1, false, 1, 24000, 3, 0.015f, 0.015f},
-        {"stereo keeps its sides", 1, 1, false, 2, 48000, 5, 0.05f, -0.05f},
+        {"mono to both sides", 1, 1, false, 1, 48000, 3, 3 * kStep, 3 * kStep},
+        {"half volume", 0.5f, 1, false, 1, 48000, 4, 2 * kStep, 2 * kStep},
+        {"double pitch", 1, 2, false, 1, 48000, 3, 6 * kStep, 6 * kStep},
+        {"half rate clip, interpolated", 1, 1, false, 1, 24000, 3, 1.5f * kStep, 1.5f * kStep},
+        {"stereo keeps its sides", 1, 1, false, 2, 48000, 5, 5 * kStep, -5 * kStep},
         {"past the end: silence", 1, 1, false, 1, 48000, 4810, 0, 0},
-        {"looping wraps", 1, 1, true, 1, 48000, 4810, 0.1f, 0.1f},
+        {"looping wraps", 1, 1, true, 1, 48000, 4810, 10 * kStep, 10 * kStep},
     };
     for (const Case& c : cases)
     {
@@ -79,8 +84,8 @@ TEST_F(AudioMix, PlayingSourcesMixWithVolumePitchLoopAndChannels)
         s->Play();
         h.Step();  // the frame hands the source to the mixer
         const auto out = Out(4816);
-        EXPECT_NEAR(out[c.frame * 2], c.left, 1e-4f);
-        EXPECT_NEAR(out[c.frame * 2 + 1], c.right, 1e-4f);
+        EXPECT_NEAR(out[c.frame * 2], c.left, kNear);
+        EXPECT_NEAR(out[c.frame * 2 + 1], c.right, kNear);
         Destroy(s->gameObject());
         h.Step();
     }
@@ -121,7 +126,7 @@ TEST_F(AudioMix, PausedMutedStoppedOrUnheardSourcesAreSilent)
     s->time(500.0f / window::SdlAudio::kRate);
     s->Play();
     h.Step();
-    EXPECT_NEAR(Out(1)[0], 5.0f, 1e-4f);
+    EXPECT_NEAR(Out(1)[0], 500 * kStep, kNear);
 }
 
 TEST_F(AudioMix, ClipsThatEndWithinAFrameArePlayedOut)
@@ -132,14 +137,14 @@ TEST_F(AudioMix, ClipsThatEndWithinAFrameArePlayedOut)
     h.Step(0.02);
     EXPECT_FALSE(s->isPlaying());
     auto out = Out(480);
-    EXPECT_NEAR(out[3 * 2], 0.03f, 1e-4f) << "the short clip is heard";
+    EXPECT_NEAR(out[3 * 2], 3 * kStep, kNear) << "the short clip is heard";
     EXPECT_EQ(out[300 * 2], 0.0f) << "once, to its end";
 
     // Played again within one frame: heard again, from the start.
     s->Play();
     h.Step(0.02);
     out = Out(480);
-    EXPECT_NEAR(out[5 * 2], 0.05f, 1e-4f);
+    EXPECT_NEAR(out[5 * 2], 5 * kStep, kNear);
     // Nothing new: nothing more.
     h.Step(0.02);
     for (float v : Out(8))
@@ -153,7 +158,7 @@ TEST_F(AudioMix, ClipsThatEndWithinAFrameArePlayedOut)
     h.Step(0.02);
     EXPECT_FALSE(longer->isPlaying());
     out = Out(960);
-    EXPECT_NEAR(out[100 * 2], 10.6f, 1e-3f);
+    EXPECT_NEAR(out[100 * 2], 1060 * kStep, kNear);
     EXPECT_EQ(out[600 * 2], 0.0f);
 
     // A stop by the game is not an end: the voice goes quiet at once.

@@ -8,6 +8,8 @@
 #include "shell/audio/AudioClass.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -30,13 +32,22 @@ float Peak(const std::vector<float>& samples)
         peak = std::max(peak, std::fabs(v));
     return peak;
 }
+
+// The loudest of 16-bit samples, in -1..1.
+float Peak(const std::vector<std::int16_t>& samples)
+{
+    int peak = 0;
+    for (std::int16_t v : samples)
+        peak = std::max(peak, std::abs(int(v)));
+    return static_cast<float>(peak) / 32768.0f;
+}
 }  // namespace
 
 TEST(GameSounds, EveryClipOfTheArchiveIsADistinctSoundOfItsLength)
 {
     const AudioClass::Clips clips = ArchiveClips();
     ASSERT_GT(clips.size(), 60u);
-    std::map<std::vector<float>, std::string> sounds;
+    std::map<std::vector<std::int16_t>, std::string> sounds;
     for (const auto& clip : clips)
     {
         SCOPED_TRACE(clip->name);
@@ -46,7 +57,7 @@ TEST(GameSounds, EveryClipOfTheArchiveIsADistinctSoundOfItsLength)
         EXPECT_GT(Peak(*clip->samples), 0.3f);
         EXPECT_LE(Peak(*clip->samples), 0.51f);
         // The last sample is silent: a clip ends without a click.
-        EXPECT_LT(std::fabs(clip->samples->back()), 0.01f);
+        EXPECT_LT(std::abs(int(clip->samples->back())) / 32768.0f, 0.01f);
         const auto [at, fresh] = sounds.emplace(*clip->samples, clip->name);
         EXPECT_TRUE(fresh) << "sounds like " << at->second;
     }
