@@ -9,6 +9,7 @@
 #include "engine/ParticleSystem.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "services/AdsManager.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -120,12 +121,15 @@ void AddAnimatedParticlesAndAudio(engine::SceneObject* root)
     }
 }
 
-void TimeFrames(benchmark::State& state, engine::Engine& engine, bool inPumpStandIns = false)
+void TimeFrames(benchmark::State& state, engine::Engine& engine, bool inPumpStandIns = false,
+                AdsManager* inAds = nullptr)
 {
-    const auto frame = [&engine, inPumpStandIns]
+    const auto frame = [&engine, inPumpStandIns, inAds]
     {
         if (inPumpStandIns)
             platform::Services::PumpAnswers();
+        if (inAds)
+            inAds->FrameUpdate(true);
         engine.Step(0.02);
     };
     for (int i = 0; i < 100; ++i)
@@ -163,6 +167,26 @@ void EngineFrameWithStandIns(benchmark::State& state)
     platform::Services::Reset();
 }
 BENCHMARK(EngineFrameWithStandIns)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the ads facade idle, its rewarded video loaded: its frame update costs nothing.
+void EngineFrameWithIdleAds(benchmark::State& state)
+{
+    platform::Services::UseSettings(std::make_shared<platform::SettingsStore>());
+    engine::Engine engine;
+    AddMoversAndRoutines(engine::SceneObject::Create("root"));
+    {
+        AdsManager ads;
+        ads.Initialize("bench|freePearls",
+                       {{"AdMobAppId", std::string("app")}, {"AdMobRewardVideoUnitIdAndroid", std::string("video")}},
+                       {});
+        TimeFrames(state, engine, true, &ads);
+        if (!ads.RewardVideoAvailable())
+            state.SkipWithError("the rewarded video never loaded");
+    }
+    AdsManager::Dispose();
+    platform::Services::Reset();
+}
+BENCHMARK(EngineFrameWithIdleAds)->Unit(benchmark::kMicrosecond);
 
 void EngineFrameWithAnimationParticlesAndAudio(benchmark::State& state)
 {

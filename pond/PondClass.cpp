@@ -27,8 +27,10 @@
 #include "popups/GemCraftingButtonControllerClass.h"
 #include "popups/PopupDailyRewardsClass.h"
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
+#include "popups/infopanels/InfoPanelIncentivisedAdsClass.h"
 #include "scenes/KoiTemplate.h"
 #include "screens/ScreenPondClass.h"
+#include "services/AdsManager.h"
 #include "services/FacebookClass.h"
 #include "services/FirebaseAnalyticsClass.h"
 #include "services/GameServicesClass.h"
@@ -158,6 +160,11 @@ PondClass::~PondClass()
 {
     UnsubscribeLevelHandlers();
     UnsubscribeSocialConnections();
+    if (AdsManager* ads = AdsManager::Obj(); ads && ads == _adsSubscribedTo)
+    {
+        ads->OnVideoLoaded.Remove(_videoLoadedToken);
+        ads->OnVideoOpening.Remove(_videoOpeningToken);
+    }
     if (Obj == this)
         Obj = nullptr;
 }
@@ -222,6 +229,18 @@ void PondClass::StartGame()
         if (koi && koi->Fid() == 1 && koi->Xp() < 1 && fishList && fishList->size() == 1)
             AllowRewardVideoInfoPanel = false;
     }
+    if (AdsManager* ads = AdsManager::Obj())
+    {
+        // Subscribed once for the run: a refresh starts the game again without a second handler.
+        if (_adsSubscribedTo != ads)
+        {
+            _adsSubscribedTo = ads;
+            _videoLoadedToken = ads->OnVideoLoaded.Add([this](AdsManager*) { RewardVideoLoadedHandler(); });
+            _videoOpeningToken = ads->OnVideoOpening.Add([this](AdsManager*) { RewardVideoOpenedHandler(); });
+        }
+        if (ads->RewardVideoAvailable())
+            TryShowRewardedVideoInfoPanel();
+    }
     _preyNeverEverClicked = false;
     _preyNeverEverClickedCount = 0;
     _preyNeverEverClickedStartMilliseconds = 0;
@@ -258,6 +277,27 @@ void PondClass::ShowDailyPopup()
 {
     if (auto* daily = PopupManagerClass::GetPopup<PopupDailyRewardsClass>())
         daily->Show(PopupBaseClass::DEFAULT_FADE_IN_TIME);
+}
+
+void PondClass::TryShowRewardedVideoInfoPanel()
+{
+    GameDataClass* data = Data();
+    if (!AllowRewardVideoInfoPanel || !data || !data->WantToWatchAnotherVideoAd())
+        return;
+    FirebaseAnalyticsClass::LogCustomEvent("ad_prompt", {"source", "1"});
+    if (InfoPanelControllerClass* panels = ScreenPondClass::Panels())
+        panels->InitialiseUniqueInfoPanel<InfoPanelIncentivisedAdsClass>(3.0f);
+}
+
+void PondClass::RewardVideoLoadedHandler()
+{
+    TryShowRewardedVideoInfoPanel();
+}
+
+void PondClass::RewardVideoOpenedHandler()
+{
+    if (InfoPanelControllerClass* panels = ScreenPondClass::Panels())
+        panels->RemoveUniqueInfoPanel<InfoPanelIncentivisedAdsClass>();
 }
 
 void PondClass::Load()

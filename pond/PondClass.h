@@ -31,6 +31,8 @@
 #include <string_view>
 #include <vector>
 
+class AdsManager;
+
 namespace engine
 {
 class Behaviour;
@@ -105,6 +107,10 @@ public:
     // The daily login popup, a moment after a start that carries a login reward.
     static constexpr float DAILY_POPUP_DELAY = 0.5f;
     static void ShowDailyPopup();
+    // The rewarded video's offer in the pond.
+    void TryShowRewardedVideoInfoPanel();
+    void RewardVideoLoadedHandler();
+    void RewardVideoOpenedHandler();
     void Load();
     // From the pond screen when it is shown or hidden.
     void SetPondActive(bool inActive);
@@ -356,6 +362,10 @@ public:
     void ShouldResumeAscension(bool inValue) { _shouldResumeAscension = inValue; }
 
 private:
+    // The ads facade the handlers are on, and their ids.
+    AdsManager* _adsSubscribedTo = nullptr;
+    std::uint64_t _videoLoadedToken = 0;
+    std::uint64_t _videoOpeningToken = 0;
     // Reports a per-frame fault loudly, only the first time in the pond's lifetime.
     void ReportFrameError(std::string_view inMessage);
     void FrameRateProbe(int32_t inElapsedMilliseconds);

@@ -4,6 +4,7 @@
 // start data, and is the one error handler of every subsystem.
 
 #include "engine/Object.h"
+#include "engine/Routine.h"
 #include "foundation/Delegates.h"
 #include "foundation/Event.h"
 #include "shell/LoadingPhase.h"
@@ -276,6 +277,22 @@ public:
     void FlagMusic(bool inValue);
     bool FlagPayingPlayer() const;
 
+    // Ads: the start-up step that waits for the ads network, the child-safe setting and the
+    // interstitial schedule.
+    static constexpr const char* CHILD_SAFE_ADS_KEY = "ChildSafeAds";
+    static constexpr float ADS_WAIT_SECONDS = 15.0f;
+    static constexpr float BANNER_AND_INTERSTITIAL_WAIT_SECONDS = 30.0f;
+    engine::Routine InitAdsManager();
+    // Forgets the run's ads facade (with the run).
+    static void DisposeAds();
+    bool ChildSafeAds() const;
+    void ChildSafeAds(bool inValue);
+    bool TimeToShowInterstitial();
+    void TryIncrementInterstitialIntervalIndex();
+    // Set when this run's ads start-up made the facade; the game start hooks the reward popup once.
+    bool JustInitAdsManager() const { return _justInitAdsManager; }
+    void ClearJustInitAdsManager() { _justInitAdsManager = false; }
+
     // ---- Game-server client ----
     // The one server client, made with the root; it reports through HandleError.
     ServerInterfaceClass* ServerPhp() const { return _serverPhp.get(); }
@@ -405,4 +422,9 @@ private:
     int32_t _communicationsTicksRequested = 0;
     int32_t _localNotificationUpdates = 0;
     std::unique_ptr<INotificationProvider> _notificationProvider;
+    bool _justInitAdsManager = false;
+    std::optional<JSONNode> _interstitialTimeIntervals;
+    int32_t _currentInterstitialIntervalIndex = 0;
+    int32_t _timeInSecondsLastInterstitialShown = 0;
+    int32_t SecondsSinceRootMade() const;
 };

@@ -17,6 +17,7 @@
 #include "pond/PreyManagerClass.h"
 #include "pond/SnowParticleEmitter.h"
 #include "screens/ScreenPondClass.h"
+#include "services/AdsManager.h"
 #include "services/FirebaseAnalyticsClass.h"
 #include "services/GameServicesClass.h"
 #include "services/UserProfileClass.h"
@@ -98,6 +99,7 @@ GameClass* GameClass::MakeForStartUp()
 void GameClass::DisposeStartUp()
 {
     _startUpRoot.reset();
+    DisposeAds();
     _currentCStep = 0;
     LoadingScreenEvent.Clear();
     ServerInitialiseFailedEvent.Clear();
@@ -544,9 +546,15 @@ void GameClass::CheckForDataAndAssetsLoadComplete()
         AudioClass::SoundOn(FlagSound());
         AudioClass::MusicOn(FlagMusic());
     }
-    // No ads network runs on this platform: its start-up step completes at once.
-    CurrentCStep(7);
-    LoadingScreenEvent.Invoke(nullptr, {LoadingPhase::LOADING_ADS, 1.0f});
+    if (AdsManager::Obj())
+        AdsManager::Obj()->Mute(!AudioClass::SoundOn() && !AudioClass::MusicOn());
+    if (GameController::Obj)
+        GameController::Obj->StartRoutine(InitAdsManager());
+    else
+    {
+        LoadingScreenEvent.Invoke(nullptr, {LoadingPhase::LOADING_ADS, 1.0f});
+        CurrentCStep(7);
+    }
 }
 
 // ---- preparation and start

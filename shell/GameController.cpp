@@ -8,6 +8,7 @@
 #include "pond/DecoratorManagerClass.h"
 #include "pond/PondClass.h"
 #include "services/CallableInterstitial.h"
+#include "services/AdsManager.h"
 #include "services/FirebaseAnalyticsClass.h"
 #include "shell/GameClass.h"
 #include "shell/MainSceneAdditiveLoadHelper.h"
@@ -175,6 +176,8 @@ void GameController::Update()
     }
     if (_game && GameClass::Obj == _game)
         _game->FrameUpdate();
+    if (AdsManager* ads = AdsManager::Obj())
+        ads->FrameUpdate(_game && _game->InternetReachable());
     AudioClass::AdvanceTime(std::min(dt, engine::Time::maximumDeltaTime()));
 }
 
