@@ -20,9 +20,8 @@ Tween::Tween(EasyBehaviour* target, float time, Common::Transitions transition, 
 Tween::~Tween()
 {
     StopCoroutine();
-    for (auto& reg : _registrations)
-        if (TweenComponent* c = reg.get())
-            c->Forget(this);
+    for (TweenComponent* c : _registrations)
+        c->Forget(this);
 }
 
 Tween& Tween::RunTimeReset(EasyBehaviour* target, float time, Common::Transitions transition)
@@ -264,17 +263,13 @@ void Tween::Write(EasyBehaviour* target, Property property, float value)
 
 void Tween::Registered(TweenComponent* component)
 {
-    for (auto& reg : _registrations)
-        if (reg.get() == component)
-            return;
-    std::erase_if(_registrations, [](const engine::Ref<TweenComponent>& r) { return !r; });
-    _registrations.emplace_back(component);
+    if (std::find(_registrations.begin(), _registrations.end(), component) == _registrations.end())
+        _registrations.push_back(component);
 }
 
 void Tween::Unregistered(TweenComponent* component)
 {
-    std::erase_if(_registrations,
-                  [component](const engine::Ref<TweenComponent>& r) { return !r || r.get() == component; });
+    std::erase(_registrations, component);
 }
 
 // ---- TweenComponent ---------------------------------------------------------------------------------

@@ -120,8 +120,10 @@ private:
     engine::Ref<EasyBehaviour> _coroutineHost;
     // Tells a routine whether it is still the tween's current one.
     std::uint64_t _runId = 0;
-    // The components this tween is registered with, so that neither outlives the other's knowledge.
-    std::vector<engine::Ref<TweenComponent>> _registrations;
+    // The components this tween is registered with, so that neither outlives the other's knowledge. Plain
+    // pointers: a component takes itself off in its destructor, and while an engine tears a tree down its
+    // components count as gone before they are freed, so a reference would lose them too early.
+    std::vector<TweenComponent*> _registrations;
 };
 
 class TweenComponent : public engine::Behaviour

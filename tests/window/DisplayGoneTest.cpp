@@ -15,6 +15,14 @@
 
 extern char** environ;
 
+// The X libraries keep allocations until the process ends, which the leak check would report.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define IGNORE_X_LIBRARY_LEAKS() __lsan::ScopedDisabler xLibraryAllocations
+#else
+#define IGNORE_X_LIBRARY_LEAKS()
+#endif
+
 namespace
 {
 // A virtual X server of its own, on the display number it picks; stopped when the test ends.
@@ -59,6 +67,7 @@ private:
 
 TEST(DisplayGone, DisplayThatDoesNotAnswerGivesNoWindow)
 {
+    IGNORE_X_LIBRARY_LEAKS();
     // SDL would fall back to its offscreen driver: a window nobody can see or close.
     int number = 4200;
     while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
@@ -73,6 +82,7 @@ TEST(DisplayGone, DisplayThatDoesNotAnswerGivesNoWindow)
 
 TEST(DisplayGone, LostDisplayQuitsTheGameAsClosingTheWindowDoes)
 {
+    IGNORE_X_LIBRARY_LEAKS();
     VirtualDisplay display;
     if (display.name.empty())
         GTEST_SKIP() << "no virtual X server";
