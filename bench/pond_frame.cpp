@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Systems.h"
 #include "engine/archive/ArchiveWriter.h"
+#include "engine/ui/Canvas.h"
 #include "foundation/CoroutineUtility.h"
 #include "pond/MatingWheelClass.h"
 #include "pond/OrbClass.h"
@@ -18,6 +19,7 @@
 #include "pond/PreyManagerClass.h"
 #include "scenes/PondFloorTemplates.h"
 #include "scenes/PondScene.h"
+#include "scenes/PondScreenScene.h"
 #include "scenes/PreyTemplates.h"
 #include "screens/ScreenPondClass.h"
 #include "shell/GameClass.h"
@@ -40,7 +42,7 @@ constexpr std::array<std::array<float, 2>, 6> kTaps{
 struct HeaviestPond
 {
     engine::Engine engine;
-    ScreenPondClass screen;
+    ScreenPondClass* screen = nullptr;
     std::unique_ptr<GameClass> game;
     PondClass* pond = nullptr;
     std::shared_ptr<GeneticsClass> koi;
@@ -55,6 +57,12 @@ struct HeaviestPond
         engine::archive::ArchiveWriter skins("server_qxskins.2x");
         skins.Add("skin04", engine::archive::TextData{"skin"});
         AssetBundleManager::OnServerAssetBundleLoaded("server_qxskins.2x", skins.Bytes(),
+                                                      WWWCacheLoader::FileLoadOutcome::SUCCESS, "");
+        // The interface archive holds the header's prey icons.
+        engine::archive::ArchiveWriter assets("qxassets.2x");
+        for (const char* prey : {"Tadpole", "Dart", "Jelly", "Leaf"})
+            assets.Add(std::string("header-prey-") + prey, engine::archive::SpriteData{32, 32});
+        AssetBundleManager::OnServerAssetBundleLoaded("qxassets.2x", assets.Bytes(),
                                                       WWWCacheLoader::FileLoadOutcome::SUCCESS, "");
         for (int i = 0; i < 20 && !AssetBundleManager::IsAssetBundleLoaded("server_qxskins.2x"); ++i)
             engine.Step(0.02);
@@ -78,6 +86,10 @@ struct HeaviestPond
         scenes::RegisterPondFloorTemplates();
         scenes::RegisterPreyTemplates();
         engine::SceneObject::Create("Templates")->AddComponent<TemplateInstantiator>();
+        // The pond screen with its overlay (header, counters, gem and info buttons) over the pond.
+        engine::SceneObject* canvas = engine::SceneObject::CreateUI("ScreenCanvas");
+        canvas->AddComponent<engine::Canvas>();
+        screen = scenes::BuildPondScreen(canvas->transform());
         pond = scenes::BuildPondScene();
         PondClass::Initialise(pond);
         bool pools = false;
@@ -93,7 +105,8 @@ struct HeaviestPond
         game->GameData()->CurrentPondFish(koi);
         game->ScreenPond(pond);
         pond->StartGame();
-        pond->SetPondActive(true);
+        // Showing the pond screen sets the pond going.
+        screen->SetActive(true);
         pond->PondSizeIndex(1);
         pond->PreyManager()->UpdateAvailablePrey(2);
         // Six baby koi follow the koi, and five pearl orbs circle it.
@@ -183,7 +196,7 @@ void PondFrame(benchmark::State& state)
 }
 BENCHMARK(PondFrame)->Unit(benchmark::kMicrosecond);
 
-// The same pond while the koi and a partner circle on the mating wheel: 4 s of the wheel's turning,
+// The same pond while the koi and a partner circle on the mating wheel: 3 s of the wheel's turning,
 // before it lays its egg (the wheel's sequence is a one-off, not a steady state).
 void PondFrameOnTheMatingWheel(benchmark::State& state)
 {
@@ -199,14 +212,15 @@ void PondFrameOnTheMatingWheel(benchmark::State& state)
         }
         return;
     }
-    for (int i = 0; i < 10; ++i)
+    // A second and a half on the wheel first: the routines it starts have taken their recycled memory.
+    for (int i = 0; i < 75; ++i)
         pond.Frame();
     bench::TimeFramesWithEventsApart(
         state, [&] { pond.Frame(); }, [&] { return pond.Bites(); });
     state.counters["mating"] = pond.pond->IsMating() ? 1.0 : 0.0;
     state.counters["errors"] = static_cast<double>(pond.game->ReportedErrors().size());
 }
-BENCHMARK(PondFrameOnTheMatingWheel)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(PondFrameOnTheMatingWheel)->Unit(benchmark::kMicrosecond)->Iterations(150);
 
 }  // namespace
 

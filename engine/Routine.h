@@ -7,6 +7,7 @@
 //   Routine r = behaviour->StartRoutine(Blink(image));   // runs the first step at once
 //   behaviour->StopRoutine(r);
 #include "engine/AsyncOperation.h"
+#include "engine/RoutinePool.h"
 
 #include <coroutine>
 #include <cstdint>
@@ -80,9 +81,14 @@ public:
     struct promise_type
     {
         detail::RoutineState* state = nullptr;
+        static void* operator new(std::size_t inSize) { return detail::AllocateRoutineBlock(inSize); }
+        static void operator delete(void* inFrame, std::size_t inSize) noexcept
+        {
+            detail::FreeRoutineBlock(inFrame, inSize);
+        }
         Routine get_return_object()
         {
-            auto s = std::make_shared<detail::RoutineState>();
+            auto s = std::allocate_shared<detail::RoutineState>(detail::RoutineBlockAllocator<detail::RoutineState>{});
             s->handle = std::coroutine_handle<promise_type>::from_promise(*this);
             state = s.get();
             return Routine(std::move(s));

@@ -182,6 +182,19 @@ void HeaderPreyHintClass::UpdatePreyHint(int32_t inPreyId, int32_t inAccumulated
         ShowPreyHint(inPreyId, inAccumulated, needed, remaining <= 0);
 }
 
+std::shared_ptr<engine::Sprite> HeaderPreyHintClass::PreyIconSprite(int32_t inPreyId)
+{
+    for (const auto& [id, sprite] : _preyIconSprites)
+        if (id == inPreyId)
+            return sprite;
+    auto sprite = AssetBundles::AssetBundleManager::LoadSprite(
+        "qxassets", "header-prey-" + PreyManagerClass::PreyNameFromPreyID(inPreyId), true);
+    // A miss is not kept: the archive may still be on its way.
+    if (sprite)
+        _preyIconSprites.emplace_back(inPreyId, sprite);
+    return sprite;
+}
+
 void HeaderPreyHintClass::ShowPreyHint(int32_t inPreyId, int32_t inAccumulated, int32_t inNeeded, bool inPreyCompleted)
 {
     _preyHintVisible = true;
@@ -191,8 +204,7 @@ void HeaderPreyHintClass::ShowPreyHint(int32_t inPreyId, int32_t inAccumulated, 
         _gameNameLabel->gameObject()->SetActive(false);
     if (_preyIcon)
     {
-        auto sprite = AssetBundles::AssetBundleManager::LoadSprite(
-            "qxassets", "header-prey-" + PreyManagerClass::PreyNameFromPreyID(inPreyId), true);
+        std::shared_ptr<engine::Sprite> sprite = PreyIconSprite(inPreyId);
         if (!sprite)
             ShowIconAndLabel(false);
         else if (_preyIcon->sprite != sprite)

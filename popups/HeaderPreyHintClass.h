@@ -3,10 +3,14 @@
 // counts, or the game's name when no prey is wanted. With every prey collected and the portal not yet
 // crafted it tells the pond and the gem button that gems must be crafted.
 
+#include "engine/Assets.h"
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace engine
 {
@@ -49,8 +53,11 @@ private:
     void ShowIconAndLabel(bool inShown);
     void TellGemButton(bool inGemsNeedToBeCrafted);
     engine::Routine DelayedChoice(float inDelaySeconds);
+    std::shared_ptr<engine::Sprite> PreyIconSprite(int32_t inPreyId);
 
     bool _preyHintVisible = false;
     int32_t _lastHintedPreyId = -1;
     engine::Routine _changePreyHintTimer;
+    // The hint comes back to the same few prey every few seconds: each icon is looked up once.
+    std::vector<std::pair<int32_t, std::shared_ptr<engine::Sprite>>> _preyIconSprites;
 };
