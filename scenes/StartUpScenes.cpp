@@ -7,6 +7,7 @@
 #include "pond/ClickTapClass.h"
 #include "pond/DamageFrameClass.h"
 #include "pond/PondClass.h"
+#include "scenes/AccountPopupsScene.h"
 #include "scenes/AdScenes.h"
 #include "scenes/DailyRewardsPopupScene.h"
 #include "scenes/FishScreens.h"
@@ -163,6 +164,7 @@ void BuildMainScene(engine::Scene&)
     BuildSharePopup(popupManager->_nonFishPopupsHolder->transform());
     BuildRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
     BuildDailyRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
+    BuildAccountPopups(popupManager->_nonFishPopupsHolder->transform());
     popupManager->Initialise();
     BuildNativeShare();
     BuildAdPlaceholders();
