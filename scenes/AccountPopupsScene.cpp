@@ -211,7 +211,7 @@ void BuildRestoreGame(engine::Transform* inHolder)
         SizedBox("Panel", object->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {400.0f, 620.0f});
     FillImage(panelObject, kPanel);
     engine::Transform* panel = panelObject->transform();
-    popup->_title = Label("Title", panel, {0.05f, 0.91f}, {0.85f, 0.98f}, 24, kText);
+    popup->_title = Label("Title", panel, {0.04f, 0.91f}, {0.84f, 0.98f}, 21, kText);
     popup->_closeButton = CloseButton(panel);
     popup->_subtitle = Label("Subtitle", panel, {0.05f, 0.83f}, {0.95f, 0.91f}, 15, kText, engine::FontStyle::Normal);
     engine::SceneObject* connected = AnchoredBox("ConnectedRow", panel, {0.05f, 0.76f}, {0.95f, 0.83f});

@@ -145,6 +145,11 @@ TEST_F(AccountPopups, ADayOldUnlinkedPlayerSavesTheGameFromThePondsPanel)
     Press(OpenAlert("You have successfully signed in."), "Ok");
     ASSERT_TRUE(RunUntil([&] { return !Shown(popup); }, 3));
     ASSERT_TRUE(RunUntil([&] { return server->Player(device->deviceId)->facebookUid == "501"; })) << Describe();
+
+    // Signed out while the popup is hidden: nothing from it.
+    FacebookClass::Obj()->Disconnect();
+    RunFor(1.0);
+    EXPECT_EQ(OpenAlert("Login failed."), nullptr);
 }
 
 TEST_F(AccountPopups, ANewInstallSignedInAsAnotherGamesPlayerRestoresThatGame)
@@ -181,6 +186,11 @@ TEST_F(AccountPopups, ANewInstallSignedInAsAnotherGamesPlayerRestoresThatGame)
     EXPECT_TRUE(Shown(popup));
     EXPECT_FALSE(GameClass::Obj->CommunicationsTickEnabled()) << "ticking waits while the player chooses";
     EXPECT_EQ(popup->_title->text(), "Choose a game to restore");
+    // Only one network signed in: another account may hold the game.
+    EXPECT_TRUE(popup->_facebookLogo->activeSelf());
+    EXPECT_FALSE(popup->_gameServicesLogo->activeSelf());
+    EXPECT_TRUE(popup->_differentAccountButton->gameObject()->activeSelf());
+    EXPECT_FALSE(popup->_reminderText->gameObject()->activeSelf());
     auto* cell = static_cast<ListItemAccountClass*>(popup->_listCollection->GetItem(0));
     EXPECT_EQ(cell->_pearlCountText->text(), "777");
     EXPECT_EQ(cell->_dragonPointCountText->text(), "42");
