@@ -9,6 +9,7 @@
 #include "pond/PondClass.h"
 #include "scenes/AccountPopupsScene.h"
 #include "scenes/AdScenes.h"
+#include "scenes/AddFriendsPopupScene.h"
 #include "scenes/DailyRewardsPopupScene.h"
 #include "scenes/FishScreens.h"
 #include "scenes/InterstitialScene.h"
@@ -149,6 +150,7 @@ void BuildMainScene(engine::Scene&)
     BuildRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
     BuildDailyRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
     BuildAccountPopups(popupManager->_nonFishPopupsHolder->transform());
+    BuildAddFriendsPopup(popupManager->_nonFishPopupsHolder->transform());
     popupManager->Initialise();
     BuildNativeShare();
     BuildAdPlaceholders();
