@@ -150,6 +150,19 @@ TEST_F(AccountPopups, ADayOldUnlinkedPlayerSavesTheGameFromThePondsPanel)
     FacebookClass::Obj()->Disconnect();
     RunFor(1.0);
     EXPECT_EQ(OpenAlert("Login failed."), nullptr);
+
+    // The games service's button signs in interactively, once at a time.
+    PopupAccountLoginClass::ShowInSaveMode();
+    ASSERT_TRUE(RunUntil([&] { return Shown(popup) && popup->Alpha() >= 1.0f; }, 5));
+    games->script.ClearCalls();
+    games->script.Once("SignIn", platform::Outcome::Success(10));
+    TapRipple(popup->_googlePlayLoginButton);
+    popup->GameServicesLoginClicked();
+    ASSERT_TRUE(RunUntil([] { return OpenAlert("You have successfully signed in.") != nullptr; }, 5)) << Describe();
+    EXPECT_EQ(games->script.Count("SignIn"), 1u) << "a second tap while signing in starts none";
+    EXPECT_EQ(games->script.Calls().front(), "SignIn interactive");
+    EXPECT_TRUE(popup->_gameServicesConnectedText->gameObject()->activeSelf());
+    EXPECT_FALSE(popup->_googlePlayLoginButton->gameObject()->activeSelf());
 }
 
 TEST_F(AccountPopups, ANewInstallSignedInAsAnotherGamesPlayerRestoresThatGame)
