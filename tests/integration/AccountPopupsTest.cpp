@@ -123,6 +123,14 @@ TEST_F(AccountPopups, ADayOldUnlinkedPlayerSavesTheGameFromThePondsPanel)
     Press(OpenAlert("We are not responsible"), "Cancel");
     RunFor(1.0);
     EXPECT_TRUE(Shown(popup));
+    // The back key asks the same, and a second one answers Cancel.
+    engine->systems().input.BackPressed();
+    RunFor(0.5);
+    ASSERT_NE(OpenAlert("We are not responsible"), nullptr);
+    engine->systems().input.BackPressed();
+    RunFor(1.0);
+    EXPECT_EQ(OpenAlert("We are not responsible"), nullptr);
+    EXPECT_TRUE(Shown(popup));
 
     // A failed sign-in says so and leaves the switch off.
     social->script.Once("LogIn", platform::Outcome::Failure("denied", 3));
