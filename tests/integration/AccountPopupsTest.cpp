@@ -38,6 +38,20 @@ protected:
         games->script.Always("SignIn", platform::Outcome::Failure());
     }
 
+    // A game on another device, linked to the social id 501 and played an hour ago.
+    void AnotherGameOf501()
+    {
+        const int64_t now = EpochNow();
+        server->EditPlayer("deviceA",
+                           [now](standin::PlayerState& ioPlayer)
+                           {
+                               ioPlayer.facebookUid = "501";
+                               ioPlayer.lastPlayed = now - 3600;
+                               ioPlayer.pearls = 777;
+                               ioPlayer.dragonPoints = 42;
+                               ioPlayer.fish.front().xp = 1234;
+                           });
+    }
     static int64_t EpochNow()
     {
         return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -176,16 +190,7 @@ TEST_F(AccountPopups, ADayOldUnlinkedPlayerSavesTheGameFromThePondsPanel)
 TEST_F(AccountPopups, ANewInstallSignedInAsAnotherGamesPlayerRestoresThatGame)
 {
     StartServer();
-    const int64_t now = EpochNow();
-    server->EditPlayer("deviceA",
-                       [now](standin::PlayerState& ioPlayer)
-                       {
-                           ioPlayer.facebookUid = "501";
-                           ioPlayer.lastPlayed = now - 3600;
-                           ioPlayer.pearls = 777;
-                           ioPlayer.dragonPoints = 42;
-                           ioPlayer.fish.front().xp = 1234;
-                       });
+    AnotherGameOf501();
     DayOldUnlinkedPlayer();
     Launch();
     ASSERT_TRUE(RunToStarted()) << Describe();
@@ -229,6 +234,31 @@ TEST_F(AccountPopups, ANewInstallSignedInAsAnotherGamesPlayerRestoresThatGame)
         30))
         << Describe();
     EXPECT_EQ(Data().PremiumCurrency(), 777);
+    EXPECT_TRUE(GameClass::Obj->CommunicationsTickEnabled());
+}
+
+TEST_F(AccountPopups, SigningInToRestoreShowsTheFoundGamesAtOnceAndNoSecondOffer)
+{
+    StartServer();
+    AnotherGameOf501();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    // As the settings screen opens it.
+    PopupAccountLoginClass::ShowInRestoreMode();
+    ASSERT_TRUE(RunUntil([] { return Shown(Account()) && Account()->Alpha() >= 1.0f; }, 5));
+    EXPECT_EQ(Account()->_title->text(), "Restore Your Game");
+    TapOn(Account()->_facebookToggle);
+    ASSERT_TRUE(RunUntil([] { return Shown(Restore()) && Restore()->_listCollection->Count() == 1; }, 10))
+        << Describe();
+    EXPECT_FALSE(Shown(Account()));
+    // The id's tick names the same game while the list is shown: no "Game Found" over it.
+    RunFor(5.0);
+    EXPECT_EQ(OpenAlert("Game Found"), nullptr);
+    EXPECT_EQ(OpenAlert("You have successfully signed in."), nullptr) << "restore mode looks up instead";
+
+    // Closing the list lets the ticking go on.
+    TapRipple(Restore()->CloseButton());
+    ASSERT_TRUE(RunUntil([] { return !Shown(Restore()); }, 3));
     EXPECT_TRUE(GameClass::Obj->CommunicationsTickEnabled());
 }
 
