@@ -47,8 +47,8 @@ std::string GoogleMobileAdsManager::InterstitialUnitId()
 std::string GoogleMobileAdsManager::RewardVideoUnitId(bool inAndroid, Deployment inDeployment)
 {
     const auto deployment = static_cast<std::size_t>(inDeployment);
-    const std::string key = std::string(REWARD_VIDEO_UNIT_ID_KEY) + (inAndroid ? ".android." : ".ios.") +
-                            DEPLOYMENT_NAMES[deployment];
+    const std::string key =
+        std::string(REWARD_VIDEO_UNIT_ID_KEY) + (inAndroid ? ".android." : ".ios.") + DEPLOYMENT_NAMES[deployment];
     return Configured(key, DEFAULT_REWARD_VIDEO_UNITS[inAndroid ? 0 : 1][deployment]);
 }
 

@@ -230,7 +230,8 @@ TEST_F(AdsWrapper, TheUnitIdsComeFromTheSettingsWhenSet)
     wrapper.LoadBannerAndInterstitial();
     wrapper.LoadRewardVideo();
     const std::vector<std::string>& calls = fake->script.Calls();
-    for (const char* call : {"CreateBanner acct/banner", "LoadInterstitial acct/interstitial", "LoadRewarded acct/video"})
+    for (const char* call :
+         {"CreateBanner acct/banner", "LoadInterstitial acct/interstitial", "LoadRewarded acct/video"})
         EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
 }
 
