@@ -3,10 +3,12 @@
 #include "foundation/Common.h"
 #include "foundation/Settings.h"
 #include "platform/Services.h"
+#include "popups/PopupVideoAdWatchedClass.h"
 #include "services/AdsManager.h"
 #include "shell/GameClass.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/device/PlatformInterfaceClass.h"
+#include "shell/ui/PopupManagerClass.h"
 #include "state/GameDataClass.h"
 #include "state/server/ServerInterfaceClass.h"
 
@@ -128,6 +130,16 @@ engine::Routine GameClass::InitAdsManager()
     }
     LoadingScreenEvent.Invoke(nullptr, {LoadingPhase::LOADING_ADS, 1.0f});
     CurrentCStep(7);
+}
+
+void GameClass::HookRewardVideoPopup()
+{
+    if (!_justInitAdsManager)
+        return;
+    _justInitAdsManager = false;
+    auto* popup = PopupManagerClass::GetPopup<PopupVideoAdWatchedClass>();
+    if (AdsManager* ads = AdsManager::Obj(); ads && popup)
+        popup->ListenTo(*ads);
 }
 
 bool GameClass::ChildSafeAds() const
