@@ -110,15 +110,15 @@ TEST_F(AdsScenarios, AWatchedVideoPaysItsPearlHereAndAtTheServerWhileAForgedClai
     StartToPond();
     EXPECT_EQ(progress, (std::vector<float>{0.5f, 0.7f, 1.0f}));
 
-    // The loaded video is offered once; the panel plays it.
+    // The loaded video is offered once, on the screen; a tap on the panel plays it.
     ASSERT_TRUE(RunUntil([] { return VideoPanel() != nullptr; }, 20)) << Describe();
     EXPECT_EQ(Prompts(1), 1);
+    EXPECT_EQ(VideoPanel()->transform()->parent(), ScreenPondClass::Obj->_infoPanelHolder->transform())
+        << "offered during start-up, it still comes under the holder";
     const int32_t pearls = Data().PremiumCurrency();
     const int32_t serverPearls = ServerPearls();
     RunFor(1.0);
-    // Pressed as the pond's panel tests press them, once more than half faded in.
-    VideoPanel()->GetComponent<engine::Button>()->Press();
-    Step();
+    TapOn(VideoPanel());
     EXPECT_TRUE(ads->FullScreenShowing()) << "the panel plays the video";
     auto* popup = PopupManagerClass::GetPopup<PopupVideoAdWatchedClass>();
     ASSERT_NE(popup, nullptr);
