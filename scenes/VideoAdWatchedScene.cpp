@@ -34,7 +34,7 @@ RippleButtonClass* Button(const std::string& inName, engine::Transform* inParent
 {
     // The popup slides each button to the middle of its holder, so the holder places it.
     engine::SceneObject* holder = SizedBox(inName + "Holder", inParent, {inX, 0.1f}, {0, 0}, {0, 0});
-    engine::SceneObject* object = SizedBox(inName, holder->transform(), {0.5f, 0.5f}, {0, 0}, {200.0f, 64.0f});
+    engine::SceneObject* object = SizedBox(inName, holder->transform(), {0.5f, 0.5f}, {0, 0}, {180.0f, 64.0f});
     FillImage(object, inColour);
     object->AddComponent<engine::Button>();
     auto* ripple = object->AddComponent<RippleButtonClass>();
@@ -71,12 +71,12 @@ void BuildVideoAdWatchedPopup(engine::Transform* inHolder)
     engine::Transform* p = panel->transform();
 
     engine::Text* title =
-        LabelText(AnchoredBox("Title", p, {0.05f, 0.78f}, {0.95f, 0.97f}), 28, kGold, engine::FontStyle::Bold);
+        LabelText(AnchoredBox("Title", p, {0.05f, 0.73f}, {0.95f, 0.98f}), 26, kGold, engine::FontStyle::Bold);
     title->horizontalOverflow(engine::Text::HorizontalWrap::Wrap);
     popup->_title = title;
-    popup->_subtitle = LabelText(AnchoredBox("Subtitle", p, {0.05f, 0.68f}, {0.95f, 0.78f}), 24, kWhite);
+    popup->_subtitle = LabelText(AnchoredBox("Subtitle", p, {0.05f, 0.64f}, {0.95f, 0.73f}), 24, kWhite);
 
-    engine::SceneObject* reward = AnchoredBox("Reward", p, {0.25f, 0.38f}, {0.75f, 0.68f});
+    engine::SceneObject* reward = AnchoredBox("Reward", p, {0.25f, 0.37f}, {0.75f, 0.64f});
     engine::SceneObject* glowHolder = AnchoredBox("GlowEffect", reward->transform(), {0, 0}, {1, 1});
     Picture(SizedBox("Glow", glowHolder->transform(), {0.5f, 0.5f}, {0, 0}, {200.0f, 200.0f}), "TrailDotWhite",
             {1.0f, 0.95f, 0.6f, 0.22f});
@@ -85,7 +85,7 @@ void BuildVideoAdWatchedPopup(engine::Transform* inHolder)
     Picture(SizedBox("Pearls", reward->transform(), {0.5f, 0.5f}, {0, 0}, {120.0f, 90.0f}), "pearls-smallHandful",
             kWhite);
 
-    engine::Text* question = LabelText(AnchoredBox("Question", p, {0.05f, 0.2f}, {0.95f, 0.38f}), 24, kWhite);
+    engine::Text* question = LabelText(AnchoredBox("Question", p, {0.05f, 0.2f}, {0.95f, 0.37f}), 24, kWhite);
     question->horizontalOverflow(engine::Text::HorizontalWrap::Wrap);
     popup->_questionText = question;
     popup->_yesButton = Button("YesButton", p, 0.28f, kYes, popup->_yesText);
