@@ -596,7 +596,7 @@ void GameRules::ClaimVideoReward(PlayerState& p, const std::vector<std::string>&
     const auto refuse = [&](const char* inWhy)
     {
         if (_complain)
-            _complain("video reward claim of " + p.uid + " for \"" + id + "\" refused: " + inWhy);
+            _complain("video reward claim of " + p.publicUid + " for \"" + id + "\" refused: " + inWhy);
     };
     const auto reward = _tables.videoRewards.find(id);
     if (inFields.size() != 3 || reward == _tables.videoRewards.end())

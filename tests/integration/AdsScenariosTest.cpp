@@ -3,6 +3,7 @@
 // due, an interstitial.
 #include "StartUpFixture.h"
 #include "engine/ui/UI.h"
+#include "foundation/Settings.h"
 #include "platform/sdk/DesktopSdks.h"
 #include "platform/sdk/FakeSdks.h"
 #include "popups/GemCraftingButtonControllerClass.h"
@@ -167,16 +168,18 @@ TEST_F(AdsScenarios, TheCraftingPopupShowsTheBannerAndOnItsHideAnInterstitialWhe
         int32_t dragonPoints;
         double secondsOn;  // game time let pass before the popup shows
         int interstitials;
+        bool paying = false;
     };
-    // 200 points are needed, and the first interval is 300 s.
-    for (const Case& c : {Case{250, 0, 0}, Case{150, 400, 0}, Case{250, 0, 1}})
+    // 200 points are needed, the intervals are 300 s and then 600 s; a paying player sees no ads.
+    for (const Case& c : {Case{250, 0, 0}, Case{150, 400, 0}, Case{250, 0, 1}, Case{250, 700, 0, true}})
     {
         Data().DragonPoints(c.dragonPoints);
+        Data().SetFlag(c.paying, Settings::FLAG_PAYING_PLAYER);
         if (c.secondsOn > 0)
             Wait(c.secondsOn);
         TapOn(PondClass::Obj->GemCraftingButtonController());
         ASSERT_TRUE(RunUntil([&] { return popup->gameObject()->activeSelf() && popup->Alpha() >= 1.0f; }, 5));
-        EXPECT_TRUE(ads->BannerState().shown) << c.dragonPoints;
+        EXPECT_EQ(ads->BannerState().shown, !c.paying) << c.dragonPoints;
         const int before = interstitials;
         TapOn(popup->CloseButton());
         ASSERT_TRUE(RunUntil([&] { return !popup->gameObject()->activeSelf(); }, 5));
@@ -240,6 +243,14 @@ TEST(RewardClaims, TheServerPaysOnlyAnUnusedCodeMadeWithTheKeyForItsOwnSession)
         EXPECT_EQ(player.pearls - before, c.paid) << c.what;
         refused += c.paid == 0 ? 1 : 0;
     }
+    // A used code stays used across a restart of the server.
+    player = standin::PlayerState::FromJson(player.ToJson());
+    standin::TickSession again = session;
+    again.actions = {kClaim + "video_1|" + good};
+    const int32_t before = player.pearls;
+    rules.ApplySession(player, again, 100);
+    EXPECT_EQ(player.pearls, before);
+    ++refused;
     EXPECT_EQ(complaints.size(), static_cast<size_t>(refused)) << "each refusal is said";
     for (const std::string& complaint : complaints)
         EXPECT_EQ(complaint.find(key), std::string::npos) << "the key is never said";
