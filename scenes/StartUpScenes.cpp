@@ -22,6 +22,7 @@
 #include "scenes/RewardsPopupScene.h"
 #include "scenes/SceneLayout.h"
 #include "scenes/ShareScenes.h"
+#include "scenes/VideoAdWatchedScene.h"
 #include "shell/GameController.h"
 #include "shell/MainSceneAdditiveLoadHelper.h"
 #include "shell/QXGameInitialiser.h"
@@ -147,6 +148,7 @@ void BuildMainScene(engine::Scene&)
     BuildNewEggPopup(popupManager->_fishPopupsHolder->transform());
     BuildOverlayPopups(popupManager->_nonFishPopupsHolder->transform());
     BuildSharePopup(popupManager->_nonFishPopupsHolder->transform());
+    BuildVideoAdWatchedPopup(popupManager->_nonFishPopupsHolder->transform());
     BuildRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
     BuildDailyRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
     BuildAccountPopups(popupManager->_nonFishPopupsHolder->transform());
