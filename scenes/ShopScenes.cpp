@@ -51,6 +51,15 @@ engine::Text* Label(const std::string& inName, engine::Transform* inParent, Vect
     return text;
 }
 
+// A label whose text shrinks to fit its box: names and translations vary in length.
+engine::Text* Fitted(engine::Text* inText)
+{
+    inText->resizeTextForBestFit(true);
+    inText->resizeTextMinSize(12);
+    inText->resizeTextMaxSize(inText->fontSize());
+    return inText;
+}
+
 engine::Image* Picture(engine::SceneObject* inObject, const char* inSprite)
 {
     auto* image = inObject->AddComponent<engine::Image>();
@@ -83,8 +92,8 @@ engine::Transform* Header(ScreenPanelBaseClass* inScreen, engine::Transform* inP
 {
     engine::SceneObject* header = AnchoredBox("Header", inParent, {0, 0.92f}, {1, 1});
     FillImage(header, kHeader);
-    inScreen->_headerProperties = Label("Title", header->transform(), {0.2f, 0}, {0.7f, 1}, 28,
-                                        engine::TextAnchor::MiddleCenter, kTitle, engine::FontStyle::Bold);
+    inScreen->_headerProperties = Fitted(Label("Title", header->transform(), {0.2f, 0.1f}, {0.74f, 0.9f}, 28,
+                                               engine::TextAnchor::MiddleCenter, kTitle, engine::FontStyle::Bold));
     RippleButtonClass* back = Ripple("BackButton", header->transform(), {0.02f, 0.15f}, {0.17f, 0.85f}, kButton);
     Label("Arrow", back->transform(), {0, 0}, {1, 1}, 36, engine::TextAnchor::MiddleCenter, kWhite,
           engine::FontStyle::Bold)
@@ -149,8 +158,8 @@ engine::SceneObject* MakeBoostRow(engine::Transform* inParent)
     cell->_button = row->AddComponent<RippleButtonClass>();
     engine::Transform* t = row->transform();
     cell->_icon = Picture(AnchoredBox("Icon", t, {0.02f, 0.1f}, {0.2f, 0.9f}), "shop-boostSpeed");
-    cell->_nameLabel = Label("NameLabel", t, {0.23f, 0}, {0.7f, 1}, 26, engine::TextAnchor::MiddleLeft, kWhite,
-                             engine::FontStyle::Bold);
+    cell->_nameLabel = Fitted(Label("NameLabel", t, {0.23f, 0.1f}, {0.7f, 0.9f}, 26, engine::TextAnchor::MiddleLeft,
+                                    kWhite, engine::FontStyle::Bold));
     engine::SceneObject* price = AnchoredBox("Price", t, {0.72f, 0.2f}, {0.97f, 0.8f});
     FillImage(price, {0.0f, 0.0f, 0.0f, 0.3f})->raycastTarget = false;
     Picture(SizedBox("Pearl", price->transform(), {0.0f, 0.5f}, {28.0f, 0.0f}, {36, 36}), "pearl");
@@ -167,8 +176,8 @@ TCell* MakePatternRow(engine::SceneObject* inRow)
     engine::Transform* t = inRow->transform();
     engine::SceneObject* holder = AnchoredBox("KoiHolder", t, {0.02f, 0.08f}, {0.3f, 0.92f});
     cell->_uiKoi = MakeKoi(holder->transform())->template GetComponent<FishAnimationClass>();
-    cell->_nameLabel = Label("NameLabel", t, {0.33f, 0.5f}, {0.75f, 0.92f}, 26, engine::TextAnchor::MiddleLeft, kWhite,
-                             engine::FontStyle::Bold);
+    cell->_nameLabel = Fitted(Label("NameLabel", t, {0.33f, 0.5f}, {0.76f, 0.92f}, 26, engine::TextAnchor::MiddleLeft,
+                                    kWhite, engine::FontStyle::Bold));
     cell->_subLabel = Label("SubLabel", t, {0.33f, 0.1f}, {0.75f, 0.48f}, 22, engine::TextAnchor::MiddleLeft, kTitle);
     return cell;
 }
@@ -248,8 +257,8 @@ void BuildHub(engine::Transform* inScreens)
     {
         RippleButtonClass* button = Ripple(entry.name, root, entry.min, entry.max, kButton);
         Picture(AnchoredBox("Icon", button->transform(), {0.25f, 0.3f}, {0.75f, 0.9f}), entry.icon);
-        *entry.text = Label("Label", button->transform(), {0.05f, 0.04f}, {0.95f, 0.28f}, 28,
-                            engine::TextAnchor::MiddleCenter, kWhite, engine::FontStyle::Bold);
+        *entry.text = Fitted(Label("Label", button->transform(), {0.05f, 0.04f}, {0.95f, 0.28f}, 28,
+                                   engine::TextAnchor::MiddleCenter, kWhite, engine::FontStyle::Bold));
         *entry.button = button;
     }
     object->SetActive(false);
@@ -296,6 +305,8 @@ void BuildPatternChoice(const char* inName, engine::Transform* inScreens)
     auto* screen = object->AddComponent<TScreen>();
     engine::Transform* header = Header(screen, object->transform());
     screen->_dragonPointsBox = DragonPointsBox(header);
+    // The title leaves the header's right end to the dragon points.
+    RectOf(screen->_headerProperties->gameObject())->anchorMax({0.6f, 0.9f});
     ListView(object->transform(), {0.03f, 0.02f}, {0.97f, 0.9f});
     object->SetActive(false);
 }
@@ -309,8 +320,8 @@ void RandomKoiHalf(ScreenShopRandomKoiClass* inScreen, engine::Transform* inRoot
     engine::Transform* t = part->transform();
     engine::Text* heading = Label(prefix + "ColorsLabel", t, {0.03f, 0.72f}, {0.97f, 0.97f}, 22,
                                   engine::TextAnchor::MiddleLeft, kTitle, engine::FontStyle::Bold);
-    engine::Text* name = Label(prefix + "ColorsNameLabel", t, {0.03f, 0.4f}, {0.6f, 0.7f}, 24,
-                               engine::TextAnchor::MiddleLeft, kWhite, engine::FontStyle::Bold);
+    engine::Text* name = Fitted(Label(prefix + "ColorsNameLabel", t, {0.03f, 0.4f}, {0.6f, 0.7f}, 24,
+                                      engine::TextAnchor::MiddleLeft, kWhite, engine::FontStyle::Bold));
     engine::Text* count =
         Label(prefix + "ColorsCountLabel", t, {0.03f, 0.08f}, {0.6f, 0.38f}, 24, engine::TextAnchor::MiddleLeft);
     RippleButtonClass* button = Ripple(prefix + "KoiButton", t, {0.62f, 0.1f}, {0.97f, 0.68f}, kAccent);
@@ -342,8 +353,8 @@ void BuildRandomKoi(engine::Transform* inScreens)
     engine::Transform* root = object->transform();
     Header(screen, root);
     screen->_koiPatternLabel =
-        Label("KoiPatternLabel", root, {0.05f, 0.86f}, {0.5f, 0.91f}, 22, engine::TextAnchor::MiddleRight);
-    screen->_fishPatternLabel = Label("FishPatternLabel", root, {0.5f, 0.86f}, {0.95f, 0.91f}, 26,
+        Label("KoiPatternLabel", root, {0.05f, 0.86f}, {0.49f, 0.91f}, 22, engine::TextAnchor::MiddleRight);
+    screen->_fishPatternLabel = Label("FishPatternLabel", root, {0.51f, 0.86f}, {0.95f, 0.91f}, 26,
                                       engine::TextAnchor::MiddleLeft, kTitle, engine::FontStyle::Bold);
     engine::SceneObject* holder = AnchoredBox("KoiHolder", root, {0.25f, 0.66f}, {0.75f, 0.85f});
     screen->_fish = MakeKoi(holder->transform())->GetComponent<FishAnimationClass>();

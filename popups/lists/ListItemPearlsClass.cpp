@@ -33,6 +33,16 @@ bool PermissionGranted()
     return platform::Services::DeviceInfo().HasPermission(AdsManager::WRITE_EXTERNAL_STORAGE);
 }
 
+// What is left of an offer: days and hours, or hours and minutes in its last day.
+std::string TimeLeftText(int64_t inSeconds)
+{
+    const int64_t days = inSeconds / 86400;
+    const int64_t hours = inSeconds % 86400 / 3600;
+    const int64_t minutes = inSeconds % 3600 / 60;
+    return days > 0 ? std::to_string(days) + "d " + std::to_string(hours) + "h"
+                    : std::to_string(hours) + "h " + std::to_string(minutes) + "m";
+}
+
 engine::Button* ButtonOf(RippleButtonClass* inRipple)
 {
     return inRipple ? inRipple->GetComponent<engine::Button>() : nullptr;
@@ -103,9 +113,11 @@ void ListItemPearlsClass::ResetBanner(const ListItemDataPearlsClass& inData)
         Show(_bannerBackground, false);
         Show(_bannerLabel ? _bannerLabel->gameObject() : nullptr, false);
         const int32_t now = GameClass::Obj ? GameClass::Obj->ServerTimeNow() : 0;
-        const bool running = int64_t{inData.LatestValidServerTime} - now >= 0;
-        Show(_timeLeftBackground, running);
-        Show(_redDot, running);
+        const int64_t left = int64_t{inData.LatestValidServerTime} - now;
+        Show(_timeLeftBackground, left >= 0);
+        Show(_redDot, left >= 0);
+        if (_timeLeftLabel && left >= 0)
+            _timeLeftLabel->text(TimeLeftText(left));
         return;
     }
     if (_bannerLabel)
