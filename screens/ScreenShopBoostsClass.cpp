@@ -154,9 +154,14 @@ void ScreenShopBoostsClass::yesBuyBoostButton_triggeredHandler()
     if (!PurchaseItem(_lastItemData))
         return;
     UpdateBoostCounts();
-    if (IsSpeedBoost(_lastItemData->Id))
+    PulseBoughtKind(_lastItemData->Id);
+}
+
+void ScreenShopBoostsClass::PulseBoughtKind(const std::string& inId)
+{
+    if (IsSpeedBoost(inId))
         Pulse(_speedBoostCountGroup, _speedPulse);
-    else if (IsAgilityBoost(_lastItemData->Id))
+    else if (IsAgilityBoost(inId))
         Pulse(_agilityBoostCountGroup, _agilityPulse);
 }
 

@@ -42,6 +42,8 @@ public:
 
     void UpdateBoostCounts();
     void yesBuyBoostButton_triggeredHandler();
+    // Pulses the count of the pack's kind: at once 1.4 times its size, back to its own in half a second.
+    void PulseBoughtKind(const std::string& inId);
 
     const Row& LastItemData() const { return _lastItemData; }
 
