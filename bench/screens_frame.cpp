@@ -1,6 +1,6 @@
 // Frames of the screens in the started game against the stand-in on loopback: the koi details and the
 // main menu with their koi swimming, and the koi list, the boost shop (while a count pulses) and the
-// pattern choice dragged up and down every frame. Reports the heap allocations per
+// pattern choice and the pearl list dragged up and down every frame. Reports the heap allocations per
 // steady-state frame (which must be zero) and a frame's share of 16.7 ms. The timed frames stay well
 // inside one tick interval, so no request goes out while they run.
 
@@ -185,13 +185,13 @@ void DragFrames(benchmark::State& state, StartedGame& game, const std::function<
 }
 
 // The screen's rows filled after its slide.
-bool OpenList(StartedGame& game, const char* inName)
+bool OpenList(StartedGame& game, const char* inName, int inRows = 6)
 {
     game.Navigator().Push(inName);
     for (int i = 0; i < 240; ++i)
         game.Step();
     auto* screen = dynamic_cast<ScreenPanelListClass*>(game.Navigator().activeScreen());
-    return screen && !screen->ListCoroutineRunning() && screen->ListCollection()->Count() > 5;
+    return screen && !screen->ListCoroutineRunning() && screen->ListCollection()->Count() >= inRows;
 }
 
 void KoiListDragFrame(benchmark::State& state)
@@ -249,6 +249,26 @@ void PatternChoiceDragFrame(benchmark::State& state)
     DragFrames(state, game, nullptr);
 }
 BENCHMARK(PatternChoiceDragFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+void PearlScreenDragFrame(benchmark::State& state)
+{
+    StartedGame game;
+    if (!game.started)
+    {
+        state.SkipWithError(("the game did not start: " + GameStartUp::Describe()).c_str());
+        return;
+    }
+    game.Navigator().Push("Shop");
+    for (int i = 0; i < 60; ++i)
+        game.Step();
+    if (!OpenList(game, "ShopGetPearls", 3))
+    {
+        state.SkipWithError("the pearl list did not fill its cells");
+        return;
+    }
+    DragFrames(state, game, nullptr);
+}
+BENCHMARK(PearlScreenDragFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace
 
