@@ -25,12 +25,14 @@
 #include "screens/ScreenShopClass.h"
 #include "screens/ScreenShopGetPearlsClass.h"
 #include "screens/ScreenShopRandomKoiClass.h"
+#include "services/AdsManager.h"
 #include "shell/ui/InfoPanelControllerClass.h"
 #include "shell/ui/PopupManagerClass.h"
 #include "shell/ui/RippleButtonClass.h"
 #include "shell/ui/ScreenNavigator.h"
 #include "state/FishNamesClass.h"
 #include "state/GeneticsClass.h"
+#include "support/FakeAnalytics.h"
 
 namespace
 {
@@ -284,6 +286,28 @@ TEST_F(ShopScreens, BoostBoughtThroughTheHubPulsesItsCountAndOffersTheKoiList)
     EXPECT_TRUE(Shows("FishList"));
     EXPECT_EQ(StackNames(), (std::vector<std::string>{"MainMenu", "FishList"}));
     EXPECT_TRUE(Errors(false).empty());
+}
+
+TEST_F(ShopScreens, HubButtonsOpenTheirCategoriesAndBackReturns)
+{
+    StartGame();
+    Open("Shop");
+    auto& hub = Screen<ScreenShopClass>("Shop");
+    const std::pair<RippleButtonClass*, const char*> buttons[] = {
+        {hub._shopPearlsButton, "ShopGetPearls"},
+        {hub._shopBoostsButton, "ShopBoosts"},
+        {hub._shopCollectorsKoiButton, "ShopChooseCollectorsPattern"},
+        {hub._shopRandomKoiButton, "ShopChooseNormalPattern"},
+    };
+    for (const auto& [button, screen] : buttons)
+    {
+        SCOPED_TRACE(screen);
+        Tap(button);
+        Settle();
+        EXPECT_TRUE(Shows(screen));
+        Back();
+        EXPECT_TRUE(Shows("Shop"));
+    }
 }
 
 TEST_F(ShopScreens, AgilityBoughtFromTheKoiDetailsIsConfirmedWithOkOnly)
@@ -548,6 +572,49 @@ TEST_F(ShopScreens, PearlScreenChecksItsListOnEveryVisitAndLeavesOnExitStore)
     EXPECT_TRUE(Shows("Shop"));
     EXPECT_FALSE(list->ExitStore.HasListeners());
     EXPECT_TRUE(Errors(false).empty());
+}
+
+TEST_F(ShopScreens, FreeCellsTurnReadyWithTheLoadedVideoAndLogTheirPrompt)
+{
+    platform::FakeAnalytics& analytics = test_support::FakeAnalyticsInPlace();
+    StartGame();
+    ASSERT_TRUE(RunUntil([]() { return AdsManager::Obj() && AdsManager::Obj()->RewardVideoAvailable(); }, 20))
+        << Describe();
+    analytics.events.clear();
+    Open("ShopGetPearls");
+    ListControlGetPearlsClass* list = Screen<ScreenShopGetPearlsClass>("ShopGetPearls").PearlsList();
+    ASSERT_TRUE(RunUntil([&]() { return !list->Building(); }, 3));
+    RunFor(0.5);
+    ASSERT_EQ(list->Count(), 3);
+    for (int i = 0; i < list->Count(); ++i)
+    {
+        SCOPED_TRACE(i);
+        auto* cell = dynamic_cast<ListItemPearlsClass*>(list->GetItem(i));
+        EXPECT_TRUE(cell->VideoButtonShouldBeActive());
+        EXPECT_TRUE(cell->ButtonInteractable());
+        EXPECT_FLOAT_EQ(cell->alpha(), 1.0f);
+        EXPECT_FALSE(cell->_longPriceOrVideoStatusText->gameObject()->activeSelf());
+        EXPECT_FALSE(cell->_priceText->gameObject()->activeSelf());
+        EXPECT_TRUE(cell->_videoAdsMarker->activeSelf());
+    }
+    // One prompt per free cell shown ready, each from the shop.
+    int prompts = 0;
+    for (const auto& event : analytics.events)
+        if (event.name == "ad_prompt")
+        {
+            ++prompts;
+            EXPECT_EQ(test_support::Flat(event), (std::vector<std::string>{"source", "0"}));
+        }
+    EXPECT_EQ(prompts, 3);
+
+    // A video opening elsewhere puts the cells back to waiting, dimmed and not to be pressed.
+    AdsManager::Obj()->OnVideoOpening.Invoke(AdsManager::Obj());
+    RunFor(0.5);
+    auto* free = dynamic_cast<ListItemPearlsClass*>(list->GetItem(0));
+    EXPECT_FALSE(free->ButtonInteractable());
+    EXPECT_FLOAT_EQ(free->alpha(), ListItemPearlsClass::DISABLED_ALPHA);
+    EXPECT_EQ(free->_longPriceOrVideoStatusText->text(), "Waiting for video");
+    EXPECT_TRUE(free->_longPriceOrVideoStatusText->gameObject()->activeSelf());
 }
 
 TEST_F(ShopScreens, PearlPopupFromTheHeaderShowsItsListOnce)
