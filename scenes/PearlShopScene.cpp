@@ -81,6 +81,10 @@ engine::SceneObject* MakePearlsRow(engine::Transform* inParent)
     FillImage(cell->_bannerBackground, {0.9f, 0.3f, 0.25f, 1.0f})->raycastTarget = false;
     cell->_bannerLabel = Line("BannerLabel", cell->_bannerBackground->transform(), {0, 0}, {1, 1}, 14, kWhite,
                               engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold);
+    // Banner texts come from the server and vary in length.
+    cell->_bannerLabel->resizeTextForBestFit(true);
+    cell->_bannerLabel->resizeTextMinSize(9);
+    cell->_bannerLabel->resizeTextMaxSize(14);
     cell->_sparkles = AnchoredBox("Sparkles", t, {0.02f, 0.1f}, {0.2f, 0.9f});
 
     for (engine::SceneObject* hidden :
@@ -124,7 +128,7 @@ void BuildGetPearlsPopup(engine::Transform* inHolder)
     FillImage(popupObject, {0.0f, 0.0f, 0.0f, 0.55f});
     auto* popup = popupObject->AddComponent<PopupGetPearlsClass>();
     engine::SceneObject* panel =
-        SizedBox("Panel", popupObject->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 820.0f});
+        SizedBox("Panel", popupObject->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {410.0f, 640.0f});
     FillImage(panel, kPanelColour);
     engine::Transform* p = panel->transform();
 
