@@ -22,6 +22,7 @@
 #include "scenes/SceneLayout.h"
 #include "scenes/ShareScenes.h"
 #include "scenes/ShopScenes.h"
+#include "scenes/VideoAdWatchedScene.h"
 #include "shell/GameController.h"
 #include "shell/MainSceneAdditiveLoadHelper.h"
 #include "shell/QXGameInitialiser.h"
@@ -149,6 +150,7 @@ void BuildMainScene(engine::Scene&)
     BuildOverlayPopups(popupManager->_nonFishPopupsHolder->transform());
     BuildGetPearlsPopup(popupManager->_nonFishPopupsHolder->transform());
     BuildSharePopup(popupManager->_nonFishPopupsHolder->transform());
+    BuildVideoAdWatchedPopup(popupManager->_nonFishPopupsHolder->transform());
     BuildRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
     BuildDailyRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
     popupManager->Initialise();
