@@ -8,11 +8,13 @@
 #include "engine/ui/Widgets.h"
 #include "foundation/EasyBehaviour.h"
 #include "pond/FishAnimationClass.h"
+#include "pond/PlayerFishClass.h"
 #include "popups/HeaderDragonPointsClass.h"
 #include "popups/HeaderPremiumCurrencyClass.h"
 #include "popups/PopupGetPearlsClass.h"
 #include "popups/infopanels/InfoPanelBoostAgilityAgainClass.h"
 #include "popups/infopanels/InfoPanelBoostSpeedAgainClass.h"
+#include "popups/infopanels/InfoPanelBuyAgilityBoostClass.h"
 #include "popups/lists/ListControlGetPearlsClass.h"
 #include "popups/lists/ListItemPearlsClass.h"
 #include "popups/lists/ListItemRandomKoiClass.h"
@@ -349,8 +351,15 @@ TEST_F(ShopScreens, ShopOpenedOverThePondLeavesTheBoostAgainPanelOnlyForItsKindA
     Back();
     EXPECT_EQ(panels.GetFirstInfoPanelOfType<InfoPanelBoostAgilityAgainClass>(), nullptr);
 
+    // The koi's agility boost runs out with none held: the buy panel's tap opens the agility shop.
+    PondClass::Obj->Fish()->Boost(GeneticsClass::eAgility, 1.0f);
+    InfoPanelBuyAgilityBoostClass* buy = nullptr;
+    ASSERT_TRUE(RunUntil([&]() { return (buy = panels.GetFirstInfoPanelOfType<InfoPanelBuyAgilityBoostClass>()); }, 5))
+        << Describe();
+    buy->TriggerInfoPanel();
+    Settle();
+    ASSERT_TRUE(Shows("ShopAgilityBoost")) << Describe();
     // Bought and left by back: the agility-again panel, and no speed one.
-    Open("ShopAgilityBoost");
     std::vector<ListItemShopItemClass*> cells =
         Cells<ListItemShopItemClass>(Screen<ScreenShopBoostsClass>("ShopAgilityBoost"));
     ASSERT_FALSE(cells.empty());
