@@ -12,6 +12,7 @@
 #include "scenes/OverlayTemplates.h"
 #include "scenes/PondFloorTemplates.h"
 #include "scenes/PreyTemplates.h"
+#include "scenes/ShopScenes.h"
 #include "scenes/SnowTemplates.h"
 #include "scenes/StartUpScenes.h"
 #include "scenes/WidgetTemplates.h"
@@ -43,6 +44,7 @@ void GameStartUp::Launch()
     scenes::RegisterWidgetTemplates();
     scenes::RegisterOverlayTemplates();
     scenes::RegisterFishListTemplates();
+    scenes::RegisterShopTemplates();
     scenes::RegisterStartUpScenes();
     engine::SceneManager::LoadSceneAsync(scenes::LOADING_SCREEN_SCENE);
 }

@@ -2,7 +2,6 @@
 
 #include "engine/ui/Widgets.h"
 #include "popups/CraftPanelClass.h"
-#include "popups/PopupGetPearlsClass.h"
 #include "popups/PopupLevelUnlockClass.h"
 #include "scenes/SceneLayout.h"
 #include "shell/ui/PulsingButtonClass.h"
@@ -109,23 +108,11 @@ void BuildLevelUnlock(engine::Transform* inHolder)
         popup->_unlockEquationRowList.push_back(Row(panel->transform(), i, -titleHeight));
 }
 
-void BuildGetPearls(engine::Transform* inHolder)
-{
-    engine::SceneObject* popupObject = Backdrop("Popup_GetPearls", inHolder);
-    auto* popup = popupObject->AddComponent<PopupGetPearlsClass>();
-    engine::SceneObject* panel =
-        SizedBox("Panel", popupObject->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {520.0f, 360.0f});
-    FillImage(panel, kPanelColour);
-    // The pearl packs and their texts come with the pearl shop itself.
-    popup->_title = Title(panel->transform(), 70.0f);
-    popup->_closeButton = CloseButton(panel->transform());
-}
 }  // namespace
 
 void BuildOverlayPopups(engine::Transform* inHolder)
 {
     BuildLevelUnlock(inHolder);
-    BuildGetPearls(inHolder);
 }
 
 }  // namespace scenes

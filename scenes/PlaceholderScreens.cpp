@@ -59,13 +59,6 @@ void BuildPlaceholderScreens(engine::Transform* inScreenCanvas)
     Screen<ScreenCollectionPatternsClass>("CollectionPatterns", inScreenCanvas);
     Screen<ScreenCreditsClass>("Credits", inScreenCanvas);
     Screen<ScreenPebblerunClass>("Pebblerun", inScreenCanvas);
-    Screen<ScreenShopClass>("Shop", inScreenCanvas);
-    Screen<ScreenShopBoostsClass>("ShopBoosts", inScreenCanvas);
-    Screen<ScreenShopSpeedBoostClass>("ShopSpeedBoost", inScreenCanvas);
-    Screen<ScreenShopAgilityBoostClass>("ShopAgilityBoost", inScreenCanvas);
-    Screen<ScreenShopChooseNormalPatternClass>("ShopChooseNormalPattern", inScreenCanvas);
-    Screen<ScreenShopChooseCollectorsPatternClass>("ShopChooseCollectorsPattern", inScreenCanvas);
-    Screen<ScreenShopGetPearlsClass>("ShopGetPearls", inScreenCanvas);
     Screen<ScreenDragonsPatternsClass>("DragonsPatterns", inScreenCanvas);
     Screen<ScreenAchievementsClass>("Awards", inScreenCanvas);
     Screen<ScreenRankingClass>("Ranking", inScreenCanvas);

@@ -16,12 +16,14 @@
 #include "scenes/MainMenuScene.h"
 #include "scenes/NewEggPopupScene.h"
 #include "scenes/OverlayPopupsScene.h"
+#include "scenes/PearlShopScene.h"
 #include "scenes/PlaceholderScreens.h"
 #include "scenes/PondScene.h"
 #include "scenes/PondScreenScene.h"
 #include "scenes/RewardsPopupScene.h"
 #include "scenes/SceneLayout.h"
 #include "scenes/ShareScenes.h"
+#include "scenes/ShopScenes.h"
 #include "scenes/VideoAdWatchedScene.h"
 #include "shell/GameController.h"
 #include "shell/MainSceneAdditiveLoadHelper.h"
@@ -141,12 +143,14 @@ void BuildMainScene(engine::Scene&)
     BuildFishListScreen(screens->transform());
     BuildFishDetailsScreen(screens->transform(), cameraObject->transform());
     BuildPlaceholderScreens(screens->transform());
+    BuildShopScreens(screens->transform());
     engine::SceneObject* popups = RootCanvas("PopupCanvas", 20);
     auto* popupManager = popups->AddComponent<PopupManagerClass>();
     popupManager->_fishPopupsHolder = Stretched("FishPopups", popups->transform());
     popupManager->_nonFishPopupsHolder = Stretched("NonFishPopups", popups->transform());
     BuildNewEggPopup(popupManager->_fishPopupsHolder->transform());
     BuildOverlayPopups(popupManager->_nonFishPopupsHolder->transform());
+    BuildGetPearlsPopup(popupManager->_nonFishPopupsHolder->transform());
     BuildSharePopup(popupManager->_nonFishPopupsHolder->transform());
     BuildVideoAdWatchedPopup(popupManager->_nonFishPopupsHolder->transform());
     BuildRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
