@@ -9,6 +9,7 @@
 #include "scenes/SceneLayout.h"
 #include "screens/ScreenPondClass.h"
 #include "shell/GameController.h"
+#include "shell/ui/InfoPanelControllerClass.h"
 #include "shell/ui/RippleButtonClass.h"
 #include "state/content/AssetBundleManager.h"
 
@@ -43,7 +44,7 @@ void BuildGemButton(engine::Transform* inScreen)
     button->onClick.AddListener([controller]() { controller->GemButtonTriggered(); });
 }
 
-void BuildInfoButton(engine::Transform* inScreen, ScreenPondClass& ioScreen)
+void BuildInfoButton(engine::Transform* inScreen)
 {
     engine::SceneObject* object =
         SizedBox("InfoButton", inScreen, {0.0f, 0.0f}, {60.0f, 60.0f}, {kInfoButtonSize, kInfoButtonSize});
@@ -51,7 +52,9 @@ void BuildInfoButton(engine::Transform* inScreen, ScreenPondClass& ioScreen)
     LabelText(AnchoredBox("Label", object->transform(), {0, 0}, {1, 1}), 34, {1.0f, 0.86f, 0.5f, 1.0f},
               engine::FontStyle::Bold)
         ->text("i");
-    ioScreen._infoButton = object->AddComponent<engine::Button>();
+    object->AddComponent<engine::Button>();
+    object->AddComponent<RippleButtonClass>();
+    auto* controller = object->AddComponent<InfoPanelControllerClass>();
 
     // Above the button; panels stack upwards from its bottom row.
     engine::SceneObject* holder = engine::SceneObject::CreateUI("InfoPanelHolder", inScreen);
@@ -61,7 +64,7 @@ void BuildInfoButton(engine::Transform* inScreen, ScreenPondClass& ioScreen)
     rect->pivot({0.0f, 0.0f});
     rect->anchoredPosition({28.0f, 100.0f + InfoPanelClass::PANEL_HEIGHT});
     rect->sizeDelta({InfoPanelClass::PANEL_WIDTH, 0.0f});
-    ioScreen._infoPanelHolder = holder;
+    controller->_infoPanelHolder = holder;
 }
 
 void BuildPreyHint(engine::Transform* inHeader)
@@ -111,10 +114,10 @@ HeaderDragonPointsClass* BuildDragonPointsBox(engine::Transform* inHeader)
 }
 }  // namespace
 
-void BuildPondOverlay(engine::Transform* inScreen, ScreenPondClass& ioScreen)
+void BuildPondOverlay(engine::Transform* inScreen)
 {
     BuildGemButton(inScreen);
-    BuildInfoButton(inScreen, ioScreen);
+    BuildInfoButton(inScreen);
 }
 
 void BuildPondHeaderWidgets(engine::Transform* inHeader, ScreenPondClass& ioScreen)

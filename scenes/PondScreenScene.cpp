@@ -87,7 +87,7 @@ ScreenPondClass* BuildPondScreen(engine::Transform* inScreenCanvas)
     auto* screen = object->AddComponent<ScreenPondClass>();
     BuildRingGauge(object->transform());
     BuildTextRiser(object->transform());
-    BuildPondOverlay(object->transform(), *screen);
+    BuildPondOverlay(object->transform());
     BuildHeader(object->transform(), *screen);
     return screen;
 }

@@ -1,0 +1,155 @@
+// The rewards of a completed collection from a real start-up against the stand-in: a koi from the
+// server that completes a rare half shows "Rewards", its Continue the collector's pattern popup when
+// the reward's dragon points unlocked one, and that popup's answers lead on.
+#include "StartUpFixture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "pond/FishAnimationClass.h"
+#include "popups/PopupRewardsClass.h"
+#include "popups/PopupUnlockCollectorsPatternClass.h"
+#include "shell/ui/PopupManagerClass.h"
+#include "shell/ui/RippleButtonClass.h"
+#include "shell/ui/ScreenNavigator.h"
+#include "state/DataRewardClass.h"
+#include "state/FishNamesClass.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Pattern 0's rare half lacks only base colour 0 with spot colour 4.
+constexpr uint32_t kRareHalfButOne = GameDataClass::RARE_HALF_MASK & ~(1u << 4);
+// The first collector's pattern unlocks at 100 dragon points; "patternRare00" gives 25.
+constexpr int32_t kPointsBefore = 90;
+constexpr int32_t kFirstCollectorsPattern = 20;
+
+class RewardsPlay : public StartUpGame
+{
+protected:
+    // Taps once the popup's buttons have slid into place.
+    void TapOn(const engine::Component* inPart)
+    {
+        RunFor(1.0);
+        engine::Canvas::ForceUpdateCanvases();
+        const engine::Vector2 at =
+            engine::WorldRect(static_cast<const engine::RectTransform*>(inPart->transform())).center();
+        engine->systems().input.FingerDown(0, at);
+        Step();
+        engine->systems().input.FingerUp(0);
+        Step();
+    }
+    template <class T>
+    static bool Showing()
+    {
+        T* popup = PopupManagerClass::GetPopup<T>();
+        return popup && popup->isActiveAndEnabled() && popup->Alpha() > 0.99f;
+    }
+    template <class T>
+    static bool Hidden()
+    {
+        T* popup = PopupManagerClass::GetPopup<T>();
+        return popup && !popup->isActiveAndEnabled();
+    }
+    static PopupUnlockCollectorsPatternClass* Unlock()
+    {
+        return PopupManagerClass::GetPopup<PopupUnlockCollectorsPatternClass>();
+    }
+    static ScreenNavigator& Navigator() { return *GameController::Obj->screenNavigator(); }
+    static std::vector<std::string> Stack()
+    {
+        std::vector<std::string> names;
+        for (ScreenPanelBaseClass* screen : ScreenNavigator::Stack())
+            names.push_back(screen->gameObject()->name());
+        return names;
+    }
+    // A started pond whose player is one koi short of pattern 0's rare half.
+    bool StartNearlyComplete()
+    {
+        StartServer();
+        server->EditPlayer(device->deviceId,
+                           [](standin::PlayerState& ioPlayer)
+                           {
+                               ioPlayer.collection[0] = kRareHalfButOne;
+                               ioPlayer.dragonPoints = kPointsBefore;
+                               ioPlayer.fishSlots = 3;
+                           });
+        Launch();
+        return RunToStarted() && RunUntil([]() { return GameClass::Obj->InternetReachable(); }, 60);
+    }
+};
+}  // namespace
+
+TEST_F(RewardsPlay, ARareHalfCompletedShowsRewardsThenTheCollectorsPatternWhoseYesOpensItsShop)
+{
+    ASSERT_TRUE(StartNearlyComplete()) << Describe();
+    standin::Koi koi = server->Player(device->deviceId)->fish.front();
+    koi.fid = 50;
+    koi.pattern = 0;
+    koi.base = 0;
+    koi.spot = 4;
+    server->QueueTickKeys({{"BOUGHT_FISH", "SLOTS|" + koi.FullText()}});
+    Tick("");
+    ASSERT_TRUE(RunUntil([]() { return Showing<PopupRewardsClass>(); }, 30)) << Describe();
+    auto* rewards = PopupManagerClass::GetPopup<PopupRewardsClass>();
+    ASSERT_TRUE(rewards->Reward());
+    EXPECT_EQ(rewards->Reward()->Type, "patternRare00");
+    const std::string name = FishNamesClass::PatternName(0);
+    EXPECT_EQ(rewards->_subtitle->text(), "The '" + name + "' collection is now complete.");
+    EXPECT_EQ(Data().DragonPoints(), kPointsBefore + 25);
+
+    EXPECT_EQ(Data().CollectorsPatternIndexRecentlyUnlocked, std::vector<int32_t>{kFirstCollectorsPattern});
+    TapOn(rewards->_continueButton);
+    ASSERT_TRUE(RunUntil([]() { return Showing<PopupUnlockCollectorsPatternClass>(); }, 5)) << Describe();
+    EXPECT_EQ(Unlock()->_fishNameLabel->text(), FishNamesClass::PatternName(kFirstCollectorsPattern));
+    EXPECT_EQ(Unlock()->_subtitle->text(), "You have unlocked a Collector's Koi pattern.");
+    EXPECT_TRUE(Unlock()->_fish->gameObject()->activeSelf());
+    EXPECT_TRUE(Data().CollectorsPatternIndexRecentlyUnlocked.empty());
+    EXPECT_TRUE(RunUntil([]() { return Hidden<PopupRewardsClass>(); }, 2));
+
+    TapOn(Unlock()->_yesButton);
+    ASSERT_TRUE(
+        RunUntil([]() { return Hidden<PopupUnlockCollectorsPatternClass>() && !Navigator().IsInTransition(); }, 3))
+        << Describe();
+    EXPECT_EQ(Stack(),
+              (std::vector<std::string>{"Screen_MainMenu", "Screen_Shop", "Screen_ShopChooseCollectorsPattern"}));
+    EXPECT_TRUE(Errors(false).empty()) << Describe();
+}
+
+// No leads on from an ascension or a dragon collection only; two patterns at once show the last.
+TEST_F(RewardsPlay, TheCollectorsPatternsNoGoesToTheKoiListOnlyAfterADragon)
+{
+    ASSERT_TRUE(StartNearlyComplete()) << Describe();
+    struct Case
+    {
+        const char* rewardType;
+        std::vector<std::string> stack;
+    };
+    const Case cases[] = {
+        {"patternRare00", {"Screen_Pond"}},
+        {"", {"Screen_Pond"}},
+        {"ascension", {"Screen_MainMenu", "Screen_FishList"}},
+        {"dragonCommon03", {"Screen_MainMenu", "Screen_FishList"}},
+    };
+    for (const Case& c : cases)
+    {
+        Navigator().ResetStackToScreen("Pond");
+        ASSERT_TRUE(RunUntil([]() { return !Navigator().IsInTransition(); }, 3));
+        auto reward = std::make_shared<DataRewardClass>();
+        reward->Type = c.rewardType;
+        Data().Context = reward;
+        Data().CollectorsPatternIndexRecentlyUnlocked = {kFirstCollectorsPattern, kFirstCollectorsPattern + 1};
+        Unlock()->Show(0.0f);
+        EXPECT_EQ(Unlock()->PatternIndex(), kFirstCollectorsPattern + 1) << c.rewardType;
+        EXPECT_TRUE(Data().CollectorsPatternIndexRecentlyUnlocked.empty()) << c.rewardType;
+        ASSERT_TRUE(RunUntil([]() { return Showing<PopupUnlockCollectorsPatternClass>(); }, 3)) << c.rewardType;
+
+        TapOn(Unlock()->_noButton);
+        ASSERT_TRUE(
+            RunUntil([]() { return Hidden<PopupUnlockCollectorsPatternClass>() && !Navigator().IsInTransition(); }, 3))
+            << c.rewardType;
+        EXPECT_EQ(Stack(), c.stack) << c.rewardType;
+    }
+    EXPECT_TRUE(Errors(false).empty()) << Describe();
+}
