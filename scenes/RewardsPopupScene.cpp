@@ -80,20 +80,21 @@ Popup* BuildRewardsPopup(const std::string& inName, engine::Transform* inHolder)
     koi->SetActive(false);
     popup->_fish = koi->GetComponent<FishAnimationClass>();
     popup->_dragon =
-        MakeDragonImage(SizedBox("Dragon", stage->transform(), {0.5f, 0.5f}, {0, 0}, {220.0f, 220.0f})->transform());
+        MakeDragonImage(SizedBox("Dragon", stage->transform(), {0.5f, 0.5f}, {0, 0}, {150.0f, 150.0f})->transform());
     popup->_dragon->gameObject()->SetActive(false);
 
     popup->_rewardsLabel =
         LabelText(AnchoredBox("RewardsLabel", p, {0.1f, 0.34f}, {0.9f, 0.41f}), 24, kGold, engine::FontStyle::Bold);
     engine::SceneObject* rewards = AnchoredBox("RewardsPanel", p, {0.1f, 0.24f}, {0.9f, 0.34f});
     auto* panelIcons = rewards->AddComponent<RewardsPanelClass>();
-    panelIcons->_rewardDragon = RewardIcon("RewardDragon", rewards->transform(), 0.25f, "dragonPoints");
-    panelIcons->_rewardPearl = RewardIcon("RewardPearl", rewards->transform(), 0.65f, "pearl");
+    panelIcons->_rewardDragon = RewardIcon("RewardDragon", rewards->transform(), 0.18f, "dragonPoints");
+    panelIcons->_rewardPearl = RewardIcon("RewardPearl", rewards->transform(), 0.6f, "pearl");
+    popup->_rewardsPanel = panelIcons;
 
-    popup->_continueButton = Button("ContinueButton", p, {0.5f, 0.13f}, {300.0f, 64.0f}, "");
+    popup->_continueButton = Button("ContinueButton", p, {0.5f, 0.15f}, {300.0f, 60.0f}, "");
     popup->_buttonList = {popup->_continueButton->gameObject()};
     RippleButtonClass* ranking =
-        Button("SeeRankingsButton", p, {0.5f, 0.04f}, {220.0f, 40.0f}, lib::locale::Loc::T("Ranking", "IDS_RANKING"));
+        Button("SeeRankingsButton", p, {0.5f, 0.045f}, {220.0f, 38.0f}, lib::locale::Loc::T("Ranking", "IDS_RANKING"));
     ranking->RippleEndEvent = [popup]() { popup->SeeRankingsButtonTriggered(); };
     return popup;
 }

@@ -2,6 +2,7 @@
 // recipe, the gem button opens the crafting popup whose rows turn prey into gems and the portal, and the
 // header's counters show the pearls, the dragon points and the connection to the server.
 #include "StartUpFixture.h"
+#include "engine/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -27,6 +28,7 @@
 #include "state/PondSessionClass.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -95,7 +97,16 @@ TEST_F(PondOverlay, TheHintCountsTheRecipesPreyAndTheCraftedRowsOpenThePortal)
     EXPECT_EQ(HintText(), "1:0/5");
     EXPECT_TRUE(button->ButtonImageShown());
 
-    Eat(kFirstPrey, 4);
+    // A ball sets out from the koi's place on the screen.
+    Eat(kFirstPrey);
+    const engine::Vector3 koiOnScreen =
+        engine::Camera::main()->WorldToScreenPoint(PondClass::Obj->Fish()->transform()->position());
+    const auto* ball = engine::SceneObject::Find("PreyEatenEnergyBall");
+    ASSERT_NE(ball, nullptr);
+    EXPECT_LT(
+        std::hypot(ball->transform()->position().x - koiOnScreen.x, ball->transform()->position().y - koiOnScreen.y),
+        60.0f);
+    Eat(kFirstPrey, 3);
     EXPECT_EQ(HintText(), "1:4/5");
     EXPECT_GT(button->BallsInFlight(), 0) << "each counted prey sends a ball to the button";
     Eat(kFirstPrey);

@@ -8,6 +8,7 @@
 #include "popups/PopupRewardsClass.h"
 #include "popups/PopupUnlockCollectorsPatternClass.h"
 #include "shell/ui/PopupManagerClass.h"
+#include "shell/ui/RewardsObjectClass.h"
 #include "shell/ui/RippleButtonClass.h"
 #include "shell/ui/ScreenNavigator.h"
 #include "state/DataRewardClass.h"
@@ -98,6 +99,14 @@ TEST_F(RewardsPlay, ARareHalfCompletedShowsRewardsThenTheCollectorsPatternWhoseY
     const std::string name = FishNamesClass::PatternName(0);
     EXPECT_EQ(rewards->_subtitle->text(), "The '" + name + "' collection is now complete.");
     EXPECT_EQ(Data().DragonPoints(), kPointsBefore + 25);
+    // The reward's icons with their amounts.
+    for (const auto& [icon, amount] : {std::pair{rewards->_rewardsPanel->_rewardDragon.get(), "+25"},
+                                       std::pair{rewards->_rewardsPanel->_rewardPearl.get(), "+15"}})
+    {
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(icon->gameObject()->activeInHierarchy()) << amount;
+        EXPECT_EQ(icon->GetComponentInChildren<engine::Text>(true)->text(), amount);
+    }
 
     EXPECT_EQ(Data().CollectorsPatternIndexRecentlyUnlocked, std::vector<int32_t>{kFirstCollectorsPattern});
     TapOn(rewards->_continueButton);
