@@ -1,12 +1,16 @@
 // The rewards of a completed collection from a real start-up against the stand-in: a koi from the
 // server that completes a rare half shows "Rewards", its Continue the collector's pattern popup when
-// the reward's dragon points unlocked one, and that popup's answers lead on.
+// the reward's dragon points unlocked one, and that popup's answers lead on; awards announced at the
+// start come as info panels.
 #include "StartUpFixture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "pond/FishAnimationClass.h"
 #include "popups/PopupRewardsClass.h"
 #include "popups/PopupUnlockCollectorsPatternClass.h"
+#include "popups/infopanels/InfoPanelNewAchievementClass.h"
+#include "screens/ScreenPondClass.h"
+#include "shell/ui/InfoPanelControllerClass.h"
 #include "shell/ui/PopupManagerClass.h"
 #include "shell/ui/RewardsObjectClass.h"
 #include "shell/ui/RippleButtonClass.h"
@@ -161,4 +165,26 @@ TEST_F(RewardsPlay, TheCollectorsPatternsNoGoesToTheKoiListOnlyAfterADragon)
         EXPECT_EQ(Stack(), c.stack) << c.rewardType;
     }
     EXPECT_TRUE(Errors(false).empty()) << Describe();
+}
+
+// The awards that the start data announces come as panels once the pond screen has its info button.
+TEST_F(RewardsPlay, AwardsAnnouncedByTheStartDataComeAsPanelsOverThePond)
+{
+    StartServer();
+    server->EditPlayer(device->deviceId,
+                       [](standin::PlayerState& ioPlayer) { ioPlayer.achievementsJustUnlocked = 0b101; });
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    InfoPanelControllerClass* panels = ScreenPondClass::Panels();
+    ASSERT_NE(panels, nullptr);
+    ASSERT_TRUE(
+        RunUntil([&]() { return panels->GetAllInfoPanelsOfType<InfoPanelNewAchievementClass>().size() == 2; }, 5))
+        << Describe();
+    std::vector<int32_t> shown;
+    for (const InfoPanelNewAchievementClass* panel : panels->GetAllInfoPanelsOfType<InfoPanelNewAchievementClass>())
+        shown.push_back(panel->AchievementIndex());
+    EXPECT_EQ(shown, (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(Data().GetAchievementProgress(0), 1.0f);
+    EXPECT_EQ(Data().GetAchievementProgress(1), 0.0f);
+    EXPECT_EQ(Data().GetAchievementProgress(2), 1.0f);
 }
