@@ -43,7 +43,7 @@ engine::Text* Title(engine::Transform* inPanel, float inHeight)
     engine::SceneObject* title = AnchoredBox("Title", inPanel, {0.0f, 1.0f}, {1.0f, 1.0f});
     RectOf(title)->offsetMin({16.0f, -inHeight});
     RectOf(title)->offsetMax({-58.0f, -8.0f});
-    engine::Text* text = LabelText(title, 22, kTextColour, engine::FontStyle::Bold);
+    engine::Text* text = LabelText(title, 18, kTextColour, engine::FontStyle::Bold);
     text->horizontalOverflow(engine::Text::HorizontalWrap::Wrap);
     return text;
 }

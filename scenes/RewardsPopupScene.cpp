@@ -104,30 +104,30 @@ void BuildUnlockCollectorsPatternPopup(engine::Transform* inHolder)
     engine::SceneObject* object = AnchoredBox("Popup_UnlockCollectorsPattern", inHolder, {0, 0}, {1, 1});
     FillImage(object, {0, 0, 0, 0.55f});
     auto* popup = object->AddComponent<PopupUnlockCollectorsPatternClass>();
-    engine::SceneObject* panel = AnchoredBox("Panel", object->transform(), {0.06f, 0.2f}, {0.94f, 0.8f});
+    engine::SceneObject* panel = AnchoredBox("Panel", object->transform(), {0.06f, 0.1f}, {0.94f, 0.9f});
     FillImage(panel, kPanel);
     engine::Transform* p = panel->transform();
     popup->_title =
-        LabelText(AnchoredBox("Title", p, {0.05f, 0.86f}, {0.95f, 0.97f}), 34, kGold, engine::FontStyle::Bold);
-    engine::Text* subtitle = LabelText(AnchoredBox("Subtitle", p, {0.06f, 0.76f}, {0.94f, 0.86f}), 24, kWhite);
+        LabelText(AnchoredBox("Title", p, {0.05f, 0.87f}, {0.95f, 0.97f}), 34, kGold, engine::FontStyle::Bold);
+    engine::Text* subtitle = LabelText(AnchoredBox("Subtitle", p, {0.06f, 0.74f}, {0.94f, 0.87f}), 24, kWhite);
     subtitle->horizontalOverflow(engine::Text::HorizontalWrap::Wrap);
     popup->_subtitle = subtitle;
 
-    engine::SceneObject* stage = AnchoredBox("Stage", p, {0.1f, 0.44f}, {0.9f, 0.76f});
+    engine::SceneObject* stage = AnchoredBox("Stage", p, {0.1f, 0.5f}, {0.9f, 0.74f});
     engine::SceneObject* koi = MakeKoi(stage->transform());
     if (engine::Transform* skeleton = koi->transform()->Find("Skeleton"))
         skeleton->localScale(engine::Vector3{1.0f, 1.0f, 1.0f} * (FishControlClass::SKELETON_SCALE * kKoiScale));
     koi->SetActive(false);
     popup->_fish = koi->GetComponent<FishAnimationClass>();
     popup->_fishNameLabel =
-        LabelText(AnchoredBox("FishName", p, {0.1f, 0.36f}, {0.9f, 0.44f}), 28, kGold, engine::FontStyle::Bold);
-    engine::Text* question = LabelText(AnchoredBox("NextScreen", p, {0.06f, 0.21f}, {0.94f, 0.35f}), 22, kWhite);
+        LabelText(AnchoredBox("FishName", p, {0.1f, 0.43f}, {0.9f, 0.5f}), 28, kGold, engine::FontStyle::Bold);
+    engine::Text* question = LabelText(AnchoredBox("NextScreen", p, {0.06f, 0.24f}, {0.94f, 0.43f}), 22, kWhite);
     question->horizontalOverflow(engine::Text::HorizontalWrap::Wrap);
     popup->_nextScreenLabel = question;
 
     // Centred one above the other: the popup slides its buttons in to the middle.
-    popup->_yesButton = Button("YesButton", p, {0.5f, 0.15f}, {260.0f, 56.0f}, "");
-    popup->_noButton = Button("NoButton", p, {0.5f, 0.05f}, {260.0f, 56.0f}, "");
+    popup->_yesButton = Button("YesButton", p, {0.5f, 0.16f}, {260.0f, 50.0f}, "");
+    popup->_noButton = Button("NoButton", p, {0.5f, 0.06f}, {260.0f, 50.0f}, "");
     popup->_noText = popup->_noButton->GetComponentInChildren<engine::Text>(true);
     popup->_yesText = popup->_yesButton->GetComponentInChildren<engine::Text>(true);
     popup->_buttonList = {popup->_yesButton->gameObject(), popup->_noButton->gameObject()};
