@@ -1,15 +1,18 @@
 // The rewards of a completed collection from a real start-up against the stand-in: a koi from the
 // server that completes a rare half shows "Rewards", its Continue the collector's pattern popup when
 // the reward's dragon points unlocked one, and that popup's answers lead on; awards announced at the
-// start come as info panels.
+// start come as info panels; an ascension's rewards give the pond back what its cutscene took.
 #include "StartUpFixture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "pond/FishAnimationClass.h"
+#include "popups/GemCraftingButtonControllerClass.h"
 #include "popups/PopupRewardsClass.h"
+#include "popups/PopupShareClass.h"
 #include "popups/PopupUnlockCollectorsPatternClass.h"
 #include "popups/infopanels/InfoPanelNewAchievementClass.h"
 #include "screens/ScreenPondClass.h"
+#include "screens/ScreenPondHeaderClass.h"
 #include "shell/ui/InfoPanelControllerClass.h"
 #include "shell/ui/PopupManagerClass.h"
 #include "shell/ui/RewardsObjectClass.h"
@@ -187,4 +190,36 @@ TEST_F(RewardsPlay, AwardsAnnouncedByTheStartDataComeAsPanelsOverThePond)
     EXPECT_EQ(Data().GetAchievementProgress(0), 1.0f);
     EXPECT_EQ(Data().GetAchievementProgress(1), 0.0f);
     EXPECT_EQ(Data().GetAchievementProgress(2), 1.0f);
+}
+
+// After an ascension's share, "Rewards" shows; its Continue gives the pond back its header, panels and gem
+// button and opens the koi list.
+TEST_F(RewardsPlay, AnAscensionsRewardsCloseIntoTheKoiListWithThePondRestored)
+{
+    StartServer();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    RunFor(2.0);
+    // As the last portal's opening leaves the pond: the header slid away with the panels, no gem button.
+    ScreenPondHeaderClass* header = ScreenPondClass::Obj->header();
+    header->Hide(true);
+    PondClass::Obj->GemCraftingButtonController()->GameplayVisible(false);
+    PondClass::Obj->StartAscension();
+    ASSERT_TRUE(RunUntil([]() { return Showing<PopupShareClass>(); }, 20)) << Describe();
+    TapOn(PopupManagerClass::GetPopup<PopupShareClass>()->_continueButton);
+    ASSERT_TRUE(RunUntil([]() { return Showing<PopupRewardsClass>(); }, 5)) << Describe();
+    auto* rewards = PopupManagerClass::GetPopup<PopupRewardsClass>();
+    ASSERT_TRUE(rewards->Reward());
+    EXPECT_EQ(rewards->Reward()->Type, "ascension");
+    EXPECT_EQ(rewards->_rewardsPanel->_rewardDragon->GetComponentInChildren<engine::Text>(true)->text(), "+50");
+
+    TapOn(rewards->_continueButton);
+    ASSERT_TRUE(RunUntil([]() { return Hidden<PopupRewardsClass>() && !Navigator().IsInTransition(); }, 3))
+        << Describe();
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Screen_MainMenu", "Screen_FishList"}));
+    EXPECT_NEAR(header->y(), header->ShownHeight(), 0.5f) << "the header is back";
+    EXPECT_TRUE(ScreenPondClass::Panels()->InfoPanelHolder()->activeSelf());
+    EXPECT_TRUE(PondClass::Obj->GemCraftingButtonController()->ButtonImageShown());
+    EXPECT_FALSE(PondClass::Obj->IsAscending());
+    EXPECT_TRUE(Errors(false).empty()) << Describe();
 }
