@@ -51,6 +51,12 @@ void InfoPanelControllerClass::Initialise()
 {
     _buttonState = ButtonState::Minimised;
     _infoButton = GetComponent<engine::Button>();
+    // A panel made before its screen was set up (the pond offers a video loaded during start-up) takes its
+    // place under the holder now; else it would stay at the root, off the screen.
+    if (engine::SceneObject* holder = _infoPanelHolder.get())
+        for (InfoPanelClass* panel : _infoPanelList)
+            if (panel->transform()->parent() != holder->transform())
+                panel->transform()->SetParent(holder->transform(), false);
     if (engine::Button* button = _infoButton.get())
     {
         button->onClick.RemoveAllListeners();
