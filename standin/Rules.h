@@ -42,7 +42,7 @@ struct PlayerState
     std::int32_t boostA = 0;
     std::int32_t boostS = 0;
     std::int32_t achievements = 0;
-    // The awards the next start announces as just unlocked; a test sets them.
+    // Announced once, in the next start data.
     std::int32_t achievementsJustUnlocked = 0;
     std::int64_t created = 0;
     std::int64_t lastPlayed = 0;
