@@ -9,6 +9,7 @@
 #include "scenes/FishScreens.h"
 #include "scenes/KoiTemplate.h"
 #include "scenes/MatingTemplates.h"
+#include "scenes/NewsScenes.h"
 #include "scenes/OverlayTemplates.h"
 #include "scenes/PondFloorTemplates.h"
 #include "scenes/PreyTemplates.h"
@@ -43,6 +44,7 @@ void GameStartUp::Launch()
     scenes::RegisterWidgetTemplates();
     scenes::RegisterOverlayTemplates();
     scenes::RegisterFishListTemplates();
+    scenes::RegisterNewsTemplates();
     scenes::RegisterStartUpScenes();
     engine::SceneManager::LoadSceneAsync(scenes::LOADING_SCREEN_SCENE);
 }

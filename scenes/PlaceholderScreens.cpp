@@ -88,7 +88,6 @@ void BuildPlaceholderScreens(engine::Transform* inScreenCanvas)
     Screen<ScreenPanelBaseClass>("GiftingKoi", inScreenCanvas);
     Screen<ScreenSettingsClass>("Settings", inScreenCanvas);
     Screen<ScreenHelpClass>("Help", inScreenCanvas);
-    Screen<ScreenNewsClass>("News", inScreenCanvas);
 }
 
 }  // namespace scenes

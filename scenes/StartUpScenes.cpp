@@ -13,6 +13,7 @@
 #include "scenes/InterstitialScene.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/NewEggPopupScene.h"
+#include "scenes/NewsScenes.h"
 #include "scenes/OverlayPopupsScene.h"
 #include "scenes/PlaceholderScreens.h"
 #include "scenes/PondScene.h"
@@ -154,6 +155,7 @@ void BuildMainScene(engine::Scene&)
     BuildFishListScreen(screens->transform());
     BuildFishDetailsScreen(screens->transform(), cameraObject->transform());
     BuildPlaceholderScreens(screens->transform());
+    BuildNewsScreen(screens->transform());
     engine::SceneObject* popups = RootCanvas("PopupCanvas", 20);
     auto* popupManager = popups->AddComponent<PopupManagerClass>();
     popupManager->_fishPopupsHolder = Stretched("FishPopups", popups->transform());

@@ -164,13 +164,3 @@ protected:
         ScreenPanelBaseClass::Initialise();
     }
 };
-
-class ScreenNewsClass : public ScreenPanelBaseClass
-{
-protected:
-    void Initialise() override
-    {
-        _headerTitle = lib::locale::Loc::T("News", "IDS_NEWS_HEADER");
-        ScreenPanelBaseClass::Initialise();
-    }
-};
