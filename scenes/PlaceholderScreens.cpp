@@ -73,8 +73,6 @@ void BuildPlaceholderScreens(engine::Transform* inScreenCanvas)
     Screen<ScreenEggsClass>("EggList", inScreenCanvas);
     Screen<ScreenInboxClass>("Inbox", inScreenCanvas);
     Screen<ScreenCollectionPatternsClass>("CollectionPatterns", inScreenCanvas);
-    Screen<ScreenCreditsClass>("Credits", inScreenCanvas);
-    Screen<ScreenPebblerunClass>("Pebblerun", inScreenCanvas);
     Screen<ScreenShopClass>("Shop", inScreenCanvas);
     Screen<ScreenShopBoostsClass>("ShopBoosts", inScreenCanvas);
     Screen<ScreenShopSpeedBoostClass>("ShopSpeedBoost", inScreenCanvas);
@@ -87,7 +85,6 @@ void BuildPlaceholderScreens(engine::Transform* inScreenCanvas)
     Screen<ScreenRankingClass>("Ranking", inScreenCanvas);
     Screen<ScreenPanelBaseClass>("GiftingKoi", inScreenCanvas);
     Screen<ScreenSettingsClass>("Settings", inScreenCanvas);
-    Screen<ScreenHelpClass>("Help", inScreenCanvas);
 }
 
 }  // namespace scenes

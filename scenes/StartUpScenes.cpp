@@ -10,6 +10,7 @@
 #include "scenes/AdScenes.h"
 #include "scenes/DailyRewardsPopupScene.h"
 #include "scenes/FishScreens.h"
+#include "scenes/HelpAndAboutScenes.h"
 #include "scenes/InterstitialScene.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/NewEggPopupScene.h"
@@ -20,6 +21,7 @@
 #include "scenes/PondScreenScene.h"
 #include "scenes/RewardsPopupScene.h"
 #include "scenes/ShareScenes.h"
+#include "scenes/SupportScenes.h"
 #include "shell/GameController.h"
 #include "shell/MainSceneAdditiveLoadHelper.h"
 #include "shell/QXGameInitialiser.h"
@@ -156,6 +158,9 @@ void BuildMainScene(engine::Scene&)
     BuildFishDetailsScreen(screens->transform(), cameraObject->transform());
     BuildPlaceholderScreens(screens->transform());
     BuildNewsScreen(screens->transform());
+    BuildHelpScreen(screens->transform());
+    BuildPebblerunScreen(screens->transform());
+    BuildCreditsScreen(screens->transform());
     engine::SceneObject* popups = RootCanvas("PopupCanvas", 20);
     auto* popupManager = popups->AddComponent<PopupManagerClass>();
     popupManager->_fishPopupsHolder = Stretched("FishPopups", popups->transform());
@@ -163,6 +168,7 @@ void BuildMainScene(engine::Scene&)
     BuildNewEggPopup(popupManager->_fishPopupsHolder->transform());
     BuildOverlayPopups(popupManager->_nonFishPopupsHolder->transform());
     BuildSharePopup(popupManager->_nonFishPopupsHolder->transform());
+    BuildSupportPopup(popupManager->_nonFishPopupsHolder->transform());
     BuildRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
     BuildDailyRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
     popupManager->Initialise();

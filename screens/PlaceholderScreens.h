@@ -25,26 +25,6 @@ protected:
     }
 };
 
-class ScreenCreditsClass : public ScreenPanelBaseClass
-{
-protected:
-    void Initialise() override
-    {
-        _headerTitle = lib::locale::Loc::T("Credits", "IDS_CREDITS_HEADER");
-        ScreenPanelBaseClass::Initialise();
-    }
-};
-
-class ScreenPebblerunClass : public ScreenPanelBaseClass
-{
-protected:
-    void Initialise() override
-    {
-        _headerTitle = lib::locale::Loc::T("About Pebblerun Games", "IDS_PEBBLERUN_GAMES_TITLE");
-        ScreenPanelBaseClass::Initialise();
-    }
-};
-
 class ScreenShopClass : public ScreenPanelBaseClass
 {
 protected:
@@ -151,16 +131,6 @@ protected:
     void Initialise() override
     {
         _headerTitle = lib::locale::Loc::T("Settings", "IDS_SETTINGS_HEADER");
-        ScreenPanelBaseClass::Initialise();
-    }
-};
-
-class ScreenHelpClass : public ScreenPanelBaseClass
-{
-protected:
-    void Initialise() override
-    {
-        _headerTitle = lib::locale::Loc::T("Help", "IDS_HELP_HEADER");
         ScreenPanelBaseClass::Initialise();
     }
 };
