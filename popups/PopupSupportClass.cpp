@@ -85,6 +85,7 @@ void PopupSupportClass::Initialise()
 void PopupSupportClass::Show(float inFadeTime)
 {
     PopupBaseClass::Show(inFadeTime);
+    _showing = true;
     ServerInterfaceClass* server = Server();
     if (!server)
         return;
@@ -109,6 +110,7 @@ void PopupSupportClass::Unsubscribe()
 
 void PopupSupportClass::StartHide(float inFadeTime)
 {
+    _showing = false;
     Unsubscribe();
     PopupBaseClass::StartHide(inFadeTime);
 }

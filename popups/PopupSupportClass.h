@@ -49,6 +49,8 @@ public:
     // Whether the last history reply was "ok" and not offline; false before any reply.
     bool LastHistoryOkAndOnline() const { return _lastHistoryOkAndOnline; }
     bool SendPending() const { return _sendSubscription != 0; }
+    // Between Show and the start of hiding.
+    bool Showing() const { return _showing; }
 
 protected:
     void Initialise() override;
@@ -63,4 +65,5 @@ private:
     std::uint64_t _sendSubscription = 0;
     std::string _sentText;
     bool _lastHistoryOkAndOnline = false;
+    bool _showing = false;
 };

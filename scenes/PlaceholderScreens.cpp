@@ -84,7 +84,6 @@ void BuildPlaceholderScreens(engine::Transform* inScreenCanvas)
     Screen<ScreenAchievementsClass>("Awards", inScreenCanvas);
     Screen<ScreenRankingClass>("Ranking", inScreenCanvas);
     Screen<ScreenPanelBaseClass>("GiftingKoi", inScreenCanvas);
-    Screen<ScreenSettingsClass>("Settings", inScreenCanvas);
 }
 
 }  // namespace scenes

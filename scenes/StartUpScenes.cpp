@@ -20,6 +20,7 @@
 #include "scenes/PondScene.h"
 #include "scenes/PondScreenScene.h"
 #include "scenes/RewardsPopupScene.h"
+#include "scenes/SettingsScenes.h"
 #include "scenes/ShareScenes.h"
 #include "scenes/SupportScenes.h"
 #include "shell/GameController.h"
@@ -161,6 +162,7 @@ void BuildMainScene(engine::Scene&)
     BuildHelpScreen(screens->transform());
     BuildPebblerunScreen(screens->transform());
     BuildCreditsScreen(screens->transform());
+    BuildSettingsScreen(screens->transform());
     engine::SceneObject* popups = RootCanvas("PopupCanvas", 20);
     auto* popupManager = popups->AddComponent<PopupManagerClass>();
     popupManager->_fishPopupsHolder = Stretched("FishPopups", popups->transform());

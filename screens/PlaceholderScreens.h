@@ -124,13 +124,3 @@ protected:
         ScreenPanelBaseClass::Initialise();
     }
 };
-
-class ScreenSettingsClass : public ScreenPanelBaseClass
-{
-protected:
-    void Initialise() override
-    {
-        _headerTitle = lib::locale::Loc::T("Settings", "IDS_SETTINGS_HEADER");
-        ScreenPanelBaseClass::Initialise();
-    }
-};
