@@ -133,9 +133,13 @@ void BuildPebblerunScreen(engine::Transform* inScreens)
         {"PebblerunButton", "Website", &ScreenPebblerunClass::PebblerunButtonHandler, 0.74f},
     };
     for (const auto& social : socials)
-        bind(CaptionButton(social.name, root, {social.left, 0.52f}, {social.left + 0.21f, 0.6f}, kLink, nullptr,
+    {
+        engine::Text* caption = nullptr;
+        bind(CaptionButton(social.name, root, {social.left, 0.52f}, {social.left + 0.21f, 0.6f}, kLink, &caption,
                            social.caption),
              social.handler);
+        caption->fontSize(17);
+    }
 
     screen->_meetTheTeamLabel =
         Line("MeetTheTeam", root, {0.05f, 0.43f}, {0.95f, 0.48f}, 22, kQuestion, engine::FontStyle::Bold);

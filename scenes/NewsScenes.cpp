@@ -55,26 +55,27 @@ engine::SceneObject* MakeNewsCell(engine::Transform* inParent)
     engine::SceneObject* body = engine::SceneObject::CreateUI("Body", cell->transform());
     FillImage(body, kCell)->raycastTarget = false;
     auto* bodyLayout = body->AddComponent<engine::VerticalLayoutGroup>();
-    bodyLayout->padding({0, 0, 10, 10});
-    bodyLayout->spacing(6);
+    // The cell's height is the sum of its parts' heights: no padding or spacing besides.
+    bodyLayout->padding({0, 0, 0, 0});
+    bodyLayout->spacing(0);
     bodyLayout->childControlWidth(true);
     bodyLayout->childForceExpandWidth(true);
     bodyLayout->childControlHeight(true);
     bodyLayout->childForceExpandHeight(false);
     item->_newsBodyLayoutGroup = bodyLayout;
 
-    item->_newsHeadingLabel = CellText("Heading", body->transform(), 26, kHeading, engine::FontStyle::Bold, 40);
+    item->_newsHeadingLabel = CellText("Heading", body->transform(), 26, kHeading, engine::FontStyle::Bold, 52);
     engine::SceneObject* banner = engine::SceneObject::CreateUI("Banner", body->transform());
     item->_newsBannerImageLoader = FillImage(banner, kBanner);
     item->_newsBannerImageLoader->raycastTarget = false;
     item->_newsBannerImageLoader->preserveAspect = true;
     banner->AddComponent<engine::LayoutElement>()->preferredHeight(0);
-    item->_newsDateLabel = CellText("Date", body->transform(), 16, kDate, engine::FontStyle::Italic, 24);
+    item->_newsDateLabel = CellText("Date", body->transform(), 16, kDate, engine::FontStyle::Italic, 30);
     item->_newsBodyLabel = CellText("BodyText", body->transform(), 19, kBody, engine::FontStyle::Normal, 0);
     engine::SceneObject* glow = engine::SceneObject::CreateUI("Glowline", body->transform());
     item->_newsGlowline = FillImage(glow, kGlow);
     item->_newsGlowline->raycastTarget = false;
-    glow->AddComponent<engine::LayoutElement>()->minHeight(4);
+    glow->AddComponent<engine::LayoutElement>()->minHeight(6);
     return cell;
 }
 }  // namespace

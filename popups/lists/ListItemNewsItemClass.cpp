@@ -181,7 +181,12 @@ engine::Routine ListItemNewsItemClass::SetNewsAndImage(std::vector<std::string> 
         _newsBodyLabel->text(inGroups[3]);
     co_await engine::WaitForEndOfFrame{};
     if (_newsBodyLabel)
+    {
+        // The body wraps to the width the list gives it: laid out first, then measured.
+        if (auto* list = dynamic_cast<engine::RectTransform*>(transform()->parent()))
+            engine::LayoutRebuilder::ForceRebuildLayoutImmediate(list);
         _initHeight += _newsBodyLabel->preferredHeight();
+    }
     UpdateHeight();
     _imageURL = inGroups[1];
     StopRoutine(_loadRoutine);
