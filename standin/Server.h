@@ -53,6 +53,8 @@ struct Options
     std::filesystem::path stateFolder;  // player records kept here across restarts; empty: memory only
     // The news pages "News_<language>.php"; empty: "standin-news" beside the content folder.
     std::filesystem::path newsFolder;
+    // The client's claim file, whose key checks the codes of watched-video claims; empty: every claim is refused.
+    std::filesystem::path claimKeyFile;
     Mode mode = Mode::Scripted;
     // Rules mode: the first start of a server day carries its daily login reward.
     bool dailyLogin = true;

@@ -82,6 +82,7 @@ protected:
     {
         standin::Options options;
         options.contentFolder = std::filesystem::path(KELPO_BINARY_DIR) / "standin-content";
+        options.claimKeyFile = std::filesystem::path(KELPO_BINARY_DIR) / "package" / "RewardClaim.json";
         options.mode = inMode;
         options.dailyLogin = inDailyLogin;
         server = std::make_unique<standin::Server>(options);
@@ -208,6 +209,15 @@ protected:
             if (r.target == inTarget || (r.content && std::filesystem::path(r.target).filename() == inTarget))
                 out.push_back(r);
         return out;
+    }
+    // The stand-in applied a session holding that action.
+    bool ServerApplied(const std::string& inAction) const
+    {
+        for (const auto& applied : server->Sessions())
+            for (const auto& action : applied.session.actions)
+                if (action == inAction)
+                    return true;
+        return false;
     }
     GameDataClass& Data() const { return *GameClass::Obj->GameData(); }
     std::vector<GameClass::ReportedError> Errors(bool inSilent) const
