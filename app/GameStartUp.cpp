@@ -9,6 +9,7 @@
 #include "scenes/FishScreens.h"
 #include "scenes/KoiTemplate.h"
 #include "scenes/MatingTemplates.h"
+#include "scenes/NewsScenes.h"
 #include "scenes/OverlayTemplates.h"
 #include "scenes/PondFloorTemplates.h"
 #include "scenes/PreyTemplates.h"
@@ -45,6 +46,7 @@ void GameStartUp::Launch()
     scenes::RegisterOverlayTemplates();
     scenes::RegisterFishListTemplates();
     scenes::RegisterShopTemplates();
+    scenes::RegisterNewsTemplates();
     scenes::RegisterStartUpScenes();
     engine::SceneManager::LoadSceneAsync(scenes::LOADING_SCREEN_SCENE);
 }

@@ -57,15 +57,10 @@ void BuildPlaceholderScreens(engine::Transform* inScreenCanvas)
     Screen<ScreenEggsClass>("EggList", inScreenCanvas);
     Screen<ScreenInboxClass>("Inbox", inScreenCanvas);
     Screen<ScreenCollectionPatternsClass>("CollectionPatterns", inScreenCanvas);
-    Screen<ScreenCreditsClass>("Credits", inScreenCanvas);
-    Screen<ScreenPebblerunClass>("Pebblerun", inScreenCanvas);
     Screen<ScreenDragonsPatternsClass>("DragonsPatterns", inScreenCanvas);
     Screen<ScreenAchievementsClass>("Awards", inScreenCanvas);
     Screen<ScreenRankingClass>("Ranking", inScreenCanvas);
     Screen<ScreenPanelBaseClass>("GiftingKoi", inScreenCanvas);
-    Screen<ScreenSettingsClass>("Settings", inScreenCanvas);
-    Screen<ScreenHelpClass>("Help", inScreenCanvas);
-    Screen<ScreenNewsClass>("News", inScreenCanvas);
 }
 
 }  // namespace scenes

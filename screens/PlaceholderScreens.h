@@ -25,26 +25,6 @@ protected:
     }
 };
 
-class ScreenCreditsClass : public ScreenPanelBaseClass
-{
-protected:
-    void Initialise() override
-    {
-        _headerTitle = lib::locale::Loc::T("Credits", "IDS_CREDITS_HEADER");
-        ScreenPanelBaseClass::Initialise();
-    }
-};
-
-class ScreenPebblerunClass : public ScreenPanelBaseClass
-{
-protected:
-    void Initialise() override
-    {
-        _headerTitle = lib::locale::Loc::T("About Pebblerun Games", "IDS_PEBBLERUN_GAMES_TITLE");
-        ScreenPanelBaseClass::Initialise();
-    }
-};
-
 class ScreenDragonsPatternsClass : public ScreenPanelBaseClass
 {
 protected:
@@ -71,36 +51,6 @@ protected:
     void Initialise() override
     {
         _headerTitle = lib::locale::Loc::T("Ranking", "IDS_RANKING_HEADER");
-        ScreenPanelBaseClass::Initialise();
-    }
-};
-
-class ScreenSettingsClass : public ScreenPanelBaseClass
-{
-protected:
-    void Initialise() override
-    {
-        _headerTitle = lib::locale::Loc::T("Settings", "IDS_SETTINGS_HEADER");
-        ScreenPanelBaseClass::Initialise();
-    }
-};
-
-class ScreenHelpClass : public ScreenPanelBaseClass
-{
-protected:
-    void Initialise() override
-    {
-        _headerTitle = lib::locale::Loc::T("Help", "IDS_HELP_HEADER");
-        ScreenPanelBaseClass::Initialise();
-    }
-};
-
-class ScreenNewsClass : public ScreenPanelBaseClass
-{
-protected:
-    void Initialise() override
-    {
-        _headerTitle = lib::locale::Loc::T("News", "IDS_NEWS_HEADER");
         ScreenPanelBaseClass::Initialise();
     }
 };
