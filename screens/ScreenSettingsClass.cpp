@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "platform/sdk/ConsentModule.h"
 #include "pond/SnowParticleEmitter.h"
+#include "popups/PopupAccountLoginClass.h"
 #include "popups/PopupSupportClass.h"
 #include "services/AdsManager.h"
 #include "services/FacebookClass.h"
@@ -288,9 +289,7 @@ void ScreenSettingsClass::TryRestoreGameOrShowAccountLogin()
             GameClass::Obj->GetGamesFromLoggedInSocialIDs();
         return;
     }
-    // The account popup in its restore mode.
-    if (PopupBaseClass* popup = PopupManagerClass::Obj ? PopupManagerClass::Obj->GetPopup("AccountLogin") : nullptr)
-        popup->Show(PopupBaseClass::DEFAULT_FADE_IN_TIME);
+    PopupAccountLoginClass::ShowInRestoreMode();
 }
 
 void ScreenSettingsClass::StopWaitingForSocial()

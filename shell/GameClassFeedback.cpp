@@ -63,8 +63,8 @@ void GameClass::CheckCanAskForPlayerFeedback()
 
 void GameClass::InfoPanelToAskForPlayerFeedback()
 {
-    if (ScreenPondClass::Obj)
-        ScreenPondClass::Obj->InfoPanelController().InitialiseUniqueInfoPanel<InfoPanelPlayerFeedbackClass>(3.0f);
+    if (InfoPanelControllerClass* panels = ScreenPondClass::Obj ? ScreenPondClass::Obj->InfoPanelController() : nullptr)
+        panels->InitialiseUniqueInfoPanel<InfoPanelPlayerFeedbackClass>(3.0f);
 }
 
 void GameClass::AskForPlayerFeedback()
