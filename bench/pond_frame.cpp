@@ -61,7 +61,11 @@ struct HeaviestPond
         // The interface archive holds the header's prey icons.
         engine::archive::ArchiveWriter assets("qxassets.2x");
         for (const char* prey : {"Tadpole", "Dart", "Jelly", "Leaf"})
-            assets.Add(std::string("header-prey-") + prey, engine::archive::SpriteData{32, 32});
+        {
+            engine::archive::SpriteData icon;
+            icon.width = icon.height = 32;
+            assets.Add(std::string("header-prey-") + prey, icon);
+        }
         AssetBundleManager::OnServerAssetBundleLoaded("qxassets.2x", assets.Bytes(),
                                                       WWWCacheLoader::FileLoadOutcome::SUCCESS, "");
         for (int i = 0; i < 20 && !AssetBundleManager::IsAssetBundleLoaded("server_qxskins.2x"); ++i)

@@ -109,7 +109,9 @@ TEST_F(VideoRewardPopup, TheFirstValidEntryOfTheGroupsInOrderPaysAndWithoutOneNo
         const std::vector<std::string> claims = Claims();
         ASSERT_EQ(claims.size(), claimsBefore + (c.incentiveId ? 1 : 0)) << c.groups;
         if (c.incentiveId)
+        {
             EXPECT_EQ(claims.back().rfind(std::string("CLAIM_INCENTIVISED_REWARD|") + c.incentiveId + "|", 0), 0u);
+        }
         popup->HideImmediate();
     }
 }
