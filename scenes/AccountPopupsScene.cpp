@@ -9,6 +9,7 @@
 #include "popups/PopupRestoreGameClass.h"
 #include "popups/lists/ListCollectionBaseClass.h"
 #include "popups/lists/ListItemAccountClass.h"
+#include "scenes/ListView.h"
 #include "scenes/SceneLayout.h"
 #include "scenes/WidgetTemplates.h"
 #include "shell/locale/Loc.h"
@@ -221,27 +222,8 @@ void BuildRestoreGame(engine::Transform* inHolder)
     popup->_gameServicesLogo =
         Logo("GameServicesLogo", connected->transform(), {0.82f, 0.5f}, {0, 0}, kGamesGreen, "G");
 
-    engine::SceneObject* view = AnchoredBox("ScrollView", panel, {0.04f, 0.24f}, {0.96f, 0.75f});
-    view->AddComponent<engine::RectMask2D>();
-    FillImage(view, {0, 0, 0, 0});
-    auto* scroll = view->AddComponent<engine::ScrollRect>();
-    scroll->horizontal = false;
-    scroll->viewport = RectOf(view);
-    engine::SceneObject* content = engine::SceneObject::CreateUI("ListCollection", view->transform());
-    engine::RectTransform* rect = RectOf(content);
-    rect->anchorMin({0, 1});
-    rect->anchorMax({1, 1});
-    rect->pivot({0.5f, 1});
-    rect->offsetMin({0, 0});
-    rect->offsetMax({0, 0});
-    auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
-    layout->spacing(8);
-    layout->childControlWidth(true);
-    layout->childForceExpandWidth(true);
-    layout->childControlHeight(false);
-    layout->childForceExpandHeight(false);
-    popup->_listCollection = content->AddComponent<ListCollectionBaseClass>();
-    scroll->content = rect;
+    popup->_listCollection =
+        VerticalListView(panel, {0.04f, 0.24f}, {0.96f, 0.75f})->AddComponent<ListCollectionBaseClass>();
 
     popup->_reminderText =
         Label("Reminder", panel, {0.05f, 0.03f}, {0.95f, 0.22f}, 16, kText, engine::FontStyle::Normal);

@@ -11,6 +11,7 @@
 #include "popups/lists/ListCollectionBaseClass.h"
 #include "popups/lists/ListItemFishSlotClass.h"
 #include "scenes/KoiTemplate.h"
+#include "scenes/ListView.h"
 #include "scenes/SceneLayout.h"
 #include "screens/ScreenFishDetailsClass.h"
 #include "screens/ScreenFishSlotsClass.h"
@@ -233,28 +234,7 @@ void BuildFishListScreen(engine::Transform* inScreens)
     auto* screen = object->AddComponent<ScreenFishSlotsClass>();
     Header(screen, object->transform());
 
-    engine::SceneObject* view = AnchoredBox("ScrollView", object->transform(), {0.03f, 0.02f}, {0.97f, 0.9f});
-    view->AddComponent<engine::RectMask2D>();
-    // The list drags anywhere in its view, rows included.
-    FillImage(view, Color{0, 0, 0, 0});
-    auto* scroll = view->AddComponent<engine::ScrollRect>();
-    scroll->horizontal = false;
-    scroll->viewport = RectOf(view);
-    engine::SceneObject* content = engine::SceneObject::CreateUI("ListCollection", view->transform());
-    engine::RectTransform* rect = RectOf(content);
-    rect->anchorMin({0, 1});
-    rect->anchorMax({1, 1});
-    rect->pivot({0.5f, 1});
-    rect->offsetMin({0, 0});
-    rect->offsetMax({0, 0});
-    auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
-    layout->spacing(8);
-    layout->childControlWidth(true);
-    layout->childForceExpandWidth(true);
-    layout->childControlHeight(false);
-    layout->childForceExpandHeight(false);
-    content->AddComponent<ListCollectionBaseClass>();
-    scroll->content = rect;
+    VerticalListView(object->transform(), {0.03f, 0.02f}, {0.97f, 0.9f})->AddComponent<ListCollectionBaseClass>();
     object->SetActive(false);
 }
 

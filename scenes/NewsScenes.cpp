@@ -5,6 +5,7 @@
 #include "engine/ui/UI.h"
 #include "popups/lists/ListCollectionBaseClass.h"
 #include "popups/lists/ListItemNewsItemClass.h"
+#include "scenes/ListView.h"
 #include "scenes/SceneLayout.h"
 #include "scenes/ScreenHeader.h"
 #include "screens/ScreenNewsClass.h"
@@ -93,29 +94,8 @@ void BuildNewsScreen(engine::Transform* inScreens)
     auto* screen = object->AddComponent<ScreenNewsClass>();
     ScreenHeader(screen, object->transform());
 
-    engine::SceneObject* view = AnchoredBox("ScrollView", object->transform(), {0.03f, 0.02f}, {0.97f, 0.9f});
-    view->AddComponent<engine::RectMask2D>();
-    // The list drags anywhere in its view, cells included.
-    FillImage(view, Color{0, 0, 0, 0});
-    auto* scroll = view->AddComponent<engine::ScrollRect>();
-    scroll->horizontal = false;
-    scroll->viewport = RectOf(view);
-    engine::SceneObject* content = engine::SceneObject::CreateUI("ListCollection", view->transform());
-    engine::RectTransform* rect = RectOf(content);
-    rect->anchorMin({0, 1});
-    rect->anchorMax({1, 1});
-    rect->pivot({0.5f, 1});
-    rect->offsetMin({0, 0});
-    rect->offsetMax({0, 0});
-    auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
-    layout->spacing(12);
-    layout->childControlWidth(true);
-    layout->childForceExpandWidth(true);
-    // Each cell is as tall as its texts and banner.
-    layout->childControlHeight(true);
-    layout->childForceExpandHeight(false);
-    content->AddComponent<ListCollectionBaseClass>();
-    scroll->content = rect;
+    VerticalListView(object->transform(), {0.03f, 0.02f}, {0.97f, 0.9f}, 12.0f, true)
+        ->AddComponent<ListCollectionBaseClass>();
     object->SetActive(false);
 }
 

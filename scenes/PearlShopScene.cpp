@@ -8,6 +8,7 @@
 #include "popups/PopupGetPearlsClass.h"
 #include "popups/lists/ListControlGetPearlsClass.h"
 #include "popups/lists/ListItemPearlsClass.h"
+#include "scenes/ListView.h"
 #include "scenes/SceneLayout.h"
 #include "shell/ui/RippleButtonClass.h"
 #include "state/content/AssetBundleManager.h"
@@ -97,28 +98,7 @@ engine::SceneObject* MakePearlsRow(engine::Transform* inParent)
 
 ListControlGetPearlsClass* BuildPearlList(engine::Transform* inParent, engine::Vector2 inMin, engine::Vector2 inMax)
 {
-    engine::SceneObject* view = AnchoredBox("ScrollView", inParent, inMin, inMax);
-    view->AddComponent<engine::RectMask2D>();
-    // The list drags anywhere in its view, rows included.
-    FillImage(view, Color{0, 0, 0, 0});
-    auto* scroll = view->AddComponent<engine::ScrollRect>();
-    scroll->horizontal = false;
-    scroll->viewport = RectOf(view);
-    engine::SceneObject* content = engine::SceneObject::CreateUI("ListCollection", view->transform());
-    engine::RectTransform* rect = RectOf(content);
-    rect->anchorMin({0, 1});
-    rect->anchorMax({1, 1});
-    rect->pivot({0.5f, 1});
-    rect->offsetMin({0, 0});
-    rect->offsetMax({0, 0});
-    auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
-    layout->spacing(10);
-    layout->childControlWidth(true);
-    layout->childForceExpandWidth(true);
-    layout->childControlHeight(false);
-    layout->childForceExpandHeight(false);
-    scroll->content = rect;
-    return content->AddComponent<ListControlGetPearlsClass>();
+    return VerticalListView(inParent, inMin, inMax, 10.0f)->AddComponent<ListControlGetPearlsClass>();
 }
 
 void BuildGetPearlsPopup(engine::Transform* inHolder)

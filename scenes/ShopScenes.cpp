@@ -12,6 +12,7 @@
 #include "popups/lists/ListItemRandomKoiClass.h"
 #include "popups/lists/ListItemShopItemClass.h"
 #include "scenes/KoiTemplate.h"
+#include "scenes/ListView.h"
 #include "scenes/PearlShopScene.h"
 #include "scenes/SceneLayout.h"
 #include "screens/ScreenShopBoostsClass.h"
@@ -116,28 +117,7 @@ HeaderDragonPointsClass* DragonPointsBox(engine::Transform* inHeader)
 // A vertical list in a scroll view between the anchors.
 void ListView(engine::Transform* inParent, Vector2 inMin, Vector2 inMax)
 {
-    engine::SceneObject* view = AnchoredBox("ScrollView", inParent, inMin, inMax);
-    view->AddComponent<engine::RectMask2D>();
-    // The list drags anywhere in its view, rows included.
-    FillImage(view, Color{0, 0, 0, 0});
-    auto* scroll = view->AddComponent<engine::ScrollRect>();
-    scroll->horizontal = false;
-    scroll->viewport = RectOf(view);
-    engine::SceneObject* content = engine::SceneObject::CreateUI("ListCollection", view->transform());
-    engine::RectTransform* rect = RectOf(content);
-    rect->anchorMin({0, 1});
-    rect->anchorMax({1, 1});
-    rect->pivot({0.5f, 1});
-    rect->offsetMin({0, 0});
-    rect->offsetMax({0, 0});
-    auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
-    layout->spacing(8);
-    layout->childControlWidth(true);
-    layout->childForceExpandWidth(true);
-    layout->childControlHeight(false);
-    layout->childForceExpandHeight(false);
-    content->AddComponent<ListCollectionBaseClass>();
-    scroll->content = rect;
+    VerticalListView(inParent, inMin, inMax)->AddComponent<ListCollectionBaseClass>();
 }
 
 // A list row that is its own ripple button.

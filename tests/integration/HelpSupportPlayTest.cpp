@@ -188,7 +188,9 @@ TEST_F(HelpSupportPlay, TheFeedbackOfferComesADayAfterTheLastAskAndRatingIsSent)
     {
         int64_t sinceLastAsk;
         bool offered;
-    } cases[] = {{86399, false}, {86400 + 60, true}};
+    };
+    // The offer reads the wall clock, which runs on while the game starts: a minute either side of a day.
+    const Case cases[] = {{86400 - 60, false}, {86400 + 60, true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.sinceLastAsk);
