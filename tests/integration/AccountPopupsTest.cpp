@@ -65,16 +65,6 @@ protected:
                            [now](standin::PlayerState& ioPlayer) { ioPlayer.created = now - 2 * kDay; });
     }
 
-    void TapOn(const engine::Component* inPart)
-    {
-        engine::Canvas::ForceUpdateCanvases();
-        const engine::Vector2 at =
-            engine::WorldRect(static_cast<const engine::RectTransform*>(inPart->transform())).center();
-        engine->systems().input.FingerDown(0, at);
-        Step();
-        engine->systems().input.FingerUp(0);
-        Step();
-    }
     // A tap, then the ripple's end.
     void TapRipple(const RippleButtonClass* inButton)
     {

@@ -53,16 +53,6 @@ protected:
         ASSERT_TRUE(RunToStarted()) << Describe();
         ASSERT_NE(AdsManager::Obj(), nullptr);
     }
-    void TapOn(const engine::Component* inPart)
-    {
-        engine::Canvas::ForceUpdateCanvases();
-        const engine::Vector2 at =
-            engine::WorldRect(static_cast<const engine::RectTransform*>(inPart->transform())).center();
-        engine->systems().input.FingerDown(0, at);
-        Step();
-        engine->systems().input.FingerUp(0);
-        Step();
-    }
     // The facade types a number text as a number.
     int Prompts(std::int64_t inSource) const
     {

@@ -14,16 +14,6 @@ namespace
 class DailyLoginPlay : public StartUpGame
 {
 protected:
-    void TapOn(const engine::Component* inPart)
-    {
-        engine::Canvas::ForceUpdateCanvases();
-        const engine::Vector2 at =
-            engine::WorldRect(static_cast<const engine::RectTransform*>(inPart->transform())).center();
-        engine->systems().input.FingerDown(0, at);
-        Step();
-        engine->systems().input.FingerUp(0);
-        Step();
-    }
     static PopupDailyRewardsClass* Daily() { return PopupManagerClass::GetPopup<PopupDailyRewardsClass>(); }
     static PopupClaimRewardsClass* Claim() { return PopupManagerClass::GetPopup<PopupClaimRewardsClass>(); }
     static bool Showing(PopupBaseClass* inPopup) { return inPopup && inPopup->isActiveAndEnabled(); }

@@ -23,16 +23,6 @@ namespace
 class NewEggPlay : public StartUpGame
 {
 protected:
-    void TapOn(const engine::Component* inPart)
-    {
-        engine::Canvas::ForceUpdateCanvases();
-        const engine::Vector2 at =
-            engine::WorldRect(static_cast<const engine::RectTransform*>(inPart->transform())).center();
-        engine->systems().input.FingerDown(0, at);
-        Step();
-        engine->systems().input.FingerUp(0);
-        Step();
-    }
     static PopupNewEggClass* Popup() { return PopupManagerClass::GetPopup<PopupNewEggClass>(); }
     static bool Showing() { return Popup() && Popup()->isActiveAndEnabled(); }
     std::size_t EggCount() const { return Data().EggList() ? Data().EggList()->size() : 0; }

@@ -20,20 +20,6 @@ protected:
     NewsPlay() { setenv("https_proxy", "http://127.0.0.1:19259", 1); }
     ~NewsPlay() override { unsetenv("https_proxy"); }
 
-    static ScreenPanelBaseClass* Top()
-    {
-        return ScreenNavigator::Stack().empty() ? nullptr : ScreenNavigator::Stack().back();
-    }
-    void TapOn(const engine::Component* inPart)
-    {
-        engine::Canvas::ForceUpdateCanvases();
-        const engine::Vector2 at =
-            engine::WorldRect(static_cast<const engine::RectTransform*>(inPart->transform())).center();
-        engine->systems().input.FingerDown(0, at);
-        Step();
-        engine->systems().input.FingerUp(0);
-        Step();
-    }
     ScreenMainMenuClass* ToMenu()
     {
         RunFor(1.5);

@@ -70,16 +70,6 @@ protected:
             return hint->_gameNameLabel->gameObject()->activeSelf() ? "name" : "nothing";
         return std::to_string(hint->LastHintedPreyId()) + ":" + hint->_preyLabel->text();
     }
-    void TapOn(const engine::Component* inPart)
-    {
-        engine::Canvas::ForceUpdateCanvases();
-        const engine::Vector2 at =
-            engine::WorldRect(static_cast<const engine::RectTransform*>(inPart->transform())).center();
-        engine->systems().input.FingerDown(0, at);
-        Step();
-        engine->systems().input.FingerUp(0);
-        Step();
-    }
     static PopupLevelUnlockClass* Popup() { return PopupManagerClass::GetPopup<PopupLevelUnlockClass>(); }
     static std::string Count(const PopupLevelUnlockClass* inPopup, int inRow, bool inFirst)
     {

@@ -18,21 +18,6 @@ namespace
 class ScreensPlay : public StartUpGame
 {
 protected:
-    static ScreenPanelBaseClass* Top()
-    {
-        return ScreenNavigator::Stack().empty() ? nullptr : ScreenNavigator::Stack().back();
-    }
-    // A tap on the middle of a UI part: down in one frame, up in the next.
-    void TapOn(const engine::Component* inPart)
-    {
-        engine::Canvas::ForceUpdateCanvases();
-        const engine::Vector2 at =
-            engine::WorldRect(static_cast<const engine::RectTransform*>(inPart->transform())).center();
-        engine->systems().input.FingerDown(0, at);
-        Step();
-        engine->systems().input.FingerUp(0);
-        Step();
-    }
     // Back from the pond to the menu, once the header is in.
     ScreenMainMenuClass* ToMenu()
     {

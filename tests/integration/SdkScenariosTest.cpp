@@ -63,18 +63,6 @@ protected:
         return false;
     }
 
-    // A tap on the middle of a UI part: down in one frame, up in the next.
-    void TapOn(const engine::Component* inPart)
-    {
-        engine::Canvas::ForceUpdateCanvases();
-        const engine::Vector2 at =
-            engine::WorldRect(static_cast<const engine::RectTransform*>(inPart->transform())).center();
-        engine->systems().input.FingerDown(0, at);
-        Step();
-        engine->systems().input.FingerUp(0);
-        Step();
-    }
-
     std::shared_ptr<platform::FakeAnalytics> analytics =
         std::make_shared<platform::FakeAnalytics>(platform::Services::Answers());
     std::shared_ptr<platform::FakeLocalNotifications> notifications =

@@ -23,20 +23,6 @@ namespace
 class SettingsPlay : public StartUpGame
 {
 protected:
-    static ScreenPanelBaseClass* Top()
-    {
-        return ScreenNavigator::Stack().empty() ? nullptr : ScreenNavigator::Stack().back();
-    }
-    void TapOn(const engine::Component* inPart)
-    {
-        engine::Canvas::ForceUpdateCanvases();
-        const engine::Vector2 at =
-            engine::WorldRect(static_cast<const engine::RectTransform*>(inPart->transform())).center();
-        engine->systems().input.FingerDown(0, at);
-        Step();
-        engine->systems().input.FingerUp(0);
-        Step();
-    }
     ScreenSettingsClass* OpenSettings()
     {
         ads = std::make_shared<platform::FakeMobileAds>(platform::Services::Answers());

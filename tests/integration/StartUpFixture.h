@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Systems.h"
 #include "engine/Time.h"
+#include "engine/ui/Canvas.h"
 #include "platform/CurlHttpTransport.h"
 #include "platform/Device.h"
 #include "platform/Folders.h"
@@ -19,6 +20,7 @@
 #include "shell/GameController.h"
 #include "shell/locale/Loc.h"
 #include "shell/ui/AlertManager.h"
+#include "shell/ui/ScreenNavigator.h"
 #include "standin/Server.h"
 #include "state/GameDataClass.h"
 #include "state/PondSessionClass.h"
@@ -161,6 +163,22 @@ protected:
     {
         for (double t = 0; t < inGameSeconds; t += FRAME)
             Step();
+    }
+    // A tap on the middle of a UI part: down in one frame, up in the next.
+    void TapOn(const engine::Component* inPart)
+    {
+        engine::Canvas::ForceUpdateCanvases();
+        const engine::Vector2 at =
+            engine::WorldRect(static_cast<const engine::RectTransform*>(inPart->transform())).center();
+        engine->systems().input.FingerDown(0, at);
+        Step();
+        engine->systems().input.FingerUp(0);
+        Step();
+    }
+    // The screen on top of the navigator's stack, or none.
+    static ScreenPanelBaseClass* Top()
+    {
+        return ScreenNavigator::Stack().empty() ? nullptr : ScreenNavigator::Stack().back();
     }
     // Runs to the started game, pressing the first-time player's information alert when it shows. Game
     // time runs ahead of the loopback's answers on a loaded machine: the bound is generous.
