@@ -13,6 +13,7 @@
 #include "scenes/PondFloorTemplates.h"
 #include "scenes/PreyTemplates.h"
 #include "scenes/SnowTemplates.h"
+#include "scenes/SocialScreens.h"
 #include "scenes/StartUpScenes.h"
 #include "scenes/WidgetTemplates.h"
 #include "services/FacebookClass.h"
@@ -43,6 +44,7 @@ void GameStartUp::Launch()
     scenes::RegisterWidgetTemplates();
     scenes::RegisterOverlayTemplates();
     scenes::RegisterFishListTemplates();
+    scenes::RegisterSocialTemplates();
     scenes::RegisterStartUpScenes();
     engine::SceneManager::LoadSceneAsync(scenes::LOADING_SCREEN_SCENE);
 }

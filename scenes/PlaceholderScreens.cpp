@@ -3,7 +3,6 @@
 #include "engine/SceneObject.h"
 #include "engine/ui/UI.h"
 #include "screens/PlaceholderScreens.h"
-#include "screens/ScreenInboxClass.h"
 #include "shell/ui/RippleButtonClass.h"
 
 #include <string>
@@ -71,7 +70,6 @@ void BuildPlaceholderScreens(engine::Transform* inScreenCanvas)
 {
     // The name each screen registers under; a screen built in full leaves this table.
     Screen<ScreenEggsClass>("EggList", inScreenCanvas);
-    Screen<ScreenInboxClass>("Inbox", inScreenCanvas);
     Screen<ScreenCollectionPatternsClass>("CollectionPatterns", inScreenCanvas);
     Screen<ScreenCreditsClass>("Credits", inScreenCanvas);
     Screen<ScreenPebblerunClass>("Pebblerun", inScreenCanvas);
@@ -84,8 +82,6 @@ void BuildPlaceholderScreens(engine::Transform* inScreenCanvas)
     Screen<ScreenShopGetPearlsClass>("ShopGetPearls", inScreenCanvas);
     Screen<ScreenDragonsPatternsClass>("DragonsPatterns", inScreenCanvas);
     Screen<ScreenAchievementsClass>("Awards", inScreenCanvas);
-    Screen<ScreenRankingClass>("Ranking", inScreenCanvas);
-    Screen<ScreenPanelBaseClass>("GiftingKoi", inScreenCanvas);
     Screen<ScreenSettingsClass>("Settings", inScreenCanvas);
     Screen<ScreenHelpClass>("Help", inScreenCanvas);
     Screen<ScreenNewsClass>("News", inScreenCanvas);

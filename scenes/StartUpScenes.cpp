@@ -19,6 +19,7 @@
 #include "scenes/PondScreenScene.h"
 #include "scenes/RewardsPopupScene.h"
 #include "scenes/ShareScenes.h"
+#include "scenes/SocialScreens.h"
 #include "shell/GameController.h"
 #include "shell/MainSceneAdditiveLoadHelper.h"
 #include "shell/QXGameInitialiser.h"
@@ -154,6 +155,7 @@ void BuildMainScene(engine::Scene&)
     BuildFishListScreen(screens->transform());
     BuildFishDetailsScreen(screens->transform(), cameraObject->transform());
     BuildPlaceholderScreens(screens->transform());
+    BuildSocialScreens(screens->transform());
     engine::SceneObject* popups = RootCanvas("PopupCanvas", 20);
     auto* popupManager = popups->AddComponent<PopupManagerClass>();
     popupManager->_fishPopupsHolder = Stretched("FishPopups", popups->transform());

@@ -135,16 +135,6 @@ protected:
     }
 };
 
-class ScreenRankingClass : public ScreenPanelBaseClass
-{
-protected:
-    void Initialise() override
-    {
-        _headerTitle = lib::locale::Loc::T("Ranking", "IDS_RANKING_HEADER");
-        ScreenPanelBaseClass::Initialise();
-    }
-};
-
 class ScreenSettingsClass : public ScreenPanelBaseClass
 {
 protected:

@@ -87,6 +87,9 @@ struct RuleTables
     std::vector<int> slotPrices;                          // ItemData "SLT" price list
     std::vector<std::pair<std::string, int>> dailyLogin;  // PondData "dailyLogin": prize, count
     nlohmann::ordered_json gems;                          // GemsData, levels as decimal keys
+    int maxTimesGifted = 2;                               // PondData "maxTimesFishCanBeGifted"
+    int maxLevelGifted = 10;                              // PondData "maxLevelFishCanBeGifted"
+    std::map<int, int> collectorsPoints;                  // PondData "collectorsKoi": pattern -> "d_points"
 
     static RuleTables FromData(const std::optional<std::string>& inPondData,
                                const std::optional<std::string>& inItemData,
@@ -130,6 +133,12 @@ private:
     std::mt19937 _rng;
     RuleTables _tables;
 };
+
+// A koi's level from its experience, as the client works it out.
+int LevelFromXp(std::int32_t inXp);
+
+// Why a gift of the koi to the friend is refused ("ok_fail_…" or "ok_pattern_locked"), or "" when it may go.
+std::string GiftRefusal(const RuleTables& inTables, const Koi& inKoi, const PlayerState& inFriend);
 
 void PushPending(PlayerState& ioPlayer, const std::string& inKey, const std::string& inValue);
 
