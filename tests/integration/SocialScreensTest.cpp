@@ -401,6 +401,24 @@ TEST_F(SocialInbox, AcceptClaimsTheKoiAndRemoveDropsIt)
     EXPECT_EQ(server->Player(device->deviceId)->inbox.size(), 1u);
 }
 
+TEST_F(SocialInbox, AnInboxShrinkingOnTheServerRefillsAndHidesTheRowLeftOver)
+{
+    StartWithInbox(3);
+    OpenInbox();
+    ASSERT_EQ(Rows().size(), 3u);
+    server->EditPlayer(device->deviceId,
+                       [](standin::PlayerState& ioPlayer) { ioPlayer.inbox.erase(ioPlayer.inbox.begin()); });
+    const int updates = Inbox().Updates();
+    Tick("");
+    ASSERT_TRUE(RunUntil([&] { return Data().Inbox().length() == 2; }, 10)) << Describe();
+    EXPECT_EQ(Inbox().Updates(), updates + 1);
+    ASSERT_TRUE(RunUntil([&] { return !Inbox().ListCoroutineRunning(); }, 5));
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 2u) << "the third row would offer an item the inbox no longer holds";
+    EXPECT_EQ(rows[0]->Item()->SentTime(), 1001);
+    EXPECT_EQ(Inbox()._slotCounter->text(), "2/8");
+}
+
 TEST_F(SocialInbox, OpenedWhileAClaimIsUnansweredWaitsThenFills)
 {
     StartWithInbox(2);
