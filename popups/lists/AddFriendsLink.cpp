@@ -1,5 +1,6 @@
 #include "popups/lists/AddFriendsLink.h"
 
+#include "popups/PopupAddFriendsClass.h"
 #include "shell/ui/PopupManagerClass.h"
 
 namespace add_friends
@@ -19,12 +20,8 @@ bool IsShown()
 void TryToShow()
 {
     PopupBaseClass* popup = Popup();
-    if (!popup)
-        return;
-    if (auto* target = dynamic_cast<AddFriendsPopupInterface*>(popup))
-        target->TryToShowAddFriendsPopup();
-    else
-        popup->Show(SHOW_SECONDS);
+    if (auto* addFriends = dynamic_cast<PopupAddFriendsClass*>(popup))
+        addFriends->TryToShowAddFriendsPopup();
 }
 
 }  // namespace add_friends

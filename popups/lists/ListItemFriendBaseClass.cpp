@@ -4,6 +4,7 @@
 #include "engine/ui/Widgets.h"
 #include "platform/Device.h"
 #include "platform/Services.h"
+#include "popups/PopupAddFriendsClass.h"
 #include "popups/lists/AddFriendsLink.h"
 #include "popups/lists/ProfilePicture.h"
 #include "screens/ScreenGiftingKoiClass.h"
@@ -117,8 +118,8 @@ void ListItemAddFriendClass::ActionButtonHandler()
         return;
     if (add_friends::IsShown())
     {
-        if (auto* popup = dynamic_cast<AddFriendsPopupInterface*>(add_friends::Popup()))
-            popup->FriendActionButtonClickedHandler(data);
+        if (auto* popup = dynamic_cast<PopupAddFriendsClass*>(add_friends::Popup()))
+            popup->FriendActionButtonClickedHandler(data->Id);
         return;
     }
     ScreenNavigator* navigator = GameController::Obj ? GameController::Obj->screenNavigator() : nullptr;
