@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "platform/sdk/FakeSdks.h"
+#include "popups/lists/AddFriendsLink.h"
 #include "popups/lists/ListCollectionFriendsClass.h"
 #include "popups/lists/ListItemFriendBaseClass.h"
 #include "popups/lists/ListItemInboxItemClass.h"
@@ -205,6 +206,17 @@ TEST_F(SocialScreens, GiftListShowsTheFriendsInOrderThenAddRowsToTwenty)
     EXPECT_FALSE(rows[3]->FriendData()->UserProfile);
     EXPECT_EQ(Gifting()._giftNameLabelText->text(), Data().GetFish(2)->DisplayName());
     EXPECT_EQ(Gifting().HeaderTitle(), "Gift your koi");
+}
+
+TEST_F(SocialScreens, TheAddRowAsksTheAddFriendsPopupAndSendsNothing)
+{
+    StartGame();
+    OpenGifting();
+    const size_t before = GiftRequests();
+    Tap(FriendRows()[3]->_actionButton, 1.0);
+    // The popup shows, or says that the friends list may not be read.
+    EXPECT_TRUE(add_friends::IsShown() || OpenAlert("Facebook friends list permission") != nullptr);
+    EXPECT_EQ(GiftRequests(), before);
 }
 
 TEST_F(SocialScreens, EachGiftResultHasItsMessageAndOnlyDeliveryTakesTheKoi)
