@@ -15,6 +15,7 @@
 #include "scenes/PreyTemplates.h"
 #include "scenes/ShopScenes.h"
 #include "scenes/SnowTemplates.h"
+#include "scenes/SocialScreens.h"
 #include "scenes/StartUpScenes.h"
 #include "scenes/WidgetTemplates.h"
 #include "services/FacebookClass.h"
@@ -47,6 +48,7 @@ void GameStartUp::Launch()
     scenes::RegisterFishListTemplates();
     scenes::RegisterShopTemplates();
     scenes::RegisterNewsTemplates();
+    scenes::RegisterSocialTemplates();
     scenes::RegisterStartUpScenes();
     engine::SceneManager::LoadSceneAsync(scenes::LOADING_SCREEN_SCENE);
 }

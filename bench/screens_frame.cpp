@@ -1,6 +1,7 @@
 // Frames of the screens in the started game against the stand-in on loopback: the koi details and the
-// main menu with their koi swimming, and the koi list, the boost shop (while a count pulses) and the
-// pattern choice and the pearl list dragged up and down every frame. Reports the heap allocations per
+// main menu with their koi swimming, the friends ranking of 21 rows, and the koi list, the boost shop (while a
+// count pulses), the pattern choice, the pearl list and the inbox dragged up and down every frame. Reports the
+// heap allocations per
 // steady-state frame (which must be zero) and a frame's share of 16.7 ms. The timed frames stay well
 // inside one tick interval, so no request goes out while they run.
 
@@ -15,11 +16,13 @@
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "popups/lists/ListCollectionBaseClass.h"
+#include "screens/ScreenRankingClass.h"
 #include "screens/ScreenShopBoostsClass.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
 #include "shell/ui/AlertManager.h"
 #include "shell/ui/ScreenNavigator.h"
+#include "standin/Rules.h"
 #include "standin/Server.h"
 #include "state/GameDataClass.h"
 #include "state/server/ServerInterfaceClass.h"
@@ -45,7 +48,10 @@ struct StartedGame
     std::unique_ptr<engine::Engine> engine;
     bool started = false;
 
-    StartedGame()
+    // inEdit changes the stand-in's players before the start; inBeforeStop runs while the stand-in still
+    // answers.
+    explicit StartedGame(const std::function<void(standin::Server&, const std::string&)>& inEdit = nullptr,
+                         const std::function<void(StartedGame&)>& inBeforeStop = nullptr)
     {
         folder = std::filesystem::temp_directory_path() / ("kelpo-bench-screens-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
@@ -74,6 +80,8 @@ struct StartedGame
                                for (int pattern = 0; pattern < 12; ++pattern)
                                    ioPlayer.collection[pattern] = 0x1u << pattern;
                            });
+        if (inEdit)
+            inEdit(*server, device->deviceId);
         http = std::make_shared<platform::CurlHttpTransport>();
         platform::Services::UseHttp(http);
         GameStartUp::ResetForNewRun();
@@ -102,6 +110,8 @@ struct StartedGame
             Step(0.02);
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+        if (inBeforeStop && started)
+            inBeforeStop(*this);
         // The stand-in runs in this process: its threads would count in the frames' allocations. The timed
         // frames send nothing, so it can go.
         server->Stop();
@@ -122,6 +132,16 @@ struct StartedGame
         engine->clock().AdvanceRealTime(inSeconds);
         http->Pump();
         engine->Step(inSeconds);
+    }
+    // A frame that lets a loopback answer arrive first.
+    void StepWaitingForLoopback()
+    {
+        for (int spin = 0; spin < 400 && http->ActiveCount() > 0; ++spin)
+        {
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            http->Pump();
+        }
+        Step();
     }
     ScreenNavigator& Navigator() { return *GameController::Obj->screenNavigator(); }
 };
@@ -269,6 +289,83 @@ void PearlScreenDragFrame(benchmark::State& state)
     DragFrames(state, game, nullptr);
 }
 BENCHMARK(PearlScreenDragFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+void RankingFrame(benchmark::State& state)
+{
+    // Twenty friends on the stand-in: with the player, 21 rows and no add row.
+    const auto friends = [](standin::Server& ioServer, const std::string& inDevice)
+    {
+        std::vector<std::string> uids;
+        for (int i = 0; i < ScreenRankingClass::MAX_RANKED_FRIENDS; ++i)
+        {
+            const std::string device = "benchfriend" + std::to_string(i);
+            ioServer.EditPlayer(device,
+                                [i](standin::PlayerState& ioPlayer)
+                                {
+                                    ioPlayer.facebookUid = std::to_string(700 + i);
+                                    ioPlayer.dragonPoints = 10 * i;
+                                });
+            uids.push_back(ioServer.Player(device)->publicUid);
+        }
+        ioServer.EditPlayer(inDevice, [&](standin::PlayerState& ioPlayer) { ioPlayer.friends = uids; });
+    };
+    bool filled = false;
+    StartedGame game(
+        friends,
+        [&](StartedGame& ioGame)
+        {
+            ioGame.Navigator().Push("Ranking");
+            ListCollectionBaseClass* list =
+                ioGame.Navigator().GetScreenReferenceByName("Ranking")->GetComponentInChildren<ListCollectionBaseClass>(
+                    true);
+            for (int i = 0; i < 1200 && !filled; ++i)
+            {
+                ioGame.StepWaitingForLoopback();
+                filled = list && list->Count() == ScreenRankingClass::MAX_RANKED_FRIENDS + 1;
+            }
+        });
+    if (!game.started || !filled)
+    {
+        state.SkipWithError(("the ranking did not fill: " + GameStartUp::Describe()).c_str());
+        return;
+    }
+    for (int i = 0; i < 120; ++i)
+        game.Step();
+    bench::TimeFramesWithoutAllocation(state, [&]() { game.Step(); });
+}
+BENCHMARK(RankingFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+void InboxDragFrame(benchmark::State& state)
+{
+    // Seven koi waiting: bought ones and prizes.
+    const auto inbox = [](standin::Server& ioServer, const std::string& inDevice)
+    {
+        ioServer.EditPlayer(inDevice,
+                            [](standin::PlayerState& ioPlayer)
+                            {
+                                for (int i = 0; i < 7; ++i)
+                                {
+                                    standin::InboxItem item;
+                                    item.senderUid = i % 2 ? "BVG" : "";
+                                    item.koi = ioPlayer.fish.front();
+                                    item.koi.fid = 100 + i;
+                                    item.sentTime = 1000 + i;
+                                    ioPlayer.inbox.push_back(item.ToText());
+                                }
+                            });
+    };
+    StartedGame game(inbox);
+    if (!game.started)
+    {
+        state.SkipWithError(("the game did not start: " + GameStartUp::Describe()).c_str());
+        return;
+    }
+    game.Navigator().Push("Inbox");
+    for (int i = 0; i < 120; ++i)
+        game.Step();
+    DragFrames(state, game, nullptr);
+}
+BENCHMARK(InboxDragFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 #include "engine/ui/UI.h"
 #include "scenes/SceneLayout.h"
 #include "screens/PlaceholderScreens.h"
-#include "screens/ScreenInboxClass.h"
 #include "shell/ui/RippleButtonClass.h"
 
 #include <string>
@@ -55,12 +54,9 @@ void BuildPlaceholderScreens(engine::Transform* inScreenCanvas)
 {
     // The name each screen registers under; a screen built in full leaves this table.
     Screen<ScreenEggsClass>("EggList", inScreenCanvas);
-    Screen<ScreenInboxClass>("Inbox", inScreenCanvas);
     Screen<ScreenCollectionPatternsClass>("CollectionPatterns", inScreenCanvas);
     Screen<ScreenDragonsPatternsClass>("DragonsPatterns", inScreenCanvas);
     Screen<ScreenAchievementsClass>("Awards", inScreenCanvas);
-    Screen<ScreenRankingClass>("Ranking", inScreenCanvas);
-    Screen<ScreenPanelBaseClass>("GiftingKoi", inScreenCanvas);
 }
 
 }  // namespace scenes

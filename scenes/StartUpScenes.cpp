@@ -27,6 +27,7 @@
 #include "scenes/SettingsScenes.h"
 #include "scenes/ShareScenes.h"
 #include "scenes/ShopScenes.h"
+#include "scenes/SocialScreens.h"
 #include "scenes/SupportScenes.h"
 #include "scenes/VideoAdWatchedScene.h"
 #include "shell/GameController.h"
@@ -153,6 +154,7 @@ void BuildMainScene(engine::Scene&)
     BuildPebblerunScreen(screens->transform());
     BuildCreditsScreen(screens->transform());
     BuildSettingsScreen(screens->transform());
+    BuildSocialScreens(screens->transform());
     engine::SceneObject* popups = RootCanvas("PopupCanvas", 20);
     auto* popupManager = popups->AddComponent<PopupManagerClass>();
     popupManager->_fishPopupsHolder = Stretched("FishPopups", popups->transform());

@@ -44,13 +44,3 @@ protected:
         ScreenPanelBaseClass::Initialise();
     }
 };
-
-class ScreenRankingClass : public ScreenPanelBaseClass
-{
-protected:
-    void Initialise() override
-    {
-        _headerTitle = lib::locale::Loc::T("Ranking", "IDS_RANKING_HEADER");
-        ScreenPanelBaseClass::Initialise();
-    }
-};

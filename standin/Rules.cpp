@@ -3,6 +3,7 @@
 #include "standin/RewardClaims.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <sstream>
 
@@ -269,6 +270,15 @@ RuleTables RuleTables::FromData(const std::optional<std::string>& inPondData,
         t.normalPatternCount = t.patternCount;
         if (pond.contains("firstCollectorsSkinIndex") && pond["firstCollectorsSkinIndex"].is_number_integer())
             t.normalPatternCount = std::clamp(pond["firstCollectorsSkinIndex"].get<int>(), 1, t.patternCount);
+        if (pond.contains("maxTimesFishCanBeGifted") && pond["maxTimesFishCanBeGifted"].is_number_integer())
+            t.maxTimesGifted = pond["maxTimesFishCanBeGifted"].get<int>();
+        if (pond.contains("maxLevelFishCanBeGifted") && pond["maxLevelFishCanBeGifted"].is_number_integer())
+            t.maxLevelGifted = pond["maxLevelFishCanBeGifted"].get<int>();
+        if (pond.contains("collectorsKoi") && pond["collectorsKoi"].is_array())
+            for (const auto& entry : pond["collectorsKoi"])
+                if (entry.is_object() && entry.contains("pattern") && entry["pattern"].is_number_integer() &&
+                    entry.contains("d_points") && entry["d_points"].is_number_integer())
+                    t.collectorsPoints[entry["pattern"].get<int>()] = entry["d_points"].get<int>();
         if (pond.contains("dailyLogin") && pond["dailyLogin"].is_array())
             for (const auto& entry : pond["dailyLogin"])
                 if (entry.is_object() && entry.contains("prize") && entry["prize"].is_string())
@@ -811,6 +821,29 @@ void GameRules::AfterTick(PlayerState& p)
     const std::string partner = RandomKoi(Roll(0, _tables.patternCount - 1), false).FullText();
     p.partners[p.currentFid] = partner;
     PushPending(p, "partner", partner + "|" + std::to_string(p.currentFid));
+}
+
+int LevelFromXp(std::int32_t inXp)
+{
+    const float x = (static_cast<float>(inXp) + 4.2f) * 0.25f;
+    return static_cast<int>(std::floor(std::pow(x, 0.29411763f)));
+}
+
+std::string GiftRefusal(const RuleTables& inTables, const Koi& inKoi, const PlayerState& inFriend)
+{
+    if (static_cast<std::int64_t>(inKoi.giftCount) >= inTables.maxTimesGifted)
+        return "ok_fail_maxTimesFishCanBeGifted_exceeded";
+    if (LevelFromXp(inKoi.xp) > inTables.maxLevelGifted)
+        return "ok_fail_maxLevelFishCanBeGifted_exceeded";
+    // A collector's pattern goes only to a friend who has opened it: a colour of it, or the dragon points.
+    if (const auto points = inTables.collectorsPoints.find(inKoi.pattern); points != inTables.collectorsPoints.end())
+    {
+        const auto owned = inFriend.collection.find(inKoi.pattern);
+        const bool hasColour = owned != inFriend.collection.end() && owned->second != 0;
+        if (!hasColour && inFriend.dragonPoints < points->second)
+            return "ok_pattern_locked";
+    }
+    return "";
 }
 
 }  // namespace standin

@@ -95,6 +95,9 @@ struct RuleTables
     nlohmann::ordered_json gems;                          // GemsData, levels as decimal keys
     std::map<std::string, int> videoRewards;              // ItemData "pearls_18_27" videos: incentiveId -> pearls
     std::string claimKey;                                 // the key of the video claims; none: all refused
+    int maxTimesGifted = 2;                               // PondData "maxTimesFishCanBeGifted"
+    int maxLevelGifted = 10;                              // PondData "maxLevelFishCanBeGifted"
+    std::map<int, int> collectorsPoints;                  // PondData "collectorsKoi": pattern -> "d_points"
 
     static RuleTables FromData(const std::optional<std::string>& inPondData,
                                const std::optional<std::string>& inItemData,
@@ -144,6 +147,12 @@ private:
     RuleTables _tables;
     std::function<void(const std::string&)> _complain;
 };
+
+// A koi's level from its experience, as the client works it out.
+int LevelFromXp(std::int32_t inXp);
+
+// Why a gift of the koi to the friend is refused ("ok_fail_…" or "ok_pattern_locked"), or "" when it may go.
+std::string GiftRefusal(const RuleTables& inTables, const Koi& inKoi, const PlayerState& inFriend);
 
 void PushPending(PlayerState& ioPlayer, const std::string& inKey, const std::string& inValue);
 

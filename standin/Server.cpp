@@ -1191,8 +1191,13 @@ Server::Reply Server::Process(PlayerState& ioPlayer, const std::string& inComman
         for (auto& [uid, other] : _players)
             if (!field("var4").empty() && other.facebookUid == field("var4") && &other != &ioPlayer)
                 friendPlayer = &other;
-        if (!friendPlayer || koi == ioPlayer.fish.end())
+        // Only a friend of the sender gets the koi.
+        if (!friendPlayer || koi == ioPlayer.fish.end() ||
+            std::find(ioPlayer.friends.begin(), ioPlayer.friends.end(), friendPlayer->publicUid) ==
+                ioPlayer.friends.end())
             return {"ok_fail_friendNotFound", {}};
+        if (const std::string refusal = GiftRefusal(_rules.Tables(), *koi, *friendPlayer); !refusal.empty())
+            return {refusal, {}};
         if (friendPlayer->inbox.size() >= 8)
             return {"ok_inbox_full", {}};
         InboxItem item;

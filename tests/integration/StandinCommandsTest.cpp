@@ -123,11 +123,7 @@ TEST_F(StandinCommands, EveryCommandReachesTheStandinAndItsAnswerTheClient)
     const std::string friendUid = server->Player(kFriend)->publicUid;
     EXPECT_EQ(Reply("UpdateServerFriendsData", "friends_uid"), friendUid);
     EXPECT_EQ(server->Player(kDevice)->friends, std::vector<std::string>{friendUid});
-    client->UpdateServerFriendsDataRemove(friendUid);
-    ASSERT_TRUE(Sent("UpdateServerFriendsData"));
-    EXPECT_EQ(Last("UpdateServerFriendsData").Field("var6"), "remove");
-    EXPECT_TRUE(server->Player(kFriend)->friends.empty()) << "a removal ends the friendship on both sides";
-
+    // A gift goes to a friend only.
     client->SendGiftRequest("77", static_cast<uint32_t>(koi.fid));
     ASSERT_TRUE(Sent("SendGiftRequest"));
     EXPECT_EQ(Reply("SendGiftRequest", "result"), "ok");
@@ -135,6 +131,11 @@ TEST_F(StandinCommands, EveryCommandReachesTheStandinAndItsAnswerTheClient)
     ASSERT_EQ(server->Player(kFriend)->inbox.size(), 1u);
     EXPECT_EQ(standin::InboxItem::FromText(server->Player(kFriend)->inbox[0]).senderUid,
               server->Player(kDevice)->publicUid);
+
+    client->UpdateServerFriendsDataRemove(friendUid);
+    ASSERT_TRUE(Sent("UpdateServerFriendsData"));
+    EXPECT_EQ(Last("UpdateServerFriendsData").Field("var6"), "remove");
+    EXPECT_TRUE(server->Player(kFriend)->friends.empty()) << "a removal ends the friendship on both sides";
 
     client->GetServerFriendsData();
     ASSERT_TRUE(Sent("GetServerFriendsData"));

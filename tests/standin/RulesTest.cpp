@@ -179,8 +179,13 @@ TEST_F(StandinRules, GiftsReachTheFriendsInboxAndGamesAreFoundBySocialId)
     Tick(1, "[" + SessionJson(1, 0, 1, "[]", R"(["SET_FACEBOOK_ID|77"])") + "]", "friend");
     EXPECT_EQ(Command("SendGiftRequest", {{"var4", "78"}, {"var5", "1"}, {"clientVersion", "1.14.2"}}, 1, "giver").body,
               "result=ok_fail_friendNotFound&seq=1");
+    // A player who is no friend of the giver gets nothing.
     EXPECT_EQ(Command("SendGiftRequest", {{"var4", "77"}, {"var5", "1"}, {"clientVersion", "1.14.2"}}, 2, "giver").body,
-              "result=ok&seq=2");
+              "result=ok_fail_friendNotFound&seq=2");
+    const std::string friendUid = server.Player("friend")->publicUid;
+    server.EditPlayer("giver", [&](PlayerState& ioPlayer) { ioPlayer.friends = {friendUid}; });
+    EXPECT_EQ(Command("SendGiftRequest", {{"var4", "77"}, {"var5", "1"}, {"clientVersion", "1.14.2"}}, 3, "giver").body,
+              "result=ok&seq=3");
     const auto friendState = server.Player("friend");
     ASSERT_EQ(friendState->inbox.size(), 1u);
     const InboxItem gift = InboxItem::FromText(friendState->inbox[0]);
@@ -190,9 +195,49 @@ TEST_F(StandinRules, GiftsReachTheFriendsInboxAndGamesAreFoundBySocialId)
     EXPECT_EQ(gift.koi.giftCount, 1u);
     EXPECT_TRUE(server.Player("giver")->fish.empty());
     // Another device signed in with the same social id finds the friend's game.
-    Tick(3, "[" + SessionJson(1, 0, 1, "[]", R"(["SET_FACEBOOK_ID|77"])") + "]", "giver");
-    const auto found = Value(Command("GetGamesMatchingSocialIDs", {}, 4, "giver").body, "list");
+    Tick(4, "[" + SessionJson(1, 0, 1, "[]", R"(["SET_FACEBOOK_ID|77"])") + "]", "giver");
+    const auto found = Value(Command("GetGamesMatchingSocialIDs", {}, 5, "giver").body, "list");
     EXPECT_EQ(found.rfind(server.Player("friend")->publicUid + "^0^100^", 0), 0u) << found;
+}
+
+TEST(StandinGiftRules, RefusalsFollowTheGiftLimitsAndTheFriendsOpenedPatterns)
+{
+    const RuleTables tables = RuleTables::FromData(
+        R"({"maxTimesFishCanBeGifted":2,"maxLevelFishCanBeGifted":10,"collectorsKoi":[{"pattern":20,"d_points":100}]})",
+        std::nullopt, std::nullopt);
+    // Level 11 starts at 13889 experience.
+    struct Case
+    {
+        const char* name;
+        std::uint32_t gifts;
+        std::int32_t xp;
+        int pattern;
+        std::uint32_t friendsMask;
+        std::int32_t friendsPoints;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"a plain koi", 0, 0, 3, 0, 0, ""},
+        {"one gift before", 1, 0, 3, 0, 0, ""},
+        {"gifted as often as allowed", 2, 0, 3, 0, 0, "ok_fail_maxTimesFishCanBeGifted_exceeded"},
+        {"at the top level", 0, 13888, 3, 0, 0, ""},
+        {"above the top level", 0, 13889, 3, 0, 0, "ok_fail_maxLevelFishCanBeGifted_exceeded"},
+        {"a collector's pattern not opened", 0, 0, 20, 0, 99, "ok_pattern_locked"},
+        {"opened by dragon points", 0, 0, 20, 0, 100, ""},
+        {"opened by a colour", 0, 0, 20, 0b100, 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        Koi koi;
+        koi.giftCount = c.gifts;
+        koi.xp = c.xp;
+        koi.pattern = c.pattern;
+        PlayerState friendPlayer;
+        if (c.friendsMask)
+            friendPlayer.collection[c.pattern] = c.friendsMask;
+        friendPlayer.dragonPoints = c.friendsPoints;
+        EXPECT_EQ(GiftRefusal(tables, koi, friendPlayer), c.refusal) << c.name;
+    }
 }
 
 TEST_F(StandinRules, FriendsAreKeptOnBothSidesAndGamesAreRestoredOnlyBySharedSocialIds)

@@ -1,0 +1,512 @@
+// Gifting a koi, the inbox and the friends ranking from a real start-up against the stand-in, the social
+// network signed in with three friends who play, driven by taps and the back key on the manual clock.
+
+#include "StartUpFixture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
+#include "platform/sdk/FakeSdks.h"
+#include "popups/lists/AddFriendsLink.h"
+#include "popups/lists/ListCollectionFriendsClass.h"
+#include "popups/lists/ListItemFriendBaseClass.h"
+#include "popups/lists/ListItemInboxItemClass.h"
+#include "popups/lists/ListItemRanking.h"
+#include "screens/ScreenFishDetailsClass.h"
+#include "screens/ScreenGiftingKoiClass.h"
+#include "screens/ScreenInboxClass.h"
+#include "screens/ScreenRankingClass.h"
+#include "services/FacebookClass.h"
+#include "services/GameFriendsClass.h"
+#include "services/GameServicesClass.h"
+#include "shell/ui/RippleButtonClass.h"
+#include "shell/ui/ScreenNavigator.h"
+#include "standin/Rules.h"
+#include "state/GeneticsClass.h"
+#include "state/InboxClass.h"
+
+namespace
+{
+bool HasAction(const standin::Server& inServer, const std::string& inStart)
+{
+    for (const auto& applied : inServer.Sessions())
+        for (const auto& action : applied.session.actions)
+            if (action.rfind(inStart, 0) == 0)
+                return true;
+    return false;
+}
+
+class SocialScreens : public StartUpGame
+{
+protected:
+    SocialScreens()
+    {
+        platform::Services::UseSocial(social);
+        platform::Services::UseGames(games);
+        GameFriendsClass::Reset();
+        FacebookClass::Reset();
+        GameServicesClass::Reset();
+        social->loggedIn = true;
+        social->userId = "501";
+        social->graph = {{"/me", R"({"id":"501","name":"Ada","picture":{"data":{"url":""}}})"},
+                         {"501/friends", R"({"data":[{"id":"602","name":"Bo <b>","picture":{"data":{"url":""}}},)"
+                                         R"({"id":"603","name":"Cy","picture":{"data":{"url":""}}},)"
+                                         R"({"id":"604","name":"Di","picture":{"data":{"url":""}}}]})"}};
+        games->playerIdOnSignIn = "g77";
+    }
+    ~SocialScreens() override
+    {
+        GameFriendsClass::Reset();
+        FacebookClass::Reset();
+        GameServicesClass::Reset();
+    }
+
+    // A returning player linked to the three friends, with two koi of level 3 and five slots; inEdit
+    // changes the player before the start.
+    void StartGame(const std::function<void(standin::PlayerState&)>& inEdit = nullptr)
+    {
+        StartServer();
+        std::vector<std::string> friends;
+        for (const char* id : {"602", "603", "604"})
+        {
+            const std::string device = std::string("friend") + id;
+            server->EditPlayer(device,
+                               [&](standin::PlayerState& ioPlayer)
+                               {
+                                   ioPlayer.facebookUid = id;
+                                   ioPlayer.dragonPoints = 10;
+                               });
+            friendUids.push_back(server->Player(device)->publicUid);
+        }
+        server->EditPlayer(device->deviceId,
+                           [&](standin::PlayerState& ioPlayer)
+                           {
+                               ioPlayer.facebookUid = "501";
+                               ioPlayer.friends = friendUids;
+                               ioPlayer.fishSlots = 5;
+                               standin::Koi& first = ioPlayer.fish.front();
+                               first.xp = GeneticsClass::MinXpFromLevel(3) + 1;
+                               standin::Koi second = first;
+                               second.fid = 2;
+                               second.base = 2;
+                               ioPlayer.fish.push_back(second);
+                               ioPlayer.nextFid = 3;
+                               ioPlayer.currentFid = 1;
+                               if (inEdit)
+                                   inEdit(ioPlayer);
+                           });
+        Launch();
+        ASSERT_TRUE(RunToStarted()) << Describe();
+        ASSERT_TRUE(RunUntil(
+            [&]
+            {
+                const auto& known = Data().FriendsProfiles();
+                return FacebookClass::Obj()->Connected() && known.size() == 3 && !known[0]->_name.empty();
+            }))
+            << Describe();
+        RunFor(1);
+    }
+
+    ScreenNavigator& Navigator() const { return *GameController::Obj->screenNavigator(); }
+    template <class T>
+    T& Screen(const char* inName) const
+    {
+        return *dynamic_cast<T*>(Navigator().GetScreenReferenceByName(inName));
+    }
+    ScreenGiftingKoiClass& Gifting() const { return Screen<ScreenGiftingKoiClass>("GiftingKoi"); }
+    ScreenInboxClass& Inbox() const { return Screen<ScreenInboxClass>("Inbox"); }
+    ScreenRankingClass& Ranking() const { return Screen<ScreenRankingClass>("Ranking"); }
+    bool Shows(const char* inName) const
+    {
+        return Navigator().activeScreen() == Navigator().GetScreenReferenceByName(inName);
+    }
+
+    void Tap(const engine::Component* inPart, double inAfter = 0.5)
+    {
+        engine::Canvas::ForceUpdateCanvases();
+        const engine::Vector2 centre =
+            engine::WorldRect(static_cast<const engine::RectTransform*>(inPart->transform())).center();
+        engine->systems().input.FingerDown(0, centre);
+        engine->systems().input.FingerUp(0);
+        Step();
+        Step();
+        RunFor(inAfter);
+    }
+    std::string Answer(size_t inButton)
+    {
+        AlertClass* alert = AlertManager::TopAlert();
+        if (!alert)
+            return "(no alert)";
+        const std::string text = alert->Message();
+        alert->ButtonClicked(inButton);
+        RunFor(0.6);
+        return text;
+    }
+
+    // The koi details of koi 2 (unless shown), then its Gift: the gifting screen with its friend list built.
+    void OpenGifting()
+    {
+        if (!Shows("FishDetails"))
+        {
+            Data().Context = Data().GetFish(2);
+            Navigator().Push("FishDetails");
+            RunFor(0.6);
+        }
+        RunUntil([&] { return !Navigator().IsInTransition(); }, 2);
+        Tap(Screen<ScreenFishDetailsClass>("FishDetails").GiftButton);
+        RunUntil([&] { return Shows("GiftingKoi"); }, 3);
+        std::string alerts;
+        for (AlertClass* alert : AlertManager::OpenAlerts())
+            alerts += alert->Message() + "|";
+        ASSERT_TRUE(Shows("GiftingKoi")) << alerts << Navigator().activeScreen()->name();
+        ASSERT_TRUE(
+            RunUntil([&] { return !Gifting()._listCollection->IsUpdating() && !Navigator().IsInTransition(); }, 5));
+    }
+    std::vector<ListItemAddFriendClass*> FriendRows() const
+    {
+        std::vector<ListItemAddFriendClass*> rows;
+        ListCollectionGiftFriendsClass& list = *Gifting()._listCollection;
+        for (int i = 0; i < list.Count(); ++i)
+            if (auto* cell = dynamic_cast<ListItemAddFriendClass*>(list.GetItem(i)); cell && cell->FriendData())
+                rows.push_back(cell);
+        // In the order drawn.
+        std::sort(rows.begin(), rows.end(),
+                  [](auto* a, auto* b)
+                  { return a->transform()->GetSiblingIndex() < b->transform()->GetSiblingIndex(); });
+        return rows;
+    }
+    ListItemAddFriendClass* FriendRow(const std::string& inName) const
+    {
+        for (ListItemAddFriendClass* row : FriendRows())
+            if (row->FriendData()->Name == inName)
+                return row;
+        return nullptr;
+    }
+    size_t GiftRequests() const { return RequestsFor("SendGiftRequest").size(); }
+
+    std::shared_ptr<platform::FakeSocialNetwork> social =
+        std::make_shared<platform::FakeSocialNetwork>(platform::Services::Answers());
+    std::shared_ptr<platform::FakeGamesService> games =
+        std::make_shared<platform::FakeGamesService>(platform::Services::Answers());
+    std::vector<std::string> friendUids;
+};
+
+TEST_F(SocialScreens, GiftListShowsTheFriendsInOrderThenAddRowsToTwenty)
+{
+    StartGame();
+    OpenGifting();
+    const auto rows = FriendRows();
+    ASSERT_EQ(rows.size(), 20u);
+    EXPECT_EQ(rows[0]->FriendData()->Name, "Bo <b>");
+    EXPECT_EQ(rows[0]->_nameLabel->text(), "Bo <b>");
+    EXPECT_FALSE(rows[0]->_nameLabel->supportRichText());
+    EXPECT_EQ(rows[0]->_actionButtonText->text(), "Gift");
+    EXPECT_EQ(rows[2]->FriendData()->Name, "Di");
+    EXPECT_EQ(rows[3]->_nameLabel->text(), "Add a friend");
+    EXPECT_EQ(rows[3]->_actionButtonText->text(), "Add");
+    EXPECT_FALSE(rows[3]->FriendData()->UserProfile);
+    EXPECT_EQ(Gifting()._giftNameLabelText->text(), Data().GetFish(2)->DisplayName());
+    EXPECT_EQ(Gifting().HeaderTitle(), "Gift your koi");
+}
+
+TEST_F(SocialScreens, TheAddRowAsksTheAddFriendsPopupAndSendsNothing)
+{
+    StartGame();
+    OpenGifting();
+    const size_t before = GiftRequests();
+    Tap(FriendRows()[3]->_actionButton, 1.0);
+    // The popup shows, or says that the friends list may not be read.
+    EXPECT_TRUE(add_friends::IsShown() || OpenAlert("Facebook friends list permission") != nullptr);
+    EXPECT_EQ(GiftRequests(), before);
+}
+
+TEST_F(SocialScreens, EachGiftResultHasItsMessageAndOnlyDeliveryTakesTheKoi)
+{
+    StartGame();
+    struct Case
+    {
+        const char* result;
+        const char* message;
+    };
+    const Case refusals[] = {
+        {"ok_inbox_full", "Your friends inbox is full."},
+        {"ok_pattern_locked", "Your friend has not unlocked this pattern yet."},
+        {"ok_fail_maxTimesFishCanBeGifted_exceeded", "The Koi has been gifted too many times."},
+        {"ok_fail_maxLevelFishCanBeGifted_exceeded", "This Koi's Level is now too high for it to be gifted."},
+        {"ok_fail_friendNotFound", "Your friend's Inbox was not found."},
+    };
+    for (const Case& c : refusals)
+    {
+        server->SetCommandReply("SendGiftRequest", c.result);
+        OpenGifting();
+        ASSERT_FALSE(HasFatalFailure());
+        const int32_t ticks = GameClass::Obj->CommunicationsTicksRequested();
+        Tap(FriendRow("Cy")->_actionButton, 0.1);
+        EXPECT_EQ(GameClass::Obj->CommunicationsTicksRequested(), ticks + 1) << c.result << ": the tick goes first";
+        ASSERT_TRUE(RunUntil([&] { return OpenAlert(c.message) != nullptr; }, 10)) << c.result;
+        EXPECT_FALSE(AlertManager::IsWaitingForServer()) << c.result;
+        EXPECT_NE(Data().GetFish(2), nullptr) << c.result;
+        Answer(0);
+        EXPECT_TRUE(Shows("FishDetails")) << c.result << ": Ok goes back";
+    }
+    const auto sent = RequestsFor("SendGiftRequest");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().Field("var4"), "603");
+    EXPECT_EQ(sent.back().Field("var5"), "2");
+
+    server->SetCommandReply("SendGiftRequest", "ok");
+    OpenGifting();
+    Tap(FriendRow("Bo <b>")->_actionButton, 0.1);
+    ASSERT_TRUE(RunUntil([&] { return OpenAlert("The koi was successfully delivered") != nullptr; }, 10));
+    EXPECT_EQ(Data().GetFish(2), nullptr);
+    Answer(0);
+    EXPECT_TRUE(Shows("FishList"));
+    const auto& stack = ScreenNavigator::Stack();
+    ASSERT_GE(stack.size(), 2u);
+    EXPECT_EQ(stack[stack.size() - 2], Navigator().GetScreenReferenceByName("MainMenu"));
+}
+
+TEST_F(SocialScreens, GiftingTheCurrentKoiThatIsRefusedMakesAKoiCurrentAgain)
+{
+    StartGame();
+    server->SetCommandReply("SendGiftRequest", "ok_inbox_full");
+    Data().CurrentPondFish(Data().GetFish(2));
+    OpenGifting();
+    Tap(FriendRow("Cy")->_actionButton, 0.1);
+    EXPECT_EQ(Data().CurrentPondFish(), nullptr) << "the gifted koi is not current while it is on its way";
+    ASSERT_TRUE(RunUntil([&] { return OpenAlert("Your friends inbox is full.") != nullptr; }, 10));
+    EXPECT_NE(Data().CurrentPondFish(), nullptr);
+}
+
+TEST_F(SocialScreens, WaitingAlertSwapsItsMessagesAndAWaitForServerEndsAfterThirtySeconds)
+{
+    StartGame();
+    // Held, then answered that the server is still busy.
+    standin::Fault held = standin::Fault::Hold();
+    held.result = "ok_waitForServer";
+    server->InjectFault("SendGiftRequest", held);
+    OpenGifting();
+    Tap(FriendRow("Cy")->_actionButton, 0.1);
+    ASSERT_TRUE(AlertManager::IsWaitingForServer());
+    EXPECT_EQ(AlertManager::WaitingForServerAlert()->Message(), "Sending koi to your friend...");
+    RunFor(8.2);
+    EXPECT_EQ(AlertManager::WaitingForServerAlert()->Message(), "Sending koi to your friend..");
+    server->Release();
+    RunFor(25);
+    EXPECT_TRUE(AlertManager::IsWaitingForServer()) << "a wait for the server keeps the alert for a while";
+    RunFor(6);
+    EXPECT_FALSE(AlertManager::IsWaitingForServer());
+    EXPECT_NE(Data().GetFish(2), nullptr) << "the koi stays, so the player can try again";
+    EXPECT_TRUE(Shows("GiftingKoi"));
+}
+
+TEST_F(SocialScreens, WithoutNetworkNothingIsSent)
+{
+    StartGame();
+    OpenGifting();
+    const size_t before = GiftRequests();
+    device->networkReachable = false;
+    Tap(FriendRow("Cy")->_actionButton);
+    EXPECT_NE(OpenAlert("Cannot connect to game server."), nullptr);
+    RunFor(2);
+    EXPECT_EQ(GiftRequests(), before);
+    EXPECT_NE(Data().CurrentPondFish(), nullptr);
+}
+
+// ---- the inbox
+
+class SocialInbox : public SocialScreens
+{
+protected:
+    // Inbox items from "" (bought), "BVG" (prize) and the first friend, then more bought ones to inCount.
+    void StartWithInbox(size_t inCount)
+    {
+        StartGame(
+            [&](standin::PlayerState& ioPlayer)
+            {
+                const std::string senders[] = {"", "BVG", friendUids[0]};
+                for (size_t i = 0; i < inCount; ++i)
+                {
+                    standin::InboxItem item;
+                    item.senderUid = i < 3 ? senders[i] : "";
+                    item.senderFbid = i == 2 ? "602" : "";
+                    item.koi = ioPlayer.fish.front();
+                    item.koi.fid = static_cast<std::int32_t>(100 + i);
+                    item.koi.pattern = static_cast<int>(i % 3);
+                    item.sentTime = static_cast<std::int64_t>(1000 + i);
+                    ioPlayer.inbox.push_back(item.ToText());
+                }
+            });
+        ASSERT_EQ(Data().Inbox().length(), static_cast<int32_t>(inCount));
+    }
+    void OpenInbox()
+    {
+        Navigator().Push("Inbox");
+        ASSERT_TRUE(RunUntil([&] { return !Navigator().IsInTransition() && !Inbox().ListCoroutineRunning(); }, 5));
+    }
+    std::vector<ListItemInboxItemClass*> Rows() const
+    {
+        std::vector<ListItemInboxItemClass*> rows;
+        ListCollectionBaseClass* list = Inbox().ListCollection();
+        for (int i = 0; i < list->Count(); ++i)
+            if (auto* cell = dynamic_cast<ListItemInboxItemClass*>(list->GetItem(i)); cell && cell->Data())
+                rows.push_back(cell);
+        return rows;
+    }
+};
+
+TEST_F(SocialInbox, EachKindOfItemIsLaidOutAsItsKind)
+{
+    StartWithInbox(3);
+    OpenInbox();
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_FALSE(rows[0]->_senderNameLabel->gameObject()->activeSelf());
+    EXPECT_EQ(rows[0]->_sentYouAKoiLabel->text(), "Your purchased Koi ");
+    EXPECT_EQ(rows[1]->_senderNameLabel->text(), "Pebblerun Games");
+    EXPECT_EQ(rows[1]->_sentYouAKoiLabel->text(), rows[1]->Item()->Genetics()->DisplayDefaultName() + " ");
+    EXPECT_EQ(rows[2]->_senderNameLabel->text(), "Bo <b>");
+    EXPECT_FALSE(rows[2]->_senderNameLabel->supportRichText());
+    EXPECT_EQ(rows[2]->_sentYouAKoiLabel->text(), "has sent you a koi  ");
+    EXPECT_EQ(Inbox()._slotCounter->text(), "3/8");
+    EXPECT_FALSE(Inbox()._emptyInboxMessage->gameObject()->activeSelf());
+    EXPECT_FALSE(Data().NewGift());
+}
+
+TEST_F(SocialInbox, EightItemsWithTwoPendingShowFullAndSixRows)
+{
+    StartWithInbox(8);
+    Data().Inbox().ItemAt(1)->PendingResponse(true);
+    Data().Inbox().ItemAt(4)->PendingResponse(true);
+    OpenInbox();
+    // The slide's second start of the fill goes on from where the first got to.
+    RunFor(1);
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 6u);
+    std::vector<int32_t> sent;
+    for (const auto* row : rows)
+        sent.push_back(row->Item()->SentTime());
+    EXPECT_EQ(sent, (std::vector<int32_t>{1000, 1002, 1003, 1005, 1006, 1007}));
+    EXPECT_TRUE(Inbox()._slotFullWarning->gameObject()->activeSelf());
+    EXPECT_FALSE(Inbox()._slotCounter->gameObject()->activeSelf());
+    EXPECT_EQ(Inbox()._slotFullWarning->text(), "FULL");
+    EXPECT_EQ(Inbox()._slotCounter->text(), "6/8");
+}
+
+TEST_F(SocialInbox, AcceptClaimsTheKoiAndRemoveDropsIt)
+{
+    StartWithInbox(3);
+    OpenInbox();
+    const size_t koiBefore = Data().FishList()->size();
+    Tap(Rows()[2]->_acceptButton);
+    EXPECT_EQ(Answer(0), "Your new koi will added to your koi list. \nDo you want to see your koi list now?");
+    EXPECT_EQ(Inbox()._slotCounter->text(), "2/8");
+    ASSERT_TRUE(RunUntil([&] { return Data().FishList()->size() == koiBefore + 1; }, 10)) << Describe();
+    EXPECT_TRUE(HasAction(*server, "CLAIM_INBOX_ITEM|"));
+    ASSERT_TRUE(RunUntil([&] { return Rows().size() == 2 && !Inbox().ListCoroutineRunning(); }, 5));
+
+    Tap(Rows()[0]->_deleteButton);
+    EXPECT_EQ(Answer(1), "This koi will be permanently removed from your inbox. Do you want to remove this koi?");
+    EXPECT_EQ(Data().Inbox().length(), 1);
+    Tick("");
+    ASSERT_TRUE(RunUntil([&] { return HasAction(*server, "NUKE_INBOX_ITEM|"); }, 10));
+    RunFor(1);
+    EXPECT_EQ(server->Player(device->deviceId)->inbox.size(), 1u);
+}
+
+TEST_F(SocialInbox, AnInboxShrinkingOnTheServerRefillsAndHidesTheRowLeftOver)
+{
+    StartWithInbox(3);
+    OpenInbox();
+    ASSERT_EQ(Rows().size(), 3u);
+    server->EditPlayer(device->deviceId,
+                       [](standin::PlayerState& ioPlayer) { ioPlayer.inbox.erase(ioPlayer.inbox.begin()); });
+    const int updates = Inbox().Updates();
+    Tick("");
+    ASSERT_TRUE(RunUntil([&] { return Data().Inbox().length() == 2; }, 10)) << Describe();
+    EXPECT_EQ(Inbox().Updates(), updates + 1);
+    ASSERT_TRUE(RunUntil([&] { return !Inbox().ListCoroutineRunning(); }, 5));
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 2u) << "the third row would offer an item the inbox no longer holds";
+    EXPECT_EQ(rows[0]->Item()->SentTime(), 1001);
+    EXPECT_EQ(Inbox()._slotCounter->text(), "2/8");
+}
+
+TEST_F(SocialInbox, OpenedWhileAClaimIsUnansweredWaitsThenFills)
+{
+    StartWithInbox(2);
+    server->InjectFault("CommunicationsTick", standin::Fault::Hold());
+    Data().CurrentSession()->AddAction("CLAIM_INBOX_ITEM|" + Data().Inbox().ItemAt(0)->ToString());
+    Data().CurrentSession()->deliveryType(PondSessionClass::DeliveryType::Guaranteed);
+    GameClass::Obj->CommunicationsTickHandler();
+    ASSERT_TRUE(RunUntil([&] { return Server()->WaitingForGuaranteedMessageResponse(); }, 5));
+    Navigator().Push("Inbox");
+    RunFor(1);
+    EXPECT_TRUE(AlertManager::IsWaitingForServer());
+    EXPECT_TRUE(Rows().empty());
+    server->ClearFaults();
+    server->Release();
+    ASSERT_TRUE(RunUntil([&] { return !AlertManager::IsWaitingForServer(); }, 10));
+    ASSERT_TRUE(RunUntil([&] { return !Inbox().ListCoroutineRunning() && Rows().size() == 1; }, 5))
+        << "the claimed item left with the answer; the other fills in";
+}
+
+TEST_F(SocialInbox, AnEmptyInboxAsksToConnectOnlyWithoutASocialId)
+{
+    StartWithInbox(0);
+    OpenInbox();
+    EXPECT_TRUE(Inbox()._emptyInboxMessage->gameObject()->activeSelf());
+    EXPECT_EQ(Inbox()._emptyInboxMessage->text(),
+              "Your inbox is empty. \nSend koi to your friends \nto prompt them to send some to you!");
+    Data().PlayerProfile()->_platformId.reset();
+    Inbox().UpdateInboxCount();
+    EXPECT_EQ(Inbox()._emptyInboxMessage->text(), "You must connect to Facebook \nto receive gifts from friends");
+}
+
+// ---- the ranking
+
+TEST_F(SocialScreens, RankingListsFriendsByDragonPointsAndOpensTheLeaderboards)
+{
+    StartGame([](standin::PlayerState& ioPlayer) { ioPlayer.dragonPoints = 10; });
+    Navigator().Push("Ranking");
+    ListCollectionBaseClass* list = Ranking().ListCollection();
+    ASSERT_TRUE(RunUntil([&] { return list->Count() == 5 && !AlertManager::IsWaitingForServer(); }, 10)) << Describe();
+    RunFor(0.5);
+    std::vector<std::string> labels;
+    for (int i = 0; i < list->Count(); ++i)
+        labels.push_back(static_cast<ListItemRanking*>(list->GetItem(i))->_nameLabel->text());
+    // Friends of the player's score stand above the player.
+    EXPECT_EQ(labels, (std::vector<std::string>{"Bo <b>", "Cy", "Di", "You", "Add a friend"}));
+    const auto* add = static_cast<ListItemRanking*>(list->GetItem(4));
+    EXPECT_TRUE(add->_actionButton->gameObject()->activeSelf());
+    EXPECT_FALSE(add->_scoreText->gameObject()->activeSelf());
+    EXPECT_EQ(Ranking()._headingLabel->text(), "Friends Ranking");
+
+    const size_t shown = games->script.Count("ShowLeaderboards");
+    engine::Button* leaderboards = nullptr;
+    for (auto* button : Ranking().GetComponentsInChildren<engine::Button>(false))
+        if (button->gameObject()->name() == "LeaderboardsButton")
+            leaderboards = button;
+    ASSERT_NE(leaderboards, nullptr);
+    Tap(leaderboards);
+    RunFor(1);
+    EXPECT_EQ(games->script.Count("ShowLeaderboards"), shown + 1);
+}
+
+TEST_F(SocialScreens, RankingWithoutAnAnswerInFifteenSecondsShowsThePlayerAlone)
+{
+    StartGame();
+    server->InjectFault("GetServerFriendsData", standin::Fault::Hold());
+    Navigator().Push("Ranking");
+    RunFor(14);
+    EXPECT_TRUE(AlertManager::IsWaitingForServer());
+    RunFor(2);
+    EXPECT_FALSE(AlertManager::IsWaitingForServer());
+    ListCollectionBaseClass* list = Ranking().ListCollection();
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(static_cast<ListItemRanking*>(list->GetItem(0))->_nameLabel->text(), "You");
+    EXPECT_TRUE(static_cast<ListItemRanking*>(list->GetItem(1))->RankingData()->HasAddButton);
+    server->ClearFaults();
+    server->Release();
+}
+
+}  // namespace
