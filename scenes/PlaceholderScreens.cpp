@@ -70,9 +70,7 @@ void Screen(const std::string& inKey, engine::Transform* inCanvas)
 void BuildPlaceholderScreens(engine::Transform* inScreenCanvas)
 {
     // The name each screen registers under; a screen built in full leaves this table.
-    Screen<ScreenEggsClass>("EggList", inScreenCanvas);
     Screen<ScreenInboxClass>("Inbox", inScreenCanvas);
-    Screen<ScreenCollectionPatternsClass>("CollectionPatterns", inScreenCanvas);
     Screen<ScreenCreditsClass>("Credits", inScreenCanvas);
     Screen<ScreenPebblerunClass>("Pebblerun", inScreenCanvas);
     Screen<ScreenShopClass>("Shop", inScreenCanvas);
@@ -82,8 +80,6 @@ void BuildPlaceholderScreens(engine::Transform* inScreenCanvas)
     Screen<ScreenShopChooseNormalPatternClass>("ShopChooseNormalPattern", inScreenCanvas);
     Screen<ScreenShopChooseCollectorsPatternClass>("ShopChooseCollectorsPattern", inScreenCanvas);
     Screen<ScreenShopGetPearlsClass>("ShopGetPearls", inScreenCanvas);
-    Screen<ScreenDragonsPatternsClass>("DragonsPatterns", inScreenCanvas);
-    Screen<ScreenAchievementsClass>("Awards", inScreenCanvas);
     Screen<ScreenRankingClass>("Ranking", inScreenCanvas);
     Screen<ScreenPanelBaseClass>("GiftingKoi", inScreenCanvas);
     Screen<ScreenSettingsClass>("Settings", inScreenCanvas);

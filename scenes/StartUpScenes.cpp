@@ -8,7 +8,10 @@
 #include "pond/DamageFrameClass.h"
 #include "pond/PondClass.h"
 #include "scenes/AdScenes.h"
+#include "scenes/AwardsScene.h"
+#include "scenes/CollectionScreens.h"
 #include "scenes/DailyRewardsPopupScene.h"
+#include "scenes/EggScreens.h"
 #include "scenes/FishScreens.h"
 #include "scenes/InterstitialScene.h"
 #include "scenes/MainMenuScene.h"
@@ -153,6 +156,9 @@ void BuildMainScene(engine::Scene&)
     BuildPondScreen(screens->transform());
     BuildFishListScreen(screens->transform());
     BuildFishDetailsScreen(screens->transform(), cameraObject->transform());
+    BuildEggScreens(screens->transform());
+    BuildCollectionScreens(screens->transform());
+    BuildAwardsScreen(screens->transform());
     BuildPlaceholderScreens(screens->transform());
     engine::SceneObject* popups = RootCanvas("PopupCanvas", 20);
     auto* popupManager = popups->AddComponent<PopupManagerClass>();

@@ -5,26 +5,6 @@
 #include "shell/locale/Loc.h"
 #include "shell/ui/ScreenPanelBaseClass.h"
 
-class ScreenEggsClass : public ScreenPanelBaseClass
-{
-protected:
-    void Initialise() override
-    {
-        _headerTitle = lib::locale::Loc::T("Egg List", "IDS_EGG_LIST_HEADER");
-        ScreenPanelBaseClass::Initialise();
-    }
-};
-
-class ScreenCollectionPatternsClass : public ScreenPanelBaseClass
-{
-protected:
-    void Initialise() override
-    {
-        _headerTitle = lib::locale::Loc::T("Patterns", "IDS_COLLECTION_PATTERNS_HEADER");
-        ScreenPanelBaseClass::Initialise();
-    }
-};
-
 class ScreenCreditsClass : public ScreenPanelBaseClass
 {
 protected:
@@ -111,26 +91,6 @@ protected:
     void Initialise() override
     {
         _headerTitle = lib::locale::Loc::T("Pearls", "IDS_SHOP_GET_PEARLS_HEADER");
-        ScreenPanelBaseClass::Initialise();
-    }
-};
-
-class ScreenDragonsPatternsClass : public ScreenPanelBaseClass
-{
-protected:
-    void Initialise() override
-    {
-        _headerTitle = lib::locale::Loc::T("Patterns", "IDS_DRAGONS_PATTERNS_HEADER");
-        ScreenPanelBaseClass::Initialise();
-    }
-};
-
-class ScreenAchievementsClass : public ScreenPanelBaseClass
-{
-protected:
-    void Initialise() override
-    {
-        _headerTitle = lib::locale::Loc::T("Awards", "IDS_AWARDS_HEADER");
         ScreenPanelBaseClass::Initialise();
     }
 };
