@@ -149,7 +149,8 @@ TScreen* PatternList(const std::string& inName, engine::Transform* inScreens)
     engine::SceneObject* handle = AnchoredBox("Handle", bar->transform(), {0, 0}, {1, 1});
     FillImage(handle, kButton);
     auto* scrollbar = bar->AddComponent<engine::Scrollbar>();
-    scrollbar->direction = engine::Scrollbar::Direction::BottomToTop;
+    // 0 is the top of the list, where a first visit starts.
+    scrollbar->direction = engine::Scrollbar::Direction::TopToBottom;
     scrollbar->handleRect = RectOf(handle);
     scroll->verticalScrollbar(scrollbar);
     screen->_patternListScrollBar = scrollbar;

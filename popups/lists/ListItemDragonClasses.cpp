@@ -72,10 +72,14 @@ void ListItemDragonColourClass::Initialise()
 {
     ListItemDragonBaseClass::Initialise();
     auto* layout = GetComponent<engine::LayoutElement>();
-    const auto* parent =
-        transform()->parent() ? dynamic_cast<const engine::RectTransform*>(transform()->parent()) : nullptr;
-    if (layout && parent)
-        layout->minWidth(parent->rect().width);
+    // A list that sizes itself to its pages has no width of its own before the first page: the page then
+    // takes the width of the nearest holder that has one, the view it pages through.
+    float width = 0.0f;
+    for (const engine::Transform* holder = transform()->parent(); holder && width <= 0.0f; holder = holder->parent())
+        if (const auto* rect = dynamic_cast<const engine::RectTransform*>(holder))
+            width = rect->rect().width;
+    if (layout && width > 0.0f)
+        layout->minWidth(width);
 }
 
 const ListItemDataColourClass* ListItemDragonColourClass::ColourData() const

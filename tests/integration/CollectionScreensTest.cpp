@@ -34,8 +34,8 @@ namespace
 class CollectionScreens : public PlayScreens
 {
 protected:
-    // Patterns 0 to 14 collected; pattern 3 holds base 0 spots 0-3, base 1 spot 1 (9) and the rare half
-    // whole; the player's first koi is pattern 3, base 1, spot 1.
+    // Patterns 0 to 14 collected; pattern 1 (rows 2 and 3) holds base 0 spots 0-3, base 1 spot 1 (9) and
+    // the rare half whole; the player's first koi is pattern 1, base 1, spot 1.
     void StartWithCollection(const std::function<void(standin::PlayerState&)>& inEdit = nullptr)
     {
         StartServer();
@@ -44,10 +44,10 @@ protected:
                            {
                                for (int p = 0; p < 15; ++p)
                                    ioPlayer.collection[p] = 1u;
-                               ioPlayer.collection[3] = 0x0000020Fu | 0xF0F0F0F0u;
+                               ioPlayer.collection[1] = 0x0000020Fu | 0xF0F0F0F0u;
                                ioPlayer.pearls = 500;
                                standin::Koi& koi = ioPlayer.fish.front();
-                               koi.pattern = 3;
+                               koi.pattern = 1;
                                koi.base = 1;
                                koi.spot = 1;
                                if (inEdit)
@@ -100,9 +100,10 @@ TEST_F(CollectionScreens, PatternListRefillsOutwardFromTheRowLeftOnTopAndGridsMa
     ScreenCollectionPatternsClass& patterns = Patterns();
     ListCollectionBaseClass& rows = *patterns.ListCollection();
     ASSERT_EQ(rows.Count(), 30);
-    EXPECT_EQ(Cell<ListItemCollectionPatternClass>(patterns, 7).PatternData()->Index, 3);
-    EXPECT_TRUE(Cell<ListItemCollectionPatternClass>(patterns, 7).PatternData()->Rare);
-    EXPECT_EQ(Cell<ListItemCollectionPatternClass>(patterns, 7)._views._completionLabel->text(), "16/16");
+    EXPECT_EQ(Cell<ListItemCollectionPatternClass>(patterns, 3).PatternData()->Index, 1);
+    EXPECT_TRUE(Cell<ListItemCollectionPatternClass>(patterns, 3).PatternData()->Rare);
+    EXPECT_EQ(Cell<ListItemCollectionPatternClass>(patterns, 3)._views._completionLabel->text(), "16/16");
+    EXPECT_EQ(Cell<ListItemCollectionPatternClass>(patterns, 2)._views._completionLabel->text(), "5/16");
 
     // The player drags the list up and lets it rest with row 12 on top.
     const engine::Vector2 middle = Centre(patterns.ListCollection()->GetItem(3));
@@ -134,17 +135,17 @@ TEST_F(CollectionScreens, PatternListRefillsOutwardFromTheRowLeftOnTopAndGridsMa
               (std::vector<int>{12, 13, 14, 15, 16, 17, 18, 11, 19, 10, 20}));
     ASSERT_TRUE(RunUntil([&]() { return Filled(patterns); }, 5));
 
-    // Pattern 3's common grid shows its cell 5 as colour 9, the rare grid as 13.
+    // Pattern 1's common grid shows its cell 5 as colour 9, the rare grid as 13.
     patterns._patternListScrollContent->anchoredPosition({0, 0});
     RunFor(0.2);
-    OpenColours(6);
-    EXPECT_EQ(Colours().HeaderTitle(), FishNamesClass::PatternName(3));
+    OpenColours(2);
+    EXPECT_EQ(Colours().HeaderTitle(), FishNamesClass::PatternName(1));
     ASSERT_EQ(Colours().ListCollection()->Count(), 16);
     EXPECT_EQ(ColourAt(5).ColourIndex, 9);
     EXPECT_TRUE(ColourAt(5).Collected);
     EXPECT_FALSE(ColourAt(6).Collected);
     Back();
-    OpenColours(7);
+    OpenColours(3);
     EXPECT_EQ(ColourAt(5).ColourIndex, 13);
     EXPECT_TRUE(ColourAt(5).Collected);
 }
@@ -153,7 +154,7 @@ TEST_F(CollectionScreens, CloneWarnsOfAKoiAlreadyOwnedAndTheServerDeliversItToTh
 {
     StartWithCollection();
     OpenPatterns(ToMenu());
-    OpenColours(6);
+    OpenColours(2);
     // Colour 9 is the player's own koi: the warning first.
     Tap(Cell<ListItemCollectionColourClass>(Colours(), 5).CloneButton());
     EXPECT_EQ(Answer(0), "You already have a Koi of this pattern and colour in your Koi list, are you sure you wish "
@@ -179,7 +180,7 @@ TEST_F(CollectionScreens, CloneWarnsOfAKoiAlreadyOwnedAndTheServerDeliversItToTh
     const int32_t price = GameShopClass::ClonePrice(false);
     EXPECT_EQ(Data().PremiumCurrency(), pearls - price);
     EXPECT_EQ(Answer(0), "Your new koi will be delivered to your Inbox. Would you like to go to your Inbox now?");
-    ASSERT_TRUE(RunUntil([&]() { return ServerHas("BUY|CLC|3|0|1"); }, 10)) << Describe();
+    ASSERT_TRUE(RunUntil([&]() { return ServerHas("BUY|CLC|1|0|1"); }, 10)) << Describe();
     EXPECT_EQ(server->Player(device->deviceId)->pearls, 500 - price);
     ASSERT_EQ(server->Player(device->deviceId)->inbox.size(), 1u);
     Tick("");
@@ -189,18 +190,18 @@ TEST_F(CollectionScreens, CloneWarnsOfAKoiAlreadyOwnedAndTheServerDeliversItToTh
 TEST_F(CollectionScreens, OpeningAJustCompletedRareHalfLowersTheMenuDotAndTakesOnlyItsPanels)
 {
     StartWithCollection();
-    Data().CollectionsRecentlyCompleted = {7, 4};
-    AddCollectionAlert(3, 5);
-    AddCollectionAlert(3, 1);
-    AddCollectionAlert(3, 6);
+    Data().CollectionsRecentlyCompleted = {3, 4};
+    AddCollectionAlert(1, 5);
+    AddCollectionAlert(1, 1);
+    AddCollectionAlert(1, 6);
     InfoPanelControllerClass& panels = ScreenPondClass::Obj->InfoPanelController();
     ASSERT_EQ(panels.GetAllInfoPanelsOfType<InfoPanelCollectionAlertClass>().size(), 3u);
     ScreenMainMenuClass& menu = ToMenu();
     EXPECT_EQ(menu._redDotFishCollectionText->text(), "2");
     OpenPatterns(menu);
-    EXPECT_TRUE(Cell<ListItemCollectionPatternClass>(Patterns(), 7)._views._redDot->activeSelf());
-    EXPECT_FALSE(Cell<ListItemCollectionPatternClass>(Patterns(), 6)._views._redDot->activeSelf());
-    OpenColours(7);
+    EXPECT_TRUE(Cell<ListItemCollectionPatternClass>(Patterns(), 3)._views._redDot->activeSelf());
+    EXPECT_FALSE(Cell<ListItemCollectionPatternClass>(Patterns(), 2)._views._redDot->activeSelf());
+    OpenColours(3);
     EXPECT_EQ(Data().CollectionsRecentlyCompleted, std::vector<int32_t>{4});
     const auto left = panels.GetAllInfoPanelsOfType<InfoPanelCollectionAlertClass>();
     ASSERT_EQ(left.size(), 1u);
@@ -289,9 +290,13 @@ TEST_F(CollectionScreens, DragonPagesSwipeTrackTheirDotsShareAndRestoreTheDragTh
         << sheet->shares.front().text;
 
     // A tap on the last dot glides to the last page.
-    Tap(pages._pageToggleIndicator[15]);
-    ASSERT_TRUE(
-        RunUntil([&]() { return pages.CurrentListItemIndex() == 15 && !pages.SnapScroll()->Accelerating(); }, 5));
+    Tap(pages._pageToggleIndicator[15], 0);
+    ASSERT_TRUE(RunUntil([&]() { return pages.CurrentListItemIndex() == 15; }, 5));
+    // It comes to rest on the last page.
+    RunFor(1.5);
+    const float pageWidth =
+        static_cast<const engine::RectTransform*>(pages.ListCollection()->GetItem(0)->transform())->rect().width;
+    EXPECT_NEAR(pages.SnapScroll()->ContentX(), -15 * pageWidth, 1.0f);
     EXPECT_TRUE(pages._pageToggleIndicator[15]->isSelected());
     EXPECT_FALSE(pages._shareButton->gameObject()->activeSelf());
 

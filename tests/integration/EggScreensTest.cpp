@@ -38,6 +38,19 @@ protected:
                                ioPlayer.pearls = 500;
                            });
     }
+    // Starts twice: the first start tells how long the eggs incubate, the second has the first egg ready
+    // inSeconds after its start.
+    void LaunchWithFirstEggReadyIn(int inSeconds)
+    {
+        Launch();
+        ASSERT_TRUE(RunToStarted()) << Describe();
+        const int incubation = Data().EggList()->front()->IncubationSeconds();
+        const std::int64_t now = GameClass::Obj->ServerTimeNow();
+        server->EditPlayer(device->deviceId, [&](standin::PlayerState& ioPlayer)
+                           { ioPlayer.eggs.front().created = now - incubation + inSeconds; });
+        Launch();
+        ASSERT_TRUE(RunToStarted()) << Describe();
+    }
     ScreenEggsClass& List() const { return Screen<ScreenEggsClass>("EggList"); }
     ScreenEggDetailsClass& Details() const { return Screen<ScreenEggDetailsClass>("EggDetails"); }
     ListItemEggsClass& Row(int inIndex) const
@@ -62,15 +75,7 @@ TEST_F(EggScreens, ListCountsTheEggsAndADetailCountsDownWithTheServerClockThenHa
 {
     StartServer();
     GiveEggs(7, 0, 5);
-    Launch();
-    ASSERT_TRUE(RunToStarted()) << Describe();
-    // The second start lays the first egg so that it has three seconds left.
-    const int incubation = Data().EggList()->front()->IncubationSeconds();
-    const std::int64_t now = GameClass::Obj->ServerTimeNow();
-    server->EditPlayer(device->deviceId,
-                       [&](standin::PlayerState& ioPlayer) { ioPlayer.eggs.front().created = now - incubation + 3; });
-    Launch();
-    ASSERT_TRUE(RunToStarted()) << Describe();
+    LaunchWithFirstEggReadyIn(30);
 
     OpenList(ToMenu());
     EXPECT_EQ(List()._slotCounter->text(), "7/8");
@@ -96,7 +101,7 @@ TEST_F(EggScreens, ListCountsTheEggsAndADetailCountsDownWithTheServerClockThenHa
     EXPECT_EQ(details._buyHatchNowText->text(),
               "Hatch now for " + std::to_string(details.EggData()->HatchNowCost()) + " ");
     // In its last second the countdown reads 1, then the egg is ready.
-    ASSERT_TRUE(RunUntil([&]() { return remaining() == 0; }, 5));
+    ASSERT_TRUE(RunUntil([&]() { return remaining() == 0; }, 40));
     EXPECT_EQ(details._hatchCountdownLabel->text(), Common::DelayToFullString(1));
     EXPECT_FALSE(details.IsEggReady());
     ASSERT_TRUE(RunUntil([&]() { return details.IsEggReady(); }, 2));
@@ -118,12 +123,11 @@ TEST_F(EggScreens, ListCountsTheEggsAndADetailCountsDownWithTheServerClockThenHa
 TEST_F(EggScreens, FullListReadyEggWithFullSlotsIsOfferedASlotAndAReleaseTakesItsPanel)
 {
     StartServer();
-    GiveEggs(8, 1, 1);
-    Launch();
-    ASSERT_TRUE(RunToStarted()) << Describe();
-    // The ready egg's panel waits in the pond; its tap opens the egg.
+    GiveEggs(8, 0, 1);
+    LaunchWithFirstEggReadyIn(5);
+    // The egg that gets ready puts its panel in the pond; its tap opens the egg.
     InfoPanelControllerClass& panels = ScreenPondClass::Obj->InfoPanelController();
-    ASSERT_TRUE(RunUntil([&]() { return panels.GetFirstInfoPanelOfType<InfoPanelEggReadyClass>() != nullptr; }, 10));
+    ASSERT_TRUE(RunUntil([&]() { return panels.GetFirstInfoPanelOfType<InfoPanelEggReadyClass>() != nullptr; }, 20));
     InfoPanelEggReadyClass* panel = panels.GetFirstInfoPanelOfType<InfoPanelEggReadyClass>();
     EXPECT_EQ(panel->ReadyEggId(), 100);
     panel->TriggerInfoPanel();
