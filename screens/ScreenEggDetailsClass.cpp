@@ -111,11 +111,14 @@ void ScreenEggDetailsClass::FrameUpdate()
         UpdateActiveUI();
         return;
     }
-    if (remaining != _shownSeconds && _hatchCountdownLabel)
-        _hatchCountdownLabel->text(Common::DelayToFullString(remaining + 1));
-    _shownSeconds = remaining;
     if (_hatchCountdownProgressBarGauge)
         _hatchCountdownProgressBarGauge->Value(_eggData->PercentageOfIncubationComplete());
+    // The countdown and the price follow the remaining seconds: both change only when they do.
+    if (remaining == _shownSeconds)
+        return;
+    _shownSeconds = remaining;
+    if (_hatchCountdownLabel)
+        _hatchCountdownLabel->text(Common::DelayToFullString(remaining + 1));
     const int32_t price = _eggData->HatchNowCost();
     if (price != _shownPrice && _buyHatchNowText)
         _buyHatchNowText->text(_hatchNowText + std::to_string(price) + " ");
