@@ -31,7 +31,8 @@ namespace
 using namespace parts;
 
 constexpr float kRowHeight = 120.0f;
-constexpr float kGridCellHeight = 190.0f;
+constexpr float kGridCellWidth = 94.0f;
+constexpr float kGridCellHeight = 150.0f;
 constexpr int kPages = 16;
 constexpr float kRowKoiScale = 0.7f;
 constexpr float kGridKoiScale = 0.55f;
@@ -109,14 +110,14 @@ engine::SceneObject* MakeCollectionColour(engine::Transform* inParent)
     cell->_koiGlow = Picture("KoiGlow", root, {0.1f, 0.45f}, {0.9f, 0.9f}, "TrailDotWhite", {1, 1, 0.7f, 0.35f});
     cell->_uiKoi = Koi(AnchoredBox("KoiHolder", root, {0.1f, 0.45f}, {0.9f, 0.9f})->transform(), kGridKoiScale);
     cell->_completionTick = Picture("CompletionTick", root, {0.78f, 0.8f}, {0.98f, 0.98f}, "collectionTick");
-    cell->_nameLabel = Label("NameLabel", root, {0.02f, 0.32f}, {0.98f, 0.45f}, 14);
+    cell->_nameLabel = Label("NameLabel", root, {0.02f, 0.32f}, {0.98f, 0.45f}, 11);
     ColourMarks(root, {0.1f, 0.26f}, {0.9f, 0.32f}, cell->_baseColourIndicator, cell->_spotColourIndicator);
     engine::SceneObject* clone = AnchoredBox("CloneButton", root, {0.08f, 0.03f}, {0.92f, 0.23f});
     engine::Image* cloneImage = FillImage(clone, kAccent);
     cell->_cloneButton = clone->AddComponent<engine::Button>();
     cell->_cloneButton->targetGraphic(cloneImage);
-    cell->_cloneLabel = Label("CloneLabel", clone->transform(), {0.02f, 0}, {0.55f, 1}, 16);
-    cell->_clonePrice = Label("ClonePrice", clone->transform(), {0.55f, 0}, {0.98f, 1}, 16);
+    cell->_cloneLabel = Label("CloneLabel", clone->transform(), {0.02f, 0}, {0.6f, 1}, 12);
+    cell->_clonePrice = Label("ClonePrice", clone->transform(), {0.6f, 0}, {0.98f, 1}, 12);
     return object;
 }
 
@@ -167,8 +168,8 @@ void BuildColourGrid(engine::Transform* inScreens)
     auto* grid = content->AddComponent<engine::GridLayoutGroup>();
     grid->constraint(engine::GridLayoutGroup::Constraint::FixedColumnCount);
     grid->constraintCount(4);
-    grid->cellSize({160.0f, kGridCellHeight});
-    grid->spacing({8.0f, 8.0f});
+    grid->cellSize({kGridCellWidth, kGridCellHeight});
+    grid->spacing({6.0f, 6.0f});
     content->AddComponent<engine::ContentSizeFitter>()->verticalFit(engine::ContentSizeFitter::FitMode::MinSize);
     content->AddComponent<ListCollectionBaseClass>();
     object->SetActive(false);
@@ -181,6 +182,8 @@ void BuildDragonPages(engine::Transform* inScreens)
     engine::Transform* root = object->transform();
     Header(screen, root);
     engine::SceneObject* view = AnchoredBox("PageView", root, {0, 0.25f}, {1, 0.9f});
+    // The pager places the pages by their local x: 0 is the first page, flush with the view's left edge.
+    RectOf(view)->pivot({0, 0.5f});
     view->AddComponent<engine::RectMask2D>();
     FillImage(view, {0, 0, 0, 0});
     auto* scroll = view->AddComponent<engine::ScrollRect>();

@@ -120,10 +120,10 @@ void BuildEggDetails(engine::Transform* inScreens)
     engine::Transform* root = object->transform();
     Header(screen, root);
     screen->_statusLabel = Label("StatusLabel", root, {0.05f, 0.85f}, {0.95f, 0.91f}, 26);
-    engine::SceneObject* eggHolder = AnchoredBox("EggHolder", root, {0.35f, 0.7f}, {0.65f, 0.85f});
+    engine::SceneObject* eggHolder = AnchoredBox("EggHolder", root, {0.35f, 0.72f}, {0.65f, 0.85f});
     screen->_eggDisplay = MakeEggForScene(eggHolder->transform());
     screen->_eggDisplay->scaleXY(EggClass::IN_POND_EGG_SCALE);
-    screen->_hatchCountdownLabel = Label("HatchCountdownLabel", root, {0.05f, 0.66f}, {0.95f, 0.7f}, 26);
+    screen->_hatchCountdownLabel = Label("HatchCountdownLabel", root, {0.05f, 0.655f}, {0.95f, 0.72f}, 24);
     screen->_hatchCountdownProgressBarGauge = BarGauge("HatchCountdownProgressBar", root, {0.15f, 0.63f},
                                                        {0.85f, 0.65f}, &screen->_hatchCountdownProgressBar);
     screen->_offspringsDiagram = Diagram(root);
