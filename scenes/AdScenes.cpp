@@ -2,6 +2,7 @@
 
 #include "engine/SceneObject.h"
 #include "engine/ui/UI.h"
+#include "scenes/SceneLayout.h"
 #include "services/DesktopAdPlaceholders.h"
 
 namespace scenes
@@ -10,26 +11,9 @@ namespace
 {
 using engine::Vector2;
 
-engine::SceneObject* Box(const char* inName, engine::Transform* inParent, Vector2 inAnchorMin, Vector2 inAnchorMax,
-                         Vector2 inOffsetMin, Vector2 inOffsetMax)
-{
-    engine::SceneObject* object = engine::SceneObject::CreateUI(inName, inParent);
-    auto* rect = static_cast<engine::RectTransform*>(object->transform());
-    rect->anchorMin(inAnchorMin);
-    rect->anchorMax(inAnchorMax);
-    rect->offsetMin(inOffsetMin);
-    rect->offsetMax(inOffsetMax);
-    return object;
-}
-
 engine::Text* Label(engine::SceneObject* inObject, const char* inText, int inSize)
 {
-    auto* text = inObject->AddComponent<engine::Text>();
-    text->fontSize(inSize);
-    text->fontStyle(engine::FontStyle::Bold);
-    text->color = engine::Color::white();
-    text->alignment(engine::TextAnchor::MiddleCenter);
-    text->raycastTarget = false;
+    engine::Text* text = LabelText(inObject, inSize, engine::Color::white(), engine::FontStyle::Bold);
     text->text(inText);
     return text;
 }
@@ -43,22 +27,22 @@ void BuildAdPlaceholders()
     auto* placeholders = root->AddComponent<DesktopAdPlaceholders>();
 
     // The banner covers the bottom of the screen, as a real one does, without taking taps.
-    engine::SceneObject* banner = Box("Banner", root->transform(), {0, 0}, {1, 0}, {0, 0}, {0, 50});
+    engine::SceneObject* banner = InsetBox("Banner", root->transform(), {0, 0}, {1, 0}, {0, 0}, {0, 50});
     auto* strip = banner->AddComponent<engine::Image>();
     strip->color = engine::Color{0.15f, 0.15f, 0.15f, 0.92f};
     strip->raycastTarget = false;
-    Label(Box("Text", banner->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0}), "Test banner ad", 20);
+    Label(InsetBox("Text", banner->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0}), "Test banner ad", 20);
     banner->SetActive(false);
     placeholders->_banner = banner;
 
-    engine::SceneObject* page = Box("FullScreen", root->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    engine::SceneObject* page = InsetBox("FullScreen", root->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto* shade = page->AddComponent<engine::Image>();
     shade->color = engine::Color{0.1f, 0.1f, 0.12f, 0.97f};
     auto* button = page->AddComponent<engine::Button>();
     button->targetGraphic(shade);
     button->onClick.AddListener([placeholders] { placeholders->FullScreenTapped(); }, placeholders);
     placeholders->_fullScreenText =
-        Label(Box("Text", page->transform(), {0, 0}, {1, 1}, {20, 0}, {-20, 0}), "Test ad", 40);
+        Label(InsetBox("Text", page->transform(), {0, 0}, {1, 1}, {20, 0}, {-20, 0}), "Test ad", 40);
     page->SetActive(false);
     placeholders->_fullScreen = page;
 }

@@ -11,6 +11,7 @@
 #include "popups/lists/ListCollectionBaseClass.h"
 #include "popups/lists/ListItemFishSlotClass.h"
 #include "scenes/KoiTemplate.h"
+#include "scenes/SceneLayout.h"
 #include "screens/ScreenFishDetailsClass.h"
 #include "screens/ScreenFishSlotsClass.h"
 #include "shell/ui/Gauge.h"
@@ -39,34 +40,10 @@ constexpr int kPortalCount = 8;
 constexpr int kNameLimit = 20;
 constexpr float kKoiScale = 1.0f;
 
-engine::RectTransform* Rect(engine::SceneObject* inObject)
-{
-    return static_cast<engine::RectTransform*>(inObject->transform());
-}
-
-// A rectangle between two anchor points of its parent, without offsets.
-engine::SceneObject* Box(const std::string& inName, engine::Transform* inParent, Vector2 inMin, Vector2 inMax)
-{
-    engine::SceneObject* object = engine::SceneObject::CreateUI(inName, inParent);
-    engine::RectTransform* rect = Rect(object);
-    rect->anchorMin(inMin);
-    rect->anchorMax(inMax);
-    rect->offsetMin({0, 0});
-    rect->offsetMax({0, 0});
-    return object;
-}
-
-engine::Image* Fill(engine::SceneObject* inObject, Color inColor)
-{
-    auto* image = inObject->AddComponent<engine::Image>();
-    image->color = inColor;
-    return image;
-}
-
 engine::Text* Label(const std::string& inName, engine::Transform* inParent, Vector2 inMin, Vector2 inMax, int inSize,
                     engine::TextAnchor inAlignment = engine::TextAnchor::MiddleCenter, const std::string& inText = "")
 {
-    auto* text = Box(inName, inParent, inMin, inMax)->AddComponent<engine::Text>();
+    auto* text = AnchoredBox(inName, inParent, inMin, inMax)->AddComponent<engine::Text>();
     text->fontSize(inSize);
     text->alignment(inAlignment);
     text->color = kWhite;
@@ -78,8 +55,8 @@ engine::Text* Label(const std::string& inName, engine::Transform* inParent, Vect
 engine::Button* PlainButton(const std::string& inName, engine::Transform* inParent, Vector2 inMin, Vector2 inMax,
                             Color inColor)
 {
-    engine::SceneObject* object = Box(inName, inParent, inMin, inMax);
-    engine::Image* image = Fill(object, inColor);
+    engine::SceneObject* object = AnchoredBox(inName, inParent, inMin, inMax);
+    engine::Image* image = FillImage(object, inColor);
     auto* button = object->AddComponent<engine::Button>();
     button->targetGraphic(image);
     return button;
@@ -101,12 +78,13 @@ RippleButtonClass* Ripple(const std::string& inName, engine::Transform* inParent
 PulsingButtonClass* Pulsing(const std::string& inName, engine::Transform* inParent, Vector2 inMin, Vector2 inMax,
                             const std::string& inCaption)
 {
-    engine::SceneObject* object = Box(inName, inParent, inMin, inMax);
-    engine::Image* image = Fill(object, kAccent);
+    engine::SceneObject* object = AnchoredBox(inName, inParent, inMin, inMax);
+    engine::Image* image = FillImage(object, kAccent);
     auto* button = object->AddComponent<PulsingButtonClass>();
     button->targetGraphic(image);
     if (inCaption.empty())
-        Fill(Box("Icon", object->transform(), {0.3f, 0.25f}, {0.7f, 0.75f}), kWhite)->raycastTarget = false;
+        FillImage(AnchoredBox("Icon", object->transform(), {0.3f, 0.25f}, {0.7f, 0.75f}), kWhite)->raycastTarget =
+            false;
     else
         Label("Caption", object->transform(), {0, 0}, {1, 1}, 24, engine::TextAnchor::MiddleCenter, inCaption);
     return button;
@@ -115,11 +93,11 @@ PulsingButtonClass* Pulsing(const std::string& inName, engine::Transform* inPare
 // A level gauge: the fill picture, "LevelText" and the number.
 LevelGaugeClass* MakeLevelGauge(engine::Transform* inParent, Vector2 inMin, Vector2 inMax)
 {
-    engine::SceneObject* root = Box("LevelGauge", inParent, inMin, inMax);
-    engine::SceneObject* track = Box("Track", root->transform(), {0.35f, 0.3f}, {1.0f, 0.7f});
-    Fill(track, kTrack)->raycastTarget = false;
-    engine::SceneObject* fill = Box("Fill", track->transform(), {0, 0}, {1, 1});
-    engine::Image* image = Fill(fill, kAccent);
+    engine::SceneObject* root = AnchoredBox("LevelGauge", inParent, inMin, inMax);
+    engine::SceneObject* track = AnchoredBox("Track", root->transform(), {0.35f, 0.3f}, {1.0f, 0.7f});
+    FillImage(track, kTrack)->raycastTarget = false;
+    engine::SceneObject* fill = AnchoredBox("Fill", track->transform(), {0, 0}, {1, 1});
+    engine::Image* image = FillImage(fill, kAccent);
     image->type = engine::Image::Type::Filled;
     image->fillMethod = engine::Image::FillMethod::Horizontal;
     image->raycastTarget = false;
@@ -132,8 +110,8 @@ LevelGaugeClass* MakeLevelGauge(engine::Transform* inParent, Vector2 inMin, Vect
 // The header: the title and the back button.
 void Header(ScreenPanelBaseClass* inScreen, engine::Transform* inParent)
 {
-    engine::SceneObject* header = Box("Header", inParent, {0, 0.92f}, {1, 1});
-    Fill(header, kHeader);
+    engine::SceneObject* header = AnchoredBox("Header", inParent, {0, 0.92f}, {1, 1});
+    FillImage(header, kHeader);
     inScreen->_headerProperties = Label("Title", header->transform(), {0.2f, 0}, {0.8f, 1}, 28);
     inScreen->_backButton =
         Ripple("BackButton", header->transform(), {0.02f, 0.15f}, {0.17f, 0.85f}, kButton, nullptr, "<");
@@ -141,9 +119,10 @@ void Header(ScreenPanelBaseClass* inScreen, engine::Transform* inParent)
 
 engine::SceneObject* ScreenObject(const std::string& inName, engine::Transform* inScreens, bool inFilled = true)
 {
-    engine::SceneObject* screen = Box(std::string(ScreenNavigator::ScreenPrefix) + inName, inScreens, {0, 0}, {1, 1});
+    engine::SceneObject* screen =
+        AnchoredBox(std::string(ScreenNavigator::ScreenPrefix) + inName, inScreens, {0, 0}, {1, 1});
     if (inFilled)
-        Fill(screen, kPanel);
+        FillImage(screen, kPanel);
     return screen;
 }
 
@@ -151,30 +130,30 @@ engine::SceneObject* ScreenObject(const std::string& inName, engine::Transform* 
 engine::SceneObject* MakeFishSlotRow(engine::Transform* inParent)
 {
     engine::SceneObject* row = engine::SceneObject::CreateUI("ListItemFishSlot", inParent);
-    Rect(row)->sizeDelta({0, kRowHeight});
+    RectOf(row)->sizeDelta({0, kRowHeight});
     row->AddComponent<engine::LayoutElement>()->minHeight(kRowHeight);
-    engine::Image* background = Fill(row, kRow);
+    engine::Image* background = FillImage(row, kRow);
     auto* button = row->AddComponent<engine::Button>();
     button->targetGraphic(background);
     auto* cell = row->AddComponent<ListItemFishSlotClass>();
     cell->_buttonImage = background;
 
-    engine::SceneObject* slot = Box("SlotData", row->transform(), {0, 0}, {1, 1});
+    engine::SceneObject* slot = AnchoredBox("SlotData", row->transform(), {0, 0}, {1, 1});
     cell->_slotData = slot;
-    engine::SceneObject* koiHolder = Box("KoiHolder", slot->transform(), {0.02f, 0.1f}, {0.35f, 0.9f});
+    engine::SceneObject* koiHolder = AnchoredBox("KoiHolder", slot->transform(), {0.02f, 0.1f}, {0.35f, 0.9f});
     engine::SceneObject* koi = MakeKoi(koiHolder->transform());
     cell->_uiKoi = koi->GetComponent<FishAnimationClass>();
     cell->_nameText =
         Label("NameText", slot->transform(), {0.38f, 0.5f}, {0.98f, 0.9f}, 24, engine::TextAnchor::MiddleLeft);
     cell->_levelGauge = MakeLevelGauge(slot->transform(), {0.38f, 0.12f}, {0.95f, 0.45f});
 
-    engine::SceneObject* empty = Box("EmptySlot", row->transform(), {0, 0}, {1, 1});
+    engine::SceneObject* empty = AnchoredBox("EmptySlot", row->transform(), {0, 0}, {1, 1});
     cell->_emptySlot = empty;
     cell->_emptyText = Label("EmptyText", empty->transform(), {0, 0}, {1, 1}, 26);
 
     cell->_addSlotButton =
         Ripple("AddSlotButton", row->transform(), {0.05f, 0.12f}, {0.95f, 0.88f}, kButton, &cell->_descriptionText);
-    Rect(cell->_descriptionText->gameObject())->anchorMax({0.7f, 1});
+    RectOf(cell->_descriptionText->gameObject())->anchorMax({0.7f, 1});
     cell->_costText = Label("CostText", cell->_addSlotButton->transform(), {0.7f, 0}, {0.95f, 1}, 24,
                             engine::TextAnchor::MiddleRight);
     slot->SetActive(false);
@@ -189,18 +168,18 @@ void StatRow(ScreenFishDetailsClass* inScreen, engine::Transform* inParent, int 
 {
     const float height = 0.055f;
     engine::SceneObject* row =
-        Box("StatRow" + std::to_string(inIndex), inParent, {0.03f, inTop - height}, {0.97f, inTop});
+        AnchoredBox("StatRow" + std::to_string(inIndex), inParent, {0.03f, inTop - height}, {0.97f, inTop});
     *outHeader = Label("Header", row->transform(), {0, 0}, {0.22f, 1}, 18, engine::TextAnchor::MiddleLeft);
 
-    engine::SceneObject* track = Box("Bar", row->transform(), {0.23f, 0.25f}, {0.62f, 0.75f});
-    Fill(track, kTrack)->raycastTarget = false;
-    engine::SceneObject* cap = Box("CapBar", track->transform(), {0, 0}, {1, 1});
-    Fill(cap, Color{0.3f, 0.5f, 0.55f, 1})->raycastTarget = false;
-    engine::SceneObject* value = Box("ValueBar", cap->transform(), {0, 0}, {1, 1});
-    Fill(value, kAccent)->raycastTarget = false;
+    engine::SceneObject* track = AnchoredBox("Bar", row->transform(), {0.23f, 0.25f}, {0.62f, 0.75f});
+    FillImage(track, kTrack)->raycastTarget = false;
+    engine::SceneObject* cap = AnchoredBox("CapBar", track->transform(), {0, 0}, {1, 1});
+    FillImage(cap, Color{0.3f, 0.5f, 0.55f, 1})->raycastTarget = false;
+    engine::SceneObject* value = AnchoredBox("ValueBar", cap->transform(), {0, 0}, {1, 1});
+    FillImage(value, kAccent)->raycastTarget = false;
     auto* bar = track->AddComponent<StatBarClass>();
-    bar->CapBar = Rect(cap);
-    bar->ValueBar = Rect(value);
+    bar->CapBar = RectOf(cap);
+    bar->ValueBar = RectOf(value);
     inScreen->ProgressBarList.push_back(bar);
 
     engine::Text* max = Label("ValueMax", row->transform(), {0.62f, 0}, {0.8f, 1}, 16);
@@ -210,12 +189,12 @@ void StatRow(ScreenFishDetailsClass* inScreen, engine::Transform* inParent, int 
     add->onClick.AddListener([inScreen, inIndex]() { inScreen->AddPointButtonTriggered(inIndex); });
     inScreen->ProgressAddPoint.push_back(add);
 
-    engine::SceneObject* info = Box("Info", row->transform(), {0.91f, 0.1f}, {1.0f, 0.9f});
-    engine::Image* infoImage = Fill(info, kButton);
+    engine::SceneObject* info = AnchoredBox("Info", row->transform(), {0.91f, 0.1f}, {1.0f, 0.9f});
+    engine::Image* infoImage = FillImage(info, kButton);
     auto* toggle = info->AddComponent<engine::Toggle>();
     toggle->targetGraphic(infoImage);
-    engine::SceneObject* on = Box("On", info->transform(), {0.1f, 0.1f}, {0.9f, 0.9f});
-    engine::Image* mark = Fill(on, kAccent);
+    engine::SceneObject* on = AnchoredBox("On", info->transform(), {0.1f, 0.1f}, {0.9f, 0.9f});
+    engine::Image* mark = FillImage(on, kAccent);
     mark->raycastTarget = false;
     toggle->graphic = mark;
     Label("Mark", info->transform(), {0, 0}, {1, 1}, 20, engine::TextAnchor::MiddleCenter, "i");
@@ -233,7 +212,7 @@ void StatRow(ScreenFishDetailsClass* inScreen, engine::Transform* inParent, int 
 void BoostPart(ScreenFishDetailsClass* inScreen, engine::Transform* inParent, Vector2 inMin, Vector2 inMax,
                const std::string& inName, engine::Text** outCount, engine::Text** outSeconds)
 {
-    engine::SceneObject* part = Box(inName, inParent, inMin, inMax);
+    engine::SceneObject* part = AnchoredBox(inName, inParent, inMin, inMax);
     engine::Button* button = PlainButton("BoostButton", part->transform(), {0, 0.35f}, {1, 1}, kButton);
     Label("Name", button->transform(), {0, 0.5f}, {1, 1}, 18, engine::TextAnchor::MiddleCenter, inName);
     *outCount = Label("Count", button->transform(), {0, 0}, {1, 0.5f}, 22);
@@ -254,15 +233,15 @@ void BuildFishListScreen(engine::Transform* inScreens)
     auto* screen = object->AddComponent<ScreenFishSlotsClass>();
     Header(screen, object->transform());
 
-    engine::SceneObject* view = Box("ScrollView", object->transform(), {0.03f, 0.02f}, {0.97f, 0.9f});
+    engine::SceneObject* view = AnchoredBox("ScrollView", object->transform(), {0.03f, 0.02f}, {0.97f, 0.9f});
     view->AddComponent<engine::RectMask2D>();
     // The list drags anywhere in its view, rows included.
-    Fill(view, Color{0, 0, 0, 0});
+    FillImage(view, Color{0, 0, 0, 0});
     auto* scroll = view->AddComponent<engine::ScrollRect>();
     scroll->horizontal = false;
-    scroll->viewport = Rect(view);
+    scroll->viewport = RectOf(view);
     engine::SceneObject* content = engine::SceneObject::CreateUI("ListCollection", view->transform());
-    engine::RectTransform* rect = Rect(content);
+    engine::RectTransform* rect = RectOf(content);
     rect->anchorMin({0, 1});
     rect->anchorMax({1, 1});
     rect->pivot({0.5f, 1});
@@ -286,13 +265,13 @@ void BuildFishDetailsScreen(engine::Transform* inScreens, engine::Transform* inC
     engine::Transform* root = object->transform();
     // The panel leaves the koi's place open: the koi swims there with the world, behind the interface.
     const Vector2 koiMin{0.0f, 0.78f}, koiMax{0.31f, 0.92f};
-    Fill(Box("Panel", root, {0, 0}, {1, koiMin.y}), kPanel);
-    Fill(Box("PanelTop", root, {0, koiMax.y}, {1, 1}), kPanel);
-    Fill(Box("PanelRight", root, {koiMax.x, koiMin.y}, {1, koiMax.y}), kPanel);
+    FillImage(AnchoredBox("Panel", root, {0, 0}, {1, koiMin.y}), kPanel);
+    FillImage(AnchoredBox("PanelTop", root, {0, koiMax.y}, {1, 1}), kPanel);
+    FillImage(AnchoredBox("PanelRight", root, {koiMax.x, koiMin.y}, {1, koiMax.y}), kPanel);
     Header(screen, root);
 
     // The koi, its name (tap to rename) and its level.
-    screen->_fishAnchor = Rect(Box("KoiPlace", root, koiMin, koiMax));
+    screen->_fishAnchor = RectOf(AnchoredBox("KoiPlace", root, koiMin, koiMax));
     engine::SceneObject* koiHolder = engine::SceneObject::Create("FishDetailsKoi", inCamera);
     koiHolder->transform()->localPosition({0.0f, 0.0f, 10.0f});
     engine::SceneObject* koi = MakeKoi(koiHolder->transform());
@@ -301,8 +280,8 @@ void BuildFishDetailsScreen(engine::Transform* inScreens, engine::Transform* inC
         skeleton->localScale(engine::Vector3{1.0f, 1.0f, 1.0f} * (FishControlClass::SKELETON_SCALE * kKoiScale));
     screen->_fish = koi->GetComponent<FishAnimationClass>();
     koi->SetActive(false);
-    engine::SceneObject* input = Box("FishNameTextInput", root, {0.32f, 0.845f}, {0.98f, 0.905f});
-    engine::Image* inputBackground = Fill(input, kTrack);
+    engine::SceneObject* input = AnchoredBox("FishNameTextInput", root, {0.32f, 0.845f}, {0.98f, 0.905f});
+    engine::Image* inputBackground = FillImage(input, kTrack);
     inputBackground->enabled(false);
     auto* field = input->AddComponent<engine::InputField>();
     field->targetGraphic(inputBackground);
@@ -312,7 +291,7 @@ void BuildFishDetailsScreen(engine::Transform* inScreens, engine::Transform* inC
     field->characterLimit(kNameLimit);
     field->onEndEdit.AddListener([screen](const std::string& inName) { screen->FishNameTextEnterKeyHandler(inName); });
     screen->FishNameTextInput = field;
-    engine::SceneObject* name = Box("FishNameLabel", root, {0.32f, 0.845f}, {0.98f, 0.905f});
+    engine::SceneObject* name = AnchoredBox("FishNameLabel", root, {0.32f, 0.845f}, {0.98f, 0.905f});
     screen->FishNameLabel = name->AddComponent<engine::Text>();
     screen->FishNameLabel->fontSize(ScreenFishDetailsClass::NAME_FONT_SIZE);
     screen->FishNameLabel->alignment(engine::TextAnchor::UpperLeft);
@@ -333,11 +312,11 @@ void BuildFishDetailsScreen(engine::Transform* inScreens, engine::Transform* inC
 
     // The path to ascension: one symbol per portal and the bar they fill.
     screen->PathToAscensionLabel = Label("PathToAscensionLabel", root, {0.03f, 0.735f}, {0.97f, 0.77f}, 18);
-    engine::SceneObject* path = Box("PathToAscension", root, {0.05f, 0.675f}, {0.95f, 0.73f});
-    engine::SceneObject* pathTrack = Box("PathTrack", path->transform(), {0, 0.4f}, {1, 0.6f});
-    Fill(pathTrack, kTrack)->raycastTarget = false;
-    engine::SceneObject* pathFill = Box("PathToAscensionIndicator", pathTrack->transform(), {0, 0}, {1, 1});
-    screen->PathToAscensionIndicator = Fill(pathFill, kAccent);
+    engine::SceneObject* path = AnchoredBox("PathToAscension", root, {0.05f, 0.675f}, {0.95f, 0.73f});
+    engine::SceneObject* pathTrack = AnchoredBox("PathTrack", path->transform(), {0, 0.4f}, {1, 0.6f});
+    FillImage(pathTrack, kTrack)->raycastTarget = false;
+    engine::SceneObject* pathFill = AnchoredBox("PathToAscensionIndicator", pathTrack->transform(), {0, 0}, {1, 1});
+    screen->PathToAscensionIndicator = FillImage(pathFill, kAccent);
     screen->PathToAscensionIndicator->type = engine::Image::Type::Filled;
     screen->PathToAscensionIndicator->fillMethod = engine::Image::FillMethod::Horizontal;
     screen->PathToAscensionIndicator->raycastTarget = false;
@@ -345,14 +324,15 @@ void BuildFishDetailsScreen(engine::Transform* inScreens, engine::Transform* inC
     {
         const float left = (static_cast<float>(i) + 0.2f) / kPortalCount;
         const float right = (static_cast<float>(i) + 0.8f) / kPortalCount;
-        engine::SceneObject* symbol = Box("Portal" + std::to_string(i), path->transform(), {left, 0}, {right, 1});
-        engine::Image* off = Fill(symbol, kButton);
+        engine::SceneObject* symbol =
+            AnchoredBox("Portal" + std::to_string(i), path->transform(), {left, 0}, {right, 1});
+        engine::Image* off = FillImage(symbol, kButton);
         off->raycastTarget = false;
         auto* toggle = symbol->AddComponent<engine::Toggle>();
         toggle->targetGraphic(off);
         toggle->interactable(false);
-        engine::SceneObject* on = Box("On", symbol->transform(), {0.15f, 0.15f}, {0.85f, 0.85f});
-        engine::Image* mark = Fill(on, kAccent);
+        engine::SceneObject* on = AnchoredBox("On", symbol->transform(), {0.15f, 0.15f}, {0.85f, 0.85f});
+        engine::Image* mark = FillImage(on, kAccent);
         mark->raycastTarget = false;
         toggle->graphic = mark;
         screen->PortalSymbols.push_back(toggle);
@@ -367,12 +347,12 @@ void BuildFishDetailsScreen(engine::Transform* inScreens, engine::Transform* inC
 
     // The tooltip sits over the screen, below the stat its toggle belongs to.
     engine::SceneObject* tooltip = engine::SceneObject::CreateUI("TooltipGroup", root);
-    engine::RectTransform* tipRect = Rect(tooltip);
+    engine::RectTransform* tipRect = RectOf(tooltip);
     tipRect->anchorMin({0.5f, 1});
     tipRect->anchorMax({0.5f, 1});
     tipRect->pivot({0.5f, 1});
     tipRect->sizeDelta({380, 64});
-    Fill(tooltip, Color{0.0f, 0.0f, 0.0f, 0.85f})->raycastTarget = false;
+    FillImage(tooltip, Color{0.0f, 0.0f, 0.0f, 0.85f})->raycastTarget = false;
     screen->TooltipLabel = Label("TooltipLabel", tooltip->transform(), {0.03f, 0}, {0.97f, 1}, 15);
     auto* infoGroup = root->gameObject()->AddComponent<engine::ToggleGroup>();
     infoGroup->allowSwitchOff = true;

@@ -2,6 +2,7 @@
 
 #include "engine/SceneObject.h"
 #include "engine/ui/UI.h"
+#include "scenes/SceneLayout.h"
 #include "screens/PlaceholderScreens.h"
 #include "screens/ScreenInboxClass.h"
 #include "shell/ui/RippleButtonClass.h"
@@ -20,27 +21,10 @@ constexpr engine::Color kTitle{1.0f, 0.86f, 0.5f, 1.0f};
 constexpr engine::Color kButton{0.91f, 0.55f, 0.2f, 1.0f};
 constexpr float kHeaderHeight = 90.0f;
 
-engine::SceneObject* Box(const char* inName, engine::Transform* inParent, Vector2 inAnchorMin, Vector2 inAnchorMax,
-                         Vector2 inOffsetMin, Vector2 inOffsetMax)
-{
-    engine::SceneObject* object = engine::SceneObject::CreateUI(inName, inParent);
-    auto* rect = static_cast<engine::RectTransform*>(object->transform());
-    rect->anchorMin(inAnchorMin);
-    rect->anchorMax(inAnchorMax);
-    rect->offsetMin(inOffsetMin);
-    rect->offsetMax(inOffsetMax);
-    return object;
-}
-
 engine::Text* Label(engine::SceneObject* inObject, const char* inText, int inSize, engine::Color inColour)
 {
-    auto* text = inObject->AddComponent<engine::Text>();
+    engine::Text* text = LabelText(inObject, inSize, inColour, engine::FontStyle::Bold);
     text->text(inText);
-    text->fontSize(inSize);
-    text->fontStyle(engine::FontStyle::Bold);
-    text->color = inColour;
-    text->alignment(engine::TextAnchor::MiddleCenter);
-    text->raycastTarget = false;
     return text;
 }
 
@@ -49,20 +33,20 @@ template <class TScreen>
 void Screen(const std::string& inKey, engine::Transform* inCanvas)
 {
     const std::string name = "Screen_" + inKey;
-    engine::SceneObject* root = Box(name.c_str(), inCanvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    engine::SceneObject* root = InsetBox(name.c_str(), inCanvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     root->AddComponent<engine::Image>()->color = kBackground;
     auto* screen = root->AddComponent<TScreen>();
 
-    engine::SceneObject* header = Box("Header", root->transform(), {0, 1}, {1, 1}, {0, -kHeaderHeight}, {0, 0});
+    engine::SceneObject* header = InsetBox("Header", root->transform(), {0, 1}, {1, 1}, {0, -kHeaderHeight}, {0, 0});
     header->AddComponent<engine::Image>()->color = kHeader;
     screen->_headerProperties =
-        Label(Box("HeaderTitle", header->transform(), {0, 0}, {1, 1}, {100, 8}, {-100, -8}), "", 34, kTitle);
+        Label(InsetBox("HeaderTitle", header->transform(), {0, 0}, {1, 1}, {100, 8}, {-100, -8}), "", 34, kTitle);
 
-    engine::SceneObject* back = Box("BackButton", header->transform(), {0, 0}, {0, 1}, {12, 12}, {88, -12});
+    engine::SceneObject* back = InsetBox("BackButton", header->transform(), {0, 0}, {0, 1}, {12, 12}, {88, -12});
     auto* image = back->AddComponent<engine::Image>();
     image->color = kButton;
     back->AddComponent<engine::Button>()->targetGraphic(image);
-    Label(Box("Arrow", back->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0}), "<", 40, engine::Color::white());
+    Label(InsetBox("Arrow", back->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0}), "<", 40, engine::Color::white());
     screen->_backButton = back->AddComponent<RippleButtonClass>();
 }
 }  // namespace

@@ -18,17 +18,24 @@ inline engine::RectTransform* RectOf(engine::SceneObject* inObject)
     return static_cast<engine::RectTransform*>(inObject->transform());
 }
 
-// A rectangle between two anchor points of its parent, without offsets.
-inline engine::SceneObject* AnchoredBox(const std::string& inName, engine::Transform* inParent, engine::Vector2 inMin,
-                                        engine::Vector2 inMax)
+// A rectangle between two anchor points of its parent, its corners moved by the offsets.
+inline engine::SceneObject* InsetBox(const std::string& inName, engine::Transform* inParent, engine::Vector2 inMin,
+                                     engine::Vector2 inMax, engine::Vector2 inOffsetMin, engine::Vector2 inOffsetMax)
 {
     engine::SceneObject* object = engine::SceneObject::CreateUI(inName, inParent);
     engine::RectTransform* rect = RectOf(object);
     rect->anchorMin(inMin);
     rect->anchorMax(inMax);
-    rect->offsetMin({0, 0});
-    rect->offsetMax({0, 0});
+    rect->offsetMin(inOffsetMin);
+    rect->offsetMax(inOffsetMax);
     return object;
+}
+
+// A rectangle between two anchor points of its parent, without offsets.
+inline engine::SceneObject* AnchoredBox(const std::string& inName, engine::Transform* inParent, engine::Vector2 inMin,
+                                        engine::Vector2 inMax)
+{
+    return InsetBox(inName, inParent, inMin, inMax, {0, 0}, {0, 0});
 }
 
 // A rectangle of a fixed size, centred on an anchor point of its parent and moved by inPosition.

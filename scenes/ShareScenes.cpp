@@ -7,6 +7,7 @@
 #include "pond/FishAnimationClass.h"
 #include "popups/PopupShareClass.h"
 #include "scenes/KoiTemplate.h"
+#include "scenes/SceneLayout.h"
 #include "scenes/ScenePictures.h"
 #include "services/QXNativeShare.h"
 #include "shell/locale/Loc.h"
@@ -28,39 +29,23 @@ constexpr engine::Color kPanel{0.09f, 0.27f, 0.36f, 0.96f};
 constexpr engine::Color kTitle{1.0f, 0.86f, 0.5f, 1.0f};
 constexpr engine::Color kButton{0.91f, 0.55f, 0.2f, 1.0f};
 
-engine::SceneObject* Box(const char* inName, engine::Transform* inParent, Vector2 inAnchorMin, Vector2 inAnchorMax,
-                         Vector2 inOffsetMin, Vector2 inOffsetMax)
-{
-    engine::SceneObject* object = engine::SceneObject::CreateUI(inName, inParent);
-    auto* rect = static_cast<engine::RectTransform*>(object->transform());
-    rect->anchorMin(inAnchorMin);
-    rect->anchorMax(inAnchorMax);
-    rect->offsetMin(inOffsetMin);
-    rect->offsetMax(inOffsetMax);
-    return object;
-}
-
 engine::Text* Label(engine::SceneObject* inObject, int inSize, engine::Color inColour)
 {
-    auto* text = inObject->AddComponent<engine::Text>();
-    text->fontSize(inSize);
-    text->fontStyle(engine::FontStyle::Bold);
-    text->color = inColour;
-    text->alignment(engine::TextAnchor::MiddleCenter);
-    text->raycastTarget = false;
-    return text;
+    return LabelText(inObject, inSize, inColour, engine::FontStyle::Bold);
 }
 
 RippleButtonClass* Button(const char* inName, engine::Transform* inParent, float inCentreX, engine::Text*& outText)
 {
     // The popup slides each button to the middle of its holder, so the holder places it.
-    engine::SceneObject* holder = Box("Holder", inParent, {inCentreX, 0}, {inCentreX, 0}, {0, 62}, {0, 62});
-    engine::SceneObject* object = Box(inName, holder->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-75, -32}, {75, 32});
+    engine::SceneObject* holder = InsetBox("Holder", inParent, {inCentreX, 0}, {inCentreX, 0}, {0, 62}, {0, 62});
+    engine::SceneObject* object =
+        InsetBox(inName, holder->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-75, -32}, {75, 32});
     auto* image = object->AddComponent<engine::Image>();
     image->color = kButton;
     auto* button = object->AddComponent<engine::Button>();
     button->targetGraphic(image);
-    outText = Label(Box("Text", object->transform(), {0, 0}, {1, 1}, {6, 4}, {-6, -4}), 26, engine::Color::white());
+    outText =
+        Label(InsetBox("Text", object->transform(), {0, 0}, {1, 1}, {6, 4}, {-6, -4}), 26, engine::Color::white());
     return object->AddComponent<RippleButtonClass>();
 }
 }  // namespace
@@ -99,13 +84,13 @@ void BuildNativeShare()
 
 void BuildSharePopup(engine::Transform* inHolder)
 {
-    engine::SceneObject* root = Box("Popup_Share", inHolder, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    engine::SceneObject* root = InsetBox("Popup_Share", inHolder, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     root->AddComponent<engine::CanvasGroup>();
     auto* popup = root->AddComponent<PopupShareClass>();
     // A band low on the screen, so the new dragon stays in view above it.
-    engine::SceneObject* panel = Box("Panel", root->transform(), {0, 0}, {1, 0}, {16, 40}, {-16, 240});
+    engine::SceneObject* panel = InsetBox("Panel", root->transform(), {0, 0}, {1, 0}, {16, 40}, {-16, 240});
     panel->AddComponent<engine::Image>()->color = kPanel;
-    popup->_title = Label(Box("Title", panel->transform(), {0, 1}, {1, 1}, {16, -80}, {-16, -16}), 30, kTitle);
+    popup->_title = Label(InsetBox("Title", panel->transform(), {0, 1}, {1, 1}, {16, -80}, {-16, -16}), 30, kTitle);
     popup->_title->text(lib::locale::Loc::T("Share your dragon!", "IDS_SHARE_DRAGON_TITLE"));
     popup->_shareButton = Button("ShareButton", panel->transform(), 0.28f, popup->_shareText);
     popup->_continueButton = Button("ContinueButton", panel->transform(), 0.72f, popup->_continueText);

@@ -21,6 +21,7 @@
 #include "scenes/PondScene.h"
 #include "scenes/PondScreenScene.h"
 #include "scenes/RewardsPopupScene.h"
+#include "scenes/SceneLayout.h"
 #include "scenes/ShareScenes.h"
 #include "shell/GameController.h"
 #include "shell/MainSceneAdditiveLoadHelper.h"
@@ -40,22 +41,10 @@ namespace
 {
 using engine::Vector2;
 
-// A rectangle between two anchor points of its parent, without offsets.
-engine::SceneObject* Anchored(const char* inName, engine::Transform* inParent, Vector2 inMin, Vector2 inMax)
-{
-    engine::SceneObject* object = engine::SceneObject::CreateUI(inName, inParent);
-    auto* rect = static_cast<engine::RectTransform*>(object->transform());
-    rect->anchorMin(inMin);
-    rect->anchorMax(inMax);
-    rect->offsetMin(Vector2{0, 0});
-    rect->offsetMax(Vector2{0, 0});
-    return object;
-}
-
 // A rectangle that fills its parent.
 engine::SceneObject* Stretched(const char* inName, engine::Transform* inParent)
 {
-    return Anchored(inName, inParent, Vector2{0, 0}, Vector2{1, 1});
+    return AnchoredBox(inName, inParent, Vector2{0, 0}, Vector2{1, 1});
 }
 
 engine::SceneObject* RootCanvas(const char* inName, int inSortingOrder)
@@ -71,11 +60,6 @@ engine::SceneObject* RootCanvas(const char* inName, int inSortingOrder)
     return object;
 }
 
-engine::RectTransform* Rect(engine::SceneObject* inObject)
-{
-    return static_cast<engine::RectTransform*>(inObject->transform());
-}
-
 void BuildLoadingScreen(engine::Scene&)
 {
     engine::SceneObject* canvas = RootCanvas("LoadingScreenCanvas", 100);
@@ -85,7 +69,7 @@ void BuildLoadingScreen(engine::Scene&)
 
     // The bar: a dark track with a light fill, low on the screen.
     engine::SceneObject* bar =
-        Anchored("ProgressBar", canvas->transform(), Vector2{0.15f, 0.18f}, Vector2{0.85f, 0.21f});
+        AnchoredBox("ProgressBar", canvas->transform(), Vector2{0.15f, 0.18f}, Vector2{0.85f, 0.21f});
     // Sliced, so that a rounded bar picture keeps its ends (a 2x device's loading screen has one).
     auto* track = bar->AddComponent<engine::Image>();
     track->color = engine::Color{0.02f, 0.10f, 0.14f, 1};
@@ -96,11 +80,11 @@ void BuildLoadingScreen(engine::Scene&)
     fillImage->color = engine::Color{0.95f, 0.62f, 0.22f, 1};
     fillImage->type = engine::Image::Type::Sliced;
     auto* slider = bar->AddComponent<engine::Slider>();
-    slider->fillRect = Rect(fill);
+    slider->fillRect = RectOf(fill);
     slider->interactable(false);
 
     engine::SceneObject* label =
-        Anchored("DisplayText", canvas->transform(), Vector2{0.05f, 0.22f}, Vector2{0.95f, 0.30f});
+        AnchoredBox("DisplayText", canvas->transform(), Vector2{0.05f, 0.22f}, Vector2{0.95f, 0.30f});
     auto* text = label->AddComponent<engine::Text>();
     text->fontSize(28);
     text->alignment(engine::TextAnchor::MiddleCenter);
@@ -122,7 +106,7 @@ void BuildLoadingScreen(engine::Scene&)
     engine::SceneObject* host = engine::SceneObject::Create("ScreenLoading");
     auto* loading = host->AddComponent<ScreenLoadingClass>();
     loading->_loadingScreenSceneCanvas = canvas;
-    loading->_alertCanvas = Rect(alerts);
+    loading->_alertCanvas = RectOf(alerts);
     loading->_loadingScreenBg = bg;
     loading->_progressBar = slider;
     loading->_displayText = text;
@@ -186,9 +170,9 @@ void BuildMainScene(engine::Scene&)
 
     engine::SceneObject* root = engine::SceneObject::Create("GameController");
     auto* controller = root->AddComponent<GameController>();
-    controller->ScreenCanvas = Rect(screens);
-    controller->PopupCanvas = Rect(popups);
-    controller->AlertCanvas = Rect(alerts);
+    controller->ScreenCanvas = RectOf(screens);
+    controller->PopupCanvas = RectOf(popups);
+    controller->AlertCanvas = RectOf(alerts);
     controller->_inputSystem = events;
     controller->_pondObj = BuildPondScene(nullptr, camera);
     controller->screenNavigator(navigator);

@@ -264,18 +264,6 @@ TEST_F(StartUpGame, SlowStartDataAndARetryDoNotResetTheGame)
     EXPECT_EQ(GameClass::Obj->LoadingScreenDataLoadAlertCount(), 1);
 }
 
-namespace
-{
-bool ServerApplied(const standin::Server& inServer, const std::string& inAction)
-{
-    for (const auto& applied : inServer.Sessions())
-        for (const auto& action : applied.session.actions)
-            if (action == inAction)
-                return true;
-    return false;
-}
-}  // namespace
-
 TEST_F(StartUpGame, PauseAndQuitSendTheOpenSession)
 {
     struct Case
@@ -300,7 +288,7 @@ TEST_F(StartUpGame, PauseAndQuitSendTheOpenSession)
         c.leave(*engine);
         ASSERT_TRUE(RunUntil([&]() { return !GameStartUp::QuitFlushPending(); }, GameStartUp::QUIT_FLUSH_SECONDS))
             << GameStartUp::Describe();
-        EXPECT_TRUE(ServerApplied(*server, action)) << GameStartUp::Describe();
+        EXPECT_TRUE(ServerApplied(action)) << GameStartUp::Describe();
         EXPECT_TRUE(Errors(false).empty()) << GameStartUp::Describe();
         EndRun();
         server->Stop();
@@ -318,7 +306,7 @@ TEST_F(StartUpGame, PurchaseRightBeforeQuittingReachesTheServer)
     GameStartUp::BeginQuit();
     ASSERT_TRUE(RunUntil([&]() { return !GameStartUp::QuitFlushPending(); }, GameStartUp::QUIT_FLUSH_SECONDS))
         << GameStartUp::Describe();
-    EXPECT_TRUE(ServerApplied(*server, "BUY|BS1")) << GameStartUp::Describe();
+    EXPECT_TRUE(ServerApplied("BUY|BS1")) << GameStartUp::Describe();
     EndRun();
 
     // The next run finds the purchase kept by the server.

@@ -3,18 +3,6 @@
 #include "StartUpFixture.h"
 #include "shell/ui/ScreenNavigator.h"
 
-namespace
-{
-bool Applied(const standin::Server& inServer, const std::string& inAction)
-{
-    for (const auto& applied : inServer.Sessions())
-        for (const auto& action : applied.session.actions)
-            if (action == inAction)
-                return true;
-    return false;
-}
-}  // namespace
-
 TEST_F(StartUpGame, TheQuitDeliversItsSessionThroughServerFaults)
 {
     // When the held reply of the tick in flight is let go, in game seconds of the wait.
@@ -81,7 +69,7 @@ TEST_F(StartUpGame, TheQuitDeliversItsSessionThroughServerFaults)
             }
         }
         EXPECT_FALSE(GameStartUp::QuitFlushPending()) << Describe();
-        EXPECT_TRUE(Applied(*server, action)) << Describe();
+        EXPECT_TRUE(ServerApplied(action)) << Describe();
         EXPECT_TRUE(Errors(false).empty()) << Describe();
         server->Release();
         EndRun();
@@ -108,7 +96,7 @@ TEST_F(StartUpGame, TheQuitAlertsYesQuitsTheGameAsTheGamesOwnEnd)
     EXPECT_TRUE(engine->quitByApplication());
     ASSERT_TRUE(RunUntil([&]() { return !GameStartUp::QuitFlushPending(); }, GameStartUp::QUIT_FLUSH_SECONDS))
         << Describe();
-    EXPECT_TRUE(Applied(*server, "FRAMERATE|70")) << Describe();
+    EXPECT_TRUE(ServerApplied("FRAMERATE|70")) << Describe();
 
     // Closing the window is not the game's own end.
     Launch();

@@ -14,6 +14,7 @@
 #include "state/EggDataClass.h"
 #include "state/FishNamesClass.h"
 #include "state/GeneticsClass.h"
+#include "support/PlainPictures.h"
 
 #include <chrono>
 
@@ -178,33 +179,11 @@ TEST_F(SdkScenarios, EggNotificationsAreScheduledAtStartUpAndRebuiltWhenTheFirst
     EXPECT_EQ(schedule(), (std::vector<std::pair<std::string, int>>{{one, 200}, {all, 400}}));
 }
 
-// Headless runs have no renderer: this one answers each picture of the share stage with a plain one.
-class PlainPictures : public engine::GraphicsBackend
-{
-public:
-    std::shared_ptr<engine::Texture> RenderFrame(int, int) override { return nullptr; }
-    std::shared_ptr<engine::Texture> RenderSubtree(engine::Transform&, int, int) override { return nullptr; }
-    std::shared_ptr<engine::Texture> RenderWorldSubtree(engine::Transform&, engine::Camera&, int inWidth,
-                                                        int inHeight) override
-    {
-        auto texture = std::make_shared<engine::Texture>();
-        texture->width = inWidth;
-        texture->height = inHeight;
-        texture->pixels = std::vector<std::uint8_t>(static_cast<std::size_t>(inWidth * inHeight * 4), 128);
-        return texture;
-    }
-};
-
 TEST_F(SdkScenarios, AfterAnAscensionShareHandsTheDragonToTheShareSheetAndContinueClosesTheCutscene)
 {
     auto sheet = std::make_shared<platform::FakeShareSheet>(platform::Services::Answers());
     platform::Services::UseShare(sheet);
-    PlainPictures renderer;
-    engine::Graphics::backend(&renderer);
-    struct Restore
-    {
-        ~Restore() { engine::Graphics::backend(nullptr); }
-    } restore;
+    test_support::PlainPictures renderer;
     StartServer();
     Launch();
     ASSERT_TRUE(RunToStarted()) << Describe();
@@ -245,12 +224,7 @@ TEST_F(SdkScenarios, TheKoiDetailsShareHandsTheShownKoiToTheShareSheet)
 {
     auto sheet = std::make_shared<platform::FakeShareSheet>(platform::Services::Answers());
     platform::Services::UseShare(sheet);
-    PlainPictures renderer;
-    engine::Graphics::backend(&renderer);
-    struct Restore
-    {
-        ~Restore() { engine::Graphics::backend(nullptr); }
-    } restore;
+    test_support::PlainPictures renderer;
     StartServer();
     Launch();
     ASSERT_TRUE(RunToStarted()) << Describe();

@@ -209,6 +209,15 @@ protected:
                 out.push_back(r);
         return out;
     }
+    // The stand-in applied a session holding that action.
+    bool ServerApplied(const std::string& inAction) const
+    {
+        for (const auto& applied : server->Sessions())
+            for (const auto& action : applied.session.actions)
+                if (action == inAction)
+                    return true;
+        return false;
+    }
     GameDataClass& Data() const { return *GameClass::Obj->GameData(); }
     std::vector<GameClass::ReportedError> Errors(bool inSilent) const
     {

@@ -19,6 +19,7 @@
 #include "state/DataRewardClass.h"
 #include "state/FishNamesClass.h"
 #include "support/FakeAnalytics.h"
+#include "support/PlainPictures.h"
 
 #include <cmath>
 #include <filesystem>
@@ -533,25 +534,6 @@ TEST(CutsceneEvents, OneShotEventsFireOnceAndLastingOnesThroughTheirSpan)
 
 }  // namespace
 
-// A renderer that answers each picture of a world subtree with a plain one of the size asked.
-class PlainPictures : public engine::GraphicsBackend
-{
-public:
-    std::shared_ptr<engine::Texture> RenderFrame(int, int) override { return nullptr; }
-    std::shared_ptr<engine::Texture> RenderSubtree(engine::Transform&, int, int) override { return nullptr; }
-    std::shared_ptr<engine::Texture> RenderWorldSubtree(engine::Transform& inRoot, engine::Camera&, int inWidth,
-                                                        int inHeight) override
-    {
-        roots.push_back(inRoot.gameObject()->name());
-        auto texture = std::make_shared<engine::Texture>();
-        texture->width = inWidth;
-        texture->height = inHeight;
-        texture->pixels = std::vector<std::uint8_t>(static_cast<std::size_t>(inWidth * inHeight * 4), 200);
-        return texture;
-    }
-    std::vector<std::string> roots;
-};
-
 TEST_F(AscensionTest, ShareHandsTheDragonsPictureAndTextToTheShareSheetWhileThePondRuns)
 {
     const auto cache = std::filesystem::temp_directory_path() / ("kelpo-share-" + std::to_string(::getpid()));
@@ -559,8 +541,7 @@ TEST_F(AscensionTest, ShareHandsTheDragonsPictureAndTextToTheShareSheetWhileTheP
     platform::Folders::OverrideTemporaryCachePath(cache);
     auto sheet = std::make_shared<platform::FakeShareSheet>(platform::Services::Answers());
     platform::Services::UseShare(sheet);
-    PlainPictures renderer;
-    engine::Graphics::backend(&renderer);
+    test_support::PlainPictures renderer;
     scenes::BuildNativeShare();
     Frame();
     ASSERT_NE(QXNativeShare::Obj, nullptr);
@@ -598,7 +579,6 @@ TEST_F(AscensionTest, ShareHandsTheDragonsPictureAndTextToTheShareSheetWhileTheP
     EXPECT_FALSE(pond->IsAscending());
     EXPECT_TRUE(FramesUntil([&] { return !share->gameObject()->activeSelf(); }, 1.0f));
 
-    engine::Graphics::backend(nullptr);
     platform::Services::UseShare(nullptr);
     platform::Folders::OverrideTemporaryCachePath(previousCache);
     std::error_code ec;
