@@ -2,7 +2,6 @@
 // stand-in, reached from the main menu, driven by taps, drags and the back key on the manual clock.
 
 #include "PlayScreensSupport.h"
-#include "engine/Graphics.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
@@ -28,6 +27,7 @@
 #include "shell/ui/ToggleIndicator.h"
 #include "state/FishNamesClass.h"
 #include "state/GameShopClass.h"
+#include "support/PlainPictures.h"
 
 namespace
 {
@@ -180,7 +180,7 @@ TEST_F(CollectionScreens, CloneWarnsOfAKoiAlreadyOwnedAndTheServerDeliversItToTh
     const int32_t price = GameShopClass::ClonePrice(false);
     EXPECT_EQ(Data().PremiumCurrency(), pearls - price);
     EXPECT_EQ(Answer(0), "Your new koi will be delivered to your Inbox. Would you like to go to your Inbox now?");
-    ASSERT_TRUE(RunUntil([&]() { return ServerHas("BUY|CLC|1|0|1"); }, 10)) << Describe();
+    ASSERT_TRUE(RunUntil([&]() { return ServerApplied("BUY|CLC|1|0|1"); }, 10)) << Describe();
     EXPECT_EQ(server->Player(device->deviceId)->pearls, 500 - price);
     ASSERT_EQ(server->Player(device->deviceId)->inbox.size(), 1u);
     Tick("");
@@ -211,36 +211,11 @@ TEST_F(CollectionScreens, OpeningAJustCompletedRareHalfLowersTheMenuDotAndTakesO
     EXPECT_EQ(menu._redDotFishCollectionText->text(), "1");
 }
 
-namespace
-{
-// Headless runs have no renderer: the share stage is answered with a plain picture.
-class PlainPictures : public engine::GraphicsBackend
-{
-public:
-    std::shared_ptr<engine::Texture> RenderFrame(int, int) override { return nullptr; }
-    std::shared_ptr<engine::Texture> RenderSubtree(engine::Transform&, int, int) override { return nullptr; }
-    std::shared_ptr<engine::Texture> RenderWorldSubtree(engine::Transform&, engine::Camera&, int inWidth,
-                                                        int inHeight) override
-    {
-        auto texture = std::make_shared<engine::Texture>();
-        texture->width = inWidth;
-        texture->height = inHeight;
-        texture->pixels = std::vector<std::uint8_t>(static_cast<std::size_t>(inWidth * inHeight * 4), 128);
-        return texture;
-    }
-};
-}  // namespace
-
 TEST_F(CollectionScreens, DragonPagesSwipeTrackTheirDotsShareAndRestoreTheDragThreshold)
 {
     auto sheet = std::make_shared<platform::FakeShareSheet>(platform::Services::Answers());
     platform::Services::UseShare(sheet);
-    PlainPictures renderer;
-    engine::Graphics::backend(&renderer);
-    struct Restore
-    {
-        ~Restore() { engine::Graphics::backend(nullptr); }
-    } restore;
+    test_support::PlainPictures renderer;
 
     // First no dragon at all: the message and no rows.
     StartWithCollection();

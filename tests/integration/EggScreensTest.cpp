@@ -116,7 +116,7 @@ TEST_F(EggScreens, ListCountsTheEggsAndADetailCountsDownWithTheServerClockThenHa
     Tap(details._hatchReadyKoiButton);
     EXPECT_EQ(StackNames(), (std::vector<std::string>{"Screen_MainMenu", "Screen_Pond"}));
     EXPECT_EQ(Data().GetEgg(100), nullptr);
-    ASSERT_TRUE(RunUntil([&]() { return ServerHas("HATCH|100"); }, 10)) << Describe();
+    ASSERT_TRUE(RunUntil([&]() { return ServerApplied("HATCH|100"); }, 10)) << Describe();
     ASSERT_TRUE(RunUntil([&]() { return Data().FishList()->size() == koi + 1; }, 40)) << Describe();
 }
 
@@ -165,7 +165,7 @@ TEST_F(EggScreens, FullListReadyEggWithFullSlotsIsOfferedASlotAndAReleaseTakesIt
     ASSERT_TRUE(RunUntil([&]() { return !List().ListCoroutineRunning(); }, 3));
     EXPECT_EQ(List()._slotCounter->text(), "7/8");
     Tick("");
-    ASSERT_TRUE(RunUntil([&]() { return ServerHas("NUKE_EGG|101"); }, 10)) << Describe();
+    ASSERT_TRUE(RunUntil([&]() { return ServerApplied("NUKE_EGG|101"); }, 10)) << Describe();
     EXPECT_EQ(server->Player(device->deviceId)->eggs.size(), 7u);
 }
 
@@ -193,7 +193,7 @@ TEST_F(EggScreens, HatchNowIsRefusedWhileAPartnerWoosThenBoughtAndHatchedByThePo
     Answer(1);
     EXPECT_EQ(Data().PremiumCurrency(), pearls - price);
     EXPECT_EQ(StackNames(), (std::vector<std::string>{"Screen_MainMenu", "Screen_Pond"}));
-    ASSERT_TRUE(RunUntil([&]() { return ServerHas("BUY|HCH|100|" + std::to_string(price)); }, 10)) << Describe();
+    ASSERT_TRUE(RunUntil([&]() { return ServerApplied("BUY|HCH|100|" + std::to_string(price)); }, 10)) << Describe();
     ASSERT_TRUE(RunUntil([&]() { return Data().FishList()->size() == koi + 1; }, 40)) << Describe();
     EXPECT_EQ(server->Player(device->deviceId)->pearls, 500 - price);
 }

@@ -84,12 +84,4 @@ protected:
         RunFor(0.5);
         return text;
     }
-    bool ServerHas(const std::string& inAction) const
-    {
-        for (const auto& applied : server->Sessions())
-            for (const auto& action : applied.session.actions)
-                if (action == inAction)
-                    return true;
-        return false;
-    }
 };
