@@ -1,7 +1,8 @@
 // One engine frame over 2,000 objects with an updating behaviour each and 500 live routines; then the same
 // frame with 200 objects playing clips with events, 20 particle systems at their maximum and 20 audio
-// sources beside them. Each reports the time per frame, its share of a 16.7 ms frame budget, and the heap
-// allocations per steady-state frame (which must be zero).
+// sources beside them; and the idle ads facade, alone and under the watched-video popup. Each reports the
+// time per frame, its share of a 16.7 ms frame budget, and the heap allocations per steady-state frame
+// (which must be zero).
 #include "AllocationCounter.h"
 #include "engine/Animation.h"
 #include "engine/Audio.h"
@@ -9,6 +10,8 @@
 #include "engine/ParticleSystem.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "popups/PopupVideoAdWatchedClass.h"
+#include "scenes/VideoAdWatchedScene.h"
 #include "services/AdsManager.h"
 
 #include <benchmark/benchmark.h>
@@ -187,6 +190,30 @@ void EngineFrameWithIdleAds(benchmark::State& state)
     platform::Services::Reset();
 }
 BENCHMARK(EngineFrameWithIdleAds)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the thanks for a watched video on screen, its glow turning.
+void EngineFrameWithVideoRewardPopup(benchmark::State& state)
+{
+    platform::Services::UseSettings(std::make_shared<platform::SettingsStore>());
+    engine::Engine engine;
+    AddMoversAndRoutines(engine::SceneObject::Create("root"));
+    engine::SceneObject* holder = engine::SceneObject::CreateUI("Popups");
+    scenes::BuildVideoAdWatchedPopup(holder->transform());
+    auto* popup = holder->GetComponentInChildren<PopupVideoAdWatchedClass>(true);
+    {
+        AdsManager ads;
+        ads.Initialize("bench|freePearls",
+                       {{"AdMobAppId", std::string("app")}, {"AdMobRewardVideoUnitIdAndroid", std::string("video")}},
+                       {});
+        popup->Show(PopupVideoAdWatchedClass::DEFAULT_FADE_IN_TIME);
+        TimeFrames(state, engine, true, &ads);
+        if (!popup->gameObject()->activeSelf() || popup->Alpha() < 1.0f)
+            state.SkipWithError("the popup is not on screen");
+    }
+    AdsManager::Dispose();
+    platform::Services::Reset();
+}
+BENCHMARK(EngineFrameWithVideoRewardPopup)->Unit(benchmark::kMicrosecond);
 
 void EngineFrameWithAnimationParticlesAndAudio(benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <stdexcept>
 
 namespace platform
@@ -46,6 +47,18 @@ Digest::Md5Value Digest::Md5(std::span<const std::uint8_t> inBytes)
 Digest::Md5Value Digest::Md5(std::string_view inText)
 {
     return Md5(AsBytes(inText));
+}
+
+Digest::Sha256Value Digest::HmacSha256(std::string_view inKey, std::string_view inText)
+{
+    Sha256Value out{};
+    unsigned int length = 0;
+    const auto text = AsBytes(inText);
+    if (!HMAC(EVP_sha256(), inKey.data(), static_cast<int>(inKey.size()), text.data(), text.size(), out.data(),
+              &length) ||
+        length != out.size())
+        throw std::runtime_error("keyed digest computation failed");
+    return out;
 }
 
 std::string Digest::ToHex(std::span<const std::uint8_t> inDigest)

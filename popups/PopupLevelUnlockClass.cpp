@@ -15,6 +15,7 @@
 #include "pond/TreasureManagerClass.h"
 #include "screens/ScreenPondClass.h"
 #include "screens/ScreenPondHeaderClass.h"
+#include "services/AdsManager.h"
 #include "shell/GameClass.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/locale/Loc.h"
@@ -116,10 +117,68 @@ engine::Routine PopupLevelUnlockClass::Fade(float inTargetAlpha, float inDelay, 
                                 std::move(inOnComplete));
 }
 
+PopupLevelUnlockClass::~PopupLevelUnlockClass()
+{
+    ForgetAdLoadedHandler();
+}
+
 void PopupLevelUnlockClass::OnFadeInComplete()
 {
-    // The banner belongs to the ads facade, which this build does not carry.
+    if (AdsManager* ads = AdsManager::Obj())
+    {
+        if (GameClass::Obj && GameClass::Obj->FlagPayingPlayer())
+            ads->BannerDestroy();
+        else if (ads->IsBannerAvailable())
+            ShowBannerAd();
+        else
+        {
+            if (ads->BannerFailedToLoad())
+                ads->BannerLoadAd();
+            // Shown as soon as one has loaded; listened to once however often the popup fades in.
+            ForgetAdLoadedHandler();
+            _bannerListenedTo = ads;
+            _adLoadedToken = ads->OnBannerLoaded.Add([this](AdsManager*) { AdLoadedHandler(); });
+        }
+    }
     PopupBaseClass::OnFadeInComplete();
+}
+
+void PopupLevelUnlockClass::ForgetAdLoadedHandler()
+{
+    // A facade gone since (the end of a run) took its handlers with it.
+    if (_bannerListenedTo && _bannerListenedTo == AdsManager::Obj())
+        _bannerListenedTo->OnBannerLoaded.Remove(_adLoadedToken);
+    _bannerListenedTo = nullptr;
+}
+
+void PopupLevelUnlockClass::ShowBannerAd()
+{
+    if (AdsManager* ads = AdsManager::Obj())
+        ads->BannerShow();
+}
+
+void PopupLevelUnlockClass::HideBannerAd()
+{
+    if (AdsManager* ads = AdsManager::Obj(); ads && ads->IsBannerAvailable())
+        ads->BannerHide();
+}
+
+void PopupLevelUnlockClass::TryShowInterstitial()
+{
+    AdsManager* ads = AdsManager::Obj();
+    GameClass* game = GameClass::Obj;
+    GameDataClass* data = game ? game->GameData() : nullptr;
+    if (!ads || !data || game->FlagPayingPlayer())
+        return;
+    const GameDataClass::FishList_t* fish = data->FishList();
+    const std::shared_ptr<GeneticsClass>& current = data->CurrentPondFish();
+    const bool firstTimePlayer = (!fish || fish->size() <= 1) && current && current->Fid() == 1;
+    const JSONNode* needed = RecordText::Child(game->ItemData(), "DragonPointsNeededToSeeInterstitials");
+    if (firstTimePlayer || !needed)
+        return;
+    if (data->DragonPoints() >= RecordText::AsInt(needed) && game->TimeToShowInterstitial() &&
+        ads->ShowOrRequestInterstitial())
+        game->TryIncrementInterstitialIntervalIndex();
 }
 
 void PopupLevelUnlockClass::StartHide(float inFadeTime)
@@ -134,6 +193,9 @@ void PopupLevelUnlockClass::StartHide(float inFadeTime)
     }
     _gemCloneList.clear();
     SetButtonsInteractable(false);
+    ForgetAdLoadedHandler();
+    TryShowInterstitial();
+    HideBannerAd();
     PopupBaseClass::StartHide(inFadeTime);
 }
 

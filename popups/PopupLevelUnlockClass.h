@@ -4,6 +4,7 @@
 // the last row activates the portal, closes the popup and starts the pond's portal sequence.
 
 #include "engine/Routine.h"
+#include "foundation/Event.h"
 #include "popups/CraftPanelClass.h"
 #include "shell/ui/PopupBaseClass.h"
 #include "state/GemProgressDataClass.h"
@@ -17,9 +18,13 @@ class Button;
 struct Color;
 }  // namespace engine
 
+class AdsManager;
+
 class PopupLevelUnlockClass : public PopupBaseClass
 {
 public:
+    ~PopupLevelUnlockClass() override;
+
     static constexpr float PULSE_TIME = 0.5f;
     static constexpr float FLIGHT_SECONDS = 0.5f;
     static constexpr int32_t FINAL_PORTAL_LEVEL = 8;
@@ -33,6 +38,12 @@ public:
     void CraftButtonTriggeredHandler(engine::Button* inButton);
     void ProcessCraftButtonPress(int32_t inRowIndex);
     void CheckAllRowsForCompletion();
+
+    // The ads around the popup: the banner while it shows, an interstitial when it hides and one is due.
+    void AdLoadedHandler() { ShowBannerAd(); }
+    void ShowBannerAd();
+    void HideBannerAd();
+    void TryShowInterstitial();
 
     int32_t LevelToShow() const { return _levelToShow; }
     bool PortalCrafted() const { return _portalCrafted; }
@@ -73,7 +84,11 @@ private:
     CraftPanelClass* Row(int32_t inRow) const;
     int32_t RecipeRows() const;
 
+    void ForgetAdLoadedHandler();
+
     int32_t _levelToShow = 0;
+    AdsManager* _bannerListenedTo = nullptr;
+    lib::utils::Event<AdsManager>::Id _adLoadedToken = 0;
     std::vector<Flight> _gemCloneList;
     mutable std::vector<engine::SceneObject*> _cloneView;
     GemProgressDataClass* _gemProgressData = nullptr;

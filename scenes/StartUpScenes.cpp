@@ -23,6 +23,7 @@
 #include "scenes/RewardsPopupScene.h"
 #include "scenes/SceneLayout.h"
 #include "scenes/ShareScenes.h"
+#include "scenes/VideoAdWatchedScene.h"
 #include "shell/GameController.h"
 #include "shell/MainSceneAdditiveLoadHelper.h"
 #include "shell/QXGameInitialiser.h"
@@ -151,6 +152,7 @@ void BuildMainScene(engine::Scene&)
     BuildNewEggPopup(popupManager->_fishPopupsHolder->transform());
     BuildOverlayPopups(popupManager->_nonFishPopupsHolder->transform());
     BuildSharePopup(popupManager->_nonFishPopupsHolder->transform());
+    BuildVideoAdWatchedPopup(popupManager->_nonFishPopupsHolder->transform());
     BuildRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
     BuildDailyRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
     popupManager->Initialise();

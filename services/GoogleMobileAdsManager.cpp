@@ -2,6 +2,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Time.h"
+#include "platform/Services.h"
 #include "shell/GameClass.h"
 
 using platform::MobileAds;
@@ -14,7 +15,42 @@ const T* Find(const AdsParameters& inParameters, std::string_view inKey)
     const auto it = inParameters.find(inKey);
     return it == inParameters.end() ? nullptr : std::get_if<T>(&it->second);
 }
+
+std::string Configured(std::string_view inKey, std::string_view inDefault)
+{
+    return platform::Services::Settings().GetString(inKey, inDefault);
+}
+
+// The placeholder units of the other deployments and platform, in Deployment order.
+constexpr const char* DEFAULT_REWARD_VIDEO_UNITS[2][3] = {
+    {GoogleMobileAdsManager::DEFAULT_LIVE_ANDROID_REWARD_VIDEO_UNIT_ID, "pub-1846302957/2002", "pub-1846302957/2003"},
+    {"pub-1846302957/3001", "pub-1846302957/3002", "pub-1846302957/3003"},
+};
+constexpr const char* DEPLOYMENT_NAMES[3] = {"live", "test", "dev"};
 }  // namespace
+
+std::string GoogleMobileAdsManager::AppId()
+{
+    return Configured(APP_ID_KEY, DEFAULT_APP_ID);
+}
+
+std::string GoogleMobileAdsManager::BannerUnitId()
+{
+    return Configured(BANNER_UNIT_ID_KEY, DEFAULT_BANNER_UNIT_ID);
+}
+
+std::string GoogleMobileAdsManager::InterstitialUnitId()
+{
+    return Configured(INTERSTITIAL_UNIT_ID_KEY, DEFAULT_INTERSTITIAL_UNIT_ID);
+}
+
+std::string GoogleMobileAdsManager::RewardVideoUnitId(bool inAndroid, Deployment inDeployment)
+{
+    const auto deployment = static_cast<std::size_t>(inDeployment);
+    const std::string key =
+        std::string(REWARD_VIDEO_UNIT_ID_KEY) + (inAndroid ? ".android." : ".ios.") + DEPLOYMENT_NAMES[deployment];
+    return Configured(key, DEFAULT_REWARD_VIDEO_UNITS[inAndroid ? 0 : 1][deployment]);
+}
 
 GoogleMobileAdsManager::GoogleMobileAdsManager(MobileAds& inAds) : _ads(inAds)
 {
@@ -51,13 +87,13 @@ void GoogleMobileAdsManager::Initialize(const std::string& inUserTag, const AdsP
     _maxAdContentRating.reset();
     if (const std::string* rating = Find<std::string>(inParameters, "MaxAdContentRating"))
         _maxAdContentRating = *rating;
-    _bannerUnitId = BANNER_UNIT_ID;
-    _interstitialUnitId = INTERSTITIAL_UNIT_ID;
+    _bannerUnitId = BannerUnitId();
+    _interstitialUnitId = InterstitialUnitId();
     if (const std::string* unit = Find<std::string>(inParameters, "AdMobRewardVideoUnitIdAndroid"))
         _rewardVideoUnitId = *unit;
     else
     {
-        _rewardVideoUnitId = LIVE_ANDROID_REWARD_VIDEO_UNIT_ID;
+        _rewardVideoUnitId = RewardVideoUnitId(true, Deployment::Live);
         GameClass::HandleError("inParameters key: \"AdMobRewardVideoUnitIdAndroid\" not found. Defaulting to live "
                                "Android Ad unit ID.",
                                true);

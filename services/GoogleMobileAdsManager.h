@@ -39,10 +39,28 @@ public:
     static constexpr const char* ERROR_CODE_INVALID_REQUEST = "Invalid request";
     static constexpr const char* ERROR_CODE_NETWORK_ERROR = "Network Error";
     static constexpr const char* ERROR_CODE_NO_FILL = "No fill";
-    // The configured units.
-    static constexpr const char* BANNER_UNIT_ID = "pub-1846302957/1001";
-    static constexpr const char* INTERSTITIAL_UNIT_ID = "pub-1846302957/1002";
-    static constexpr const char* LIVE_ANDROID_REWARD_VIDEO_UNIT_ID = "pub-1846302957/2001";
+    // The ids of the publisher's account are settings; a build without them uses these placeholders.
+    static constexpr const char* APP_ID_KEY = "ads.appId";
+    static constexpr const char* BANNER_UNIT_ID_KEY = "ads.bannerUnitId";
+    static constexpr const char* INTERSTITIAL_UNIT_ID_KEY = "ads.interstitialUnitId";
+    // Followed by ".android" or ".ios" and the deployment: ".live", ".test" or ".dev".
+    static constexpr const char* REWARD_VIDEO_UNIT_ID_KEY = "ads.rewardVideoUnitId";
+    static constexpr const char* DEFAULT_APP_ID = "pub-1846302957~0001";
+    static constexpr const char* DEFAULT_BANNER_UNIT_ID = "pub-1846302957/1001";
+    static constexpr const char* DEFAULT_INTERSTITIAL_UNIT_ID = "pub-1846302957/1002";
+    static constexpr const char* DEFAULT_LIVE_ANDROID_REWARD_VIDEO_UNIT_ID = "pub-1846302957/2001";
+
+    enum class Deployment
+    {
+        Live,
+        Test,
+        Dev,
+    };
+    static std::string AppId();
+    static std::string BannerUnitId();
+    static std::string InterstitialUnitId();
+    // The rewarded-video unit of one platform's build for one server deployment.
+    static std::string RewardVideoUnitId(bool inAndroid, Deployment inDeployment);
 
     explicit GoogleMobileAdsManager(platform::MobileAds& inAds);
     ~GoogleMobileAdsManager();
@@ -79,6 +97,8 @@ public:
     bool AppMuted() const { return _appMuted; }
     const std::string& AdMobAppId() const { return _adMobAppId; }
     const std::string& RewardVideoUnitId() const { return _rewardVideoUnitId; }
+    const std::string& BannerUnitIdInUse() const { return _bannerUnitId; }
+    const std::string& InterstitialUnitIdInUse() const { return _interstitialUnitId; }
 
     // The error kind named in a load error's message.
     static AdRequestError ErrorKindOf(const std::string& inMessage);
@@ -114,8 +134,8 @@ private:
     bool _forChild = false;
     bool _tagForUnderAgeOfConsent = false;
     std::optional<std::string> _maxAdContentRating;
-    std::string _bannerUnitId = BANNER_UNIT_ID;
-    std::string _interstitialUnitId = INTERSTITIAL_UNIT_ID;
+    std::string _bannerUnitId;
+    std::string _interstitialUnitId;
     std::string _rewardVideoUnitId;
     std::string _adsExtraUserTag;
     std::shared_ptr<platform::MobileAds::BannerView> _bannerView;

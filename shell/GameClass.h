@@ -292,6 +292,8 @@ public:
     // Set when this run's ads start-up made the facade; the game start hooks the reward popup once.
     bool JustInitAdsManager() const { return _justInitAdsManager; }
     void ClearJustInitAdsManager() { _justInitAdsManager = false; }
+    // Right after this run's ads start-up: the facade's video reward goes to the reward popup, once.
+    void HookRewardVideoPopup();
 
     // ---- Game-server client ----
     // The one server client, made with the root; it reports through HandleError.

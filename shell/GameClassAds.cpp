@@ -3,10 +3,12 @@
 #include "foundation/Common.h"
 #include "foundation/Settings.h"
 #include "platform/Services.h"
+#include "popups/PopupVideoAdWatchedClass.h"
 #include "services/AdsManager.h"
 #include "shell/GameClass.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/device/PlatformInterfaceClass.h"
+#include "shell/ui/PopupManagerClass.h"
 #include "state/GameDataClass.h"
 #include "state/server/ServerInterfaceClass.h"
 
@@ -21,22 +23,13 @@ std::unique_ptr<AdsManager>& Facade()
     return facade;
 }
 
-// The rewarded-video unit of each server deployment.
-const char* RewardVideoUnitAndroid(int32_t inServerVersion)
+GoogleMobileAdsManager::Deployment DeploymentOf(int32_t inServerVersion)
 {
+    using Deployment = GoogleMobileAdsManager::Deployment;
     if (inServerVersion == GameClass::eVersionLive)
-        return GoogleMobileAdsManager::LIVE_ANDROID_REWARD_VIDEO_UNIT_ID;
-    return inServerVersion == GameClass::eVersionTest ? "pub-1846302957/2002" : "pub-1846302957/2003";
+        return Deployment::Live;
+    return inServerVersion == GameClass::eVersionTest ? Deployment::Test : Deployment::Dev;
 }
-
-const char* RewardVideoUnitOther(int32_t inServerVersion)
-{
-    if (inServerVersion == GameClass::eVersionLive)
-        return "pub-1846302957/3001";
-    return inServerVersion == GameClass::eVersionTest ? "pub-1846302957/3002" : "pub-1846302957/3003";
-}
-
-constexpr const char* AD_MOB_APP_ID = "pub-1846302957~0001";
 
 struct Waiter
 {
@@ -83,10 +76,10 @@ engine::Routine GameClass::InitAdsManager()
             AdsParameters parameters;
             const JSONNode* interval = RecordText::Child(ItemData(), "rewardedVideoInterval");
             parameters["rewardedVideoInterval"] = interval ? RecordText::AsFloat(interval) : 180.0f;
-            parameters["AdMobAppId"] = std::string(AD_MOB_APP_ID);
-            const int32_t version = _serverPhp ? _serverPhp->ServerVersion() : eVersionLive;
-            parameters["AdMobRewardVideoUnitIdAndroid"] = std::string(RewardVideoUnitAndroid(version));
-            parameters["AdMobRewardVideoUnitIdiOS"] = std::string(RewardVideoUnitOther(version));
+            parameters["AdMobAppId"] = GoogleMobileAdsManager::AppId();
+            const auto deployment = DeploymentOf(_serverPhp ? _serverPhp->ServerVersion() : eVersionLive);
+            parameters["AdMobRewardVideoUnitIdAndroid"] = GoogleMobileAdsManager::RewardVideoUnitId(true, deployment);
+            parameters["AdMobRewardVideoUnitIdiOS"] = GoogleMobileAdsManager::RewardVideoUnitId(false, deployment);
             parameters["AppMuted"] = !AudioClass::SoundOn() && !AudioClass::MusicOn();
             parameters["ForChild"] = ChildSafeAds();
             if (const JSONNode* rating = RecordText::Child(ItemData(), "MaxAdContentRating"))
@@ -137,6 +130,16 @@ engine::Routine GameClass::InitAdsManager()
     }
     LoadingScreenEvent.Invoke(nullptr, {LoadingPhase::LOADING_ADS, 1.0f});
     CurrentCStep(7);
+}
+
+void GameClass::HookRewardVideoPopup()
+{
+    if (!_justInitAdsManager)
+        return;
+    _justInitAdsManager = false;
+    auto* popup = PopupManagerClass::GetPopup<PopupVideoAdWatchedClass>();
+    if (AdsManager* ads = AdsManager::Obj(); ads && popup)
+        popup->ListenTo(*ads);
 }
 
 bool GameClass::ChildSafeAds() const

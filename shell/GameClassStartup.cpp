@@ -633,6 +633,7 @@ void GameClass::StartGame()
         GameServicesClass::ServiceConnectedEvent.Add([](void*) { GameServicesConnectedHandler(); });
         GameServicesClass::Initialise([](const std::string&, bool) {});
     }
+    HookRewardVideoPopup();
 }
 
 void GameClass::StartPond(PondClass& inPond)

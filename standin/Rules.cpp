@@ -1,5 +1,7 @@
 #include "standin/Rules.h"
 
+#include "standin/RewardClaims.h"
+
 #include <algorithm>
 #include <limits>
 #include <sstream>
@@ -171,6 +173,7 @@ ordered_json PlayerState::ToJson() const
         j["lastSeq"] = *lastSeq;
     j["lastReply"] = lastReply;
     j["appliedSessions"] = appliedSessions;
+    j["usedClaims"] = usedClaims;
     j["pending"] = ordered_json::array();
     for (const auto& [key, value] : pending)
         j["pending"].push_back({key, value});
@@ -229,6 +232,7 @@ PlayerState PlayerState::FromJson(const ordered_json& j)
         p.lastSeq = WholeOf<std::uint32_t>(j.at("lastSeq"), "lastSeq");
     p.lastReply = j.value("lastReply", std::string());
     p.appliedSessions = j.value("appliedSessions", std::vector<std::string>());
+    p.usedClaims = j.value("usedClaims", std::vector<std::string>());
     for (const auto& pair : j.value("pending", ordered_json::array()))
         p.pending.emplace_back(pair.at(0).get<std::string>(), pair.at(1).get<std::string>());
     return p;
@@ -297,6 +301,15 @@ RuleTables RuleTables::FromData(const std::optional<std::string>& inPondData,
             }
         }
     }
+    if (items.is_object() && items.contains("pearls_18_27") && items["pearls_18_27"].is_array())
+        for (const auto& group : items["pearls_18_27"])
+            for (const auto& entry : group.is_array() ? group : ordered_json::array())
+                if (entry.is_object() && entry.value("type", ordered_json()) == "incentivisedAds" &&
+                    entry.contains("incentiveId") && entry["incentiveId"].is_string())
+                    t.videoRewards[entry["incentiveId"].get<std::string>()] =
+                        entry.contains("quantity") && entry["quantity"].is_number_integer()
+                            ? std::max(0, entry["quantity"].get<int>())
+                            : 0;
     const auto gems = parse(inGemsData);
     if (gems.is_object())
         t.gems = gems;
@@ -584,7 +597,31 @@ void GameRules::Buy(PlayerState& p, const std::vector<std::string>& f, std::int6
     }
 }
 
-void GameRules::ApplyAction(PlayerState& p, const std::string& inAction, std::int32_t inSessionFid, std::int64_t inNow)
+void GameRules::ClaimVideoReward(PlayerState& p, const std::vector<std::string>& inFields, const TickSession& inSession)
+{
+    const std::string id = inFields.size() > 1 ? inFields[1] : std::string();
+    const std::string code = inFields.size() > 2 ? inFields[2] : std::string();
+    const auto refuse = [&](const char* inWhy)
+    {
+        if (_complain)
+            _complain("video reward claim of " + p.publicUid + " for \"" + id + "\" refused: " + inWhy);
+    };
+    const auto reward = _tables.videoRewards.find(id);
+    if (inFields.size() != 3 || reward == _tables.videoRewards.end())
+        return refuse("no such video offer");
+    if (!ClaimCodeFits(_tables.claimKey, id, inSession.Id(), code))
+        return refuse("the code does not fit its session");
+    if (std::find(p.usedClaims.begin(), p.usedClaims.end(), code) != p.usedClaims.end())
+        return refuse("the code was used before");
+    p.usedClaims.push_back(code);
+    if (p.usedClaims.size() > 2000)
+        p.usedClaims.erase(p.usedClaims.begin(), p.usedClaims.begin() + 1000);
+    p.pearls = static_cast<std::int32_t>(
+        std::min<std::int64_t>(std::int64_t{p.pearls} + reward->second, std::numeric_limits<std::int32_t>::max()));
+}
+
+void GameRules::ApplyAction(PlayerState& p, const std::string& inAction, const TickSession& inSession,
+                            std::int32_t inSessionFid, std::int64_t inNow)
 {
     const auto f = SplitAction(inAction);
     const std::string& kind = f[0];
@@ -705,6 +742,10 @@ void GameRules::ApplyAction(PlayerState& p, const std::string& inAction, std::in
     {
         p.partners.erase(number(1));
     }
+    else if (kind == "CLAIM_INCENTIVISED_REWARD")
+    {
+        ClaimVideoReward(p, f, inSession);
+    }
     else if (kind == "OPEN_PORTAL")
     {
         Koi* koi = koiWith(inSessionFid > 0 ? inSessionFid : p.currentFid);
@@ -718,7 +759,7 @@ void GameRules::ApplyAction(PlayerState& p, const std::string& inAction, std::in
                                                                             : std::to_string(level) + "-2";
         PushPending(p, "GEMS", std::to_string(koi->fid) + "|" + koi->gems);
     }
-    // CRAFT, OPEN_TREASURE, FRAMERATE and CLAIM_INCENTIVISED_REWARD change nothing the server keeps here.
+    // CRAFT, OPEN_TREASURE and FRAMERATE change nothing the server keeps here.
 }
 
 void GameRules::ApplySession(PlayerState& p, const TickSession& s, std::int64_t inNow)
@@ -753,7 +794,7 @@ void GameRules::ApplySession(PlayerState& p, const TickSession& s, std::int64_t 
         }
     }
     for (const auto& action : s.actions)
-        ApplyAction(p, action, fid, inNow);
+        ApplyAction(p, action, s, fid, inNow);
     p.lastPlayed = inNow;
 }
 

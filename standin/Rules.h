@@ -5,6 +5,7 @@
 #include "standin/WireText.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -71,6 +72,7 @@ struct PlayerState
     std::optional<std::uint32_t> lastSeq;
     std::string lastReply;
     std::vector<std::string> appliedSessions;  // ids, oldest first, bounded
+    std::vector<std::string> usedClaims;       // codes of credited video claims, oldest first, bounded
     Pairs pending;                             // single-valued tick keys waiting for a reply that can carry them
 
     nlohmann::ordered_json ToJson() const;
@@ -87,6 +89,8 @@ struct RuleTables
     std::vector<int> slotPrices;                          // ItemData "SLT" price list
     std::vector<std::pair<std::string, int>> dailyLogin;  // PondData "dailyLogin": prize, count
     nlohmann::ordered_json gems;                          // GemsData, levels as decimal keys
+    std::map<std::string, int> videoRewards;              // ItemData "pearls_18_27" videos: incentiveId -> pearls
+    std::string claimKey;                                 // the key of the video claims; none: all refused
 
     static RuleTables FromData(const std::optional<std::string>& inPondData,
                                const std::optional<std::string>& inItemData,
@@ -98,6 +102,8 @@ class GameRules
 public:
     explicit GameRules(std::uint32_t inSeed = 1) : _rng(inSeed) {}
     void Tables(RuleTables inTables) { _tables = std::move(inTables); }
+    // Where the rules say what they refused (the key never among it).
+    void Complaints(std::function<void(const std::string&)> inComplain) { _complain = std::move(inComplain); }
     const RuleTables& Tables() const { return _tables; }
 
     // A new player's first koi is drawn from the normal patterns and common colours, the same for one uid
@@ -118,7 +124,10 @@ public:
     Koi RandomKoi(int inPattern, bool inRare);
 
 private:
-    void ApplyAction(PlayerState& ioPlayer, const std::string& inAction, std::int32_t inSessionFid, std::int64_t inNow);
+    void ApplyAction(PlayerState& ioPlayer, const std::string& inAction, const TickSession& inSession,
+                     std::int32_t inSessionFid, std::int64_t inNow);
+    void ClaimVideoReward(PlayerState& ioPlayer, const std::vector<std::string>& inFields,
+                          const TickSession& inSession);
     void Buy(PlayerState& ioPlayer, const std::vector<std::string>& inFields, std::int64_t inNow);
     bool Pay(PlayerState& ioPlayer, int inPrice);
     int Price(const std::string& inId, int inDefault) const;
@@ -130,6 +139,7 @@ private:
 
     std::mt19937 _rng;
     RuleTables _tables;
+    std::function<void(const std::string&)> _complain;
 };
 
 void PushPending(PlayerState& ioPlayer, const std::string& inKey, const std::string& inValue);

@@ -1,5 +1,7 @@
 #include "standin/Server.h"
 
+#include "standin/RewardClaims.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -340,6 +342,7 @@ class Server::Front : public httplib::Server
 Server::Server(Options inOptions) : _options(std::move(inOptions)), _rules(_options.seed)
 {
     _content.SetFolder(_options.contentFolder);
+    _rules.Complaints([this](const std::string& inText) { Complain(inText); });
 }
 
 Server::~Server()
@@ -1396,6 +1399,10 @@ void Server::LoadTables()
         return _content.ReadFile(it->second.path);
     };
     RuleTables tables = RuleTables::FromData(read("PondData.json"), read("ItemData.json"), read("GemsData.json"));
+    if (!_options.claimKeyFile.empty())
+        tables.claimKey = ReadClaimKey(_options.claimKeyFile);
+    if (tables.claimKey.empty() && _options.mode == Mode::Rules)
+        Complain("no claim key: watched-video claims will be refused");
     std::lock_guard lock(_mutex);
     _rules.Tables(std::move(tables));
 }

@@ -51,6 +51,8 @@ struct Options
     int port = 0;  // 0: an ephemeral port, read back with Port()
     std::filesystem::path contentFolder;
     std::filesystem::path stateFolder;  // player records kept here across restarts; empty: memory only
+    // The client's claim file, whose key checks the codes of watched-video claims; empty: every claim is refused.
+    std::filesystem::path claimKeyFile;
     Mode mode = Mode::Scripted;
     // Rules mode: the first start of a server day carries its daily login reward.
     bool dailyLogin = true;

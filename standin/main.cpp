@@ -1,5 +1,6 @@
 // The stand-in game and content server for playing on one machine, in rules mode.
 //   kelpo-standin [--port N] [--content DIR] [--state DIR] [--host ADDRESS] [--interstitial PICTURE]
+//                 [--claim-key FILE]
 
 #include "standin/Server.h"
 
@@ -27,12 +28,14 @@ void OnSignal(int)
 }
 
 const char* const kUsage = "usage: kelpo-standin [--port N] [--content DIR] [--state DIR] [--host ADDRESS] "
-                           "[--interstitial PICTURE]\n"
+                           "[--interstitial PICTURE] [--claim-key FILE]\n"
                            "  --port     port to listen on (default 8471; 0 picks a free one)\n"
                            "  --content  folder of the content server's files\n"
                            "  --state    folder where the players' records are kept (default: memory only)\n"
                            "  --host     address to listen on (default 127.0.0.1)\n"
                            "  --interstitial  a PNG or JPEG offered over the loading screen at each start\n"
+                           "  --claim-key  the game's claim file, whose key checks watched-video claims (default: the\n"
+                           "             build's package copy)\n"
                            "Once listening it prints \"kelpo-standin serving URL\", URL holding the port it bound.\n";
 
 // A command line it cannot follow.
@@ -68,6 +71,7 @@ int main(int argc, char** argv)
     std::optional<std::string> interstitial;
     options.port = 8471;
     options.mode = standin::Mode::Rules;
+    options.claimKeyFile = KELPO_STANDIN_CLAIM_KEY_FILE;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -76,7 +80,8 @@ int main(int argc, char** argv)
             std::cout << kUsage;
             return 0;
         }
-        if (arg != "--port" && arg != "--content" && arg != "--state" && arg != "--host" && arg != "--interstitial")
+        if (arg != "--port" && arg != "--content" && arg != "--state" && arg != "--host" && arg != "--interstitial" &&
+            arg != "--claim-key")
             return Refuse((arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + arg);
         if (i + 1 >= argc)
             return Refuse("missing value after " + arg);
@@ -99,6 +104,10 @@ int main(int argc, char** argv)
         else if (arg == "--interstitial")
         {
             interstitial = value;
+        }
+        else if (arg == "--claim-key")
+        {
+            options.claimKeyFile = value;
         }
         else
         {

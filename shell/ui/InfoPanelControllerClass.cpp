@@ -38,6 +38,12 @@ void InfoPanelControllerClass::Initialise(engine::Button* inInfoButton, engine::
     _buttonState = ButtonState::Minimised;
     _infoButton = inInfoButton;
     _infoPanelHolder = inInfoPanelHolder;
+    // A panel made before its screen was set up (the pond offers a video loaded during start-up) takes its
+    // place under the holder now; else it would stay at the root, off the screen.
+    if (inInfoPanelHolder)
+        for (InfoPanelClass* panel : _infoPanelList)
+            if (panel->transform()->parent() != inInfoPanelHolder->transform())
+                panel->transform()->SetParent(inInfoPanelHolder->transform(), false);
     if (inInfoButton)
     {
         inInfoButton->onClick.RemoveAllListeners();

@@ -82,6 +82,7 @@ protected:
     {
         standin::Options options;
         options.contentFolder = std::filesystem::path(KELPO_BINARY_DIR) / "standin-content";
+        options.claimKeyFile = std::filesystem::path(KELPO_BINARY_DIR) / "package" / "RewardClaim.json";
         options.mode = inMode;
         options.dailyLogin = inDailyLogin;
         server = std::make_unique<standin::Server>(options);

@@ -19,6 +19,7 @@ protected:
     {
         platform::Services::UseAds(fake);
         platform::Services::UseDevice(device);
+        platform::Services::UseSettings(settings);
         engine::Time::maximumDeltaTime(10000.0f);
         ads.Initialize("uid|freePearls",
                        {{"AdMobAppId", std::string("app")}, {"AdMobRewardVideoUnitIdAndroid", std::string("video")}},
@@ -43,6 +44,7 @@ protected:
     std::shared_ptr<platform::FakeMobileAds> fake =
         std::make_shared<platform::FakeMobileAds>(platform::Services::Answers());
     std::shared_ptr<platform::FakeDevice> device = std::make_shared<platform::FakeDevice>();
+    std::shared_ptr<platform::SettingsStore> settings = std::make_shared<platform::SettingsStore>();
     AdsManager ads;
 };
 
@@ -185,7 +187,7 @@ TEST_F(AdsWrapper, TheRequestConfigurationFollowsTheChildAndUnderAgeFlags)
         EXPECT_EQ(fake->configuration->maxAdContentRating, "PG");
         EXPECT_TRUE(fake->muted);
         EXPECT_EQ(wrapper.AdMobAppId(), "unused");
-        EXPECT_EQ(wrapper.RewardVideoUnitId(), GoogleMobileAdsManager::LIVE_ANDROID_REWARD_VIDEO_UNIT_ID);
+        EXPECT_EQ(wrapper.RewardVideoUnitId(), GoogleMobileAdsManager::DEFAULT_LIVE_ANDROID_REWARD_VIDEO_UNIT_ID);
     }
     ads.ForChild(true);
     EXPECT_EQ(fake->configuration->childDirected, Tag::True);
@@ -205,6 +207,32 @@ TEST_F(AdsWrapper, AnInterstitialIsRequestedWhenNoneIsHeldAndShownOnceLoaded)
         Frame(false);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(fake->script.Count("LoadInterstitial"), 2) << "the next one is asked for on the close";
+}
+
+TEST_F(AdsWrapper, TheUnitIdsComeFromTheSettingsWhenSet)
+{
+    using Deployment = GoogleMobileAdsManager::Deployment;
+    EXPECT_EQ(GoogleMobileAdsManager::RewardVideoUnitId(false, Deployment::Test), "pub-1846302957/3002");
+    settings->SetString("ads.appId", "acct~7");
+    settings->SetString("ads.bannerUnitId", "acct/banner");
+    settings->SetString("ads.interstitialUnitId", "acct/interstitial");
+    settings->SetString("ads.rewardVideoUnitId.android.live", "acct/video");
+    settings->SetString("ads.rewardVideoUnitId.ios.test", "acct/ios-test");
+    EXPECT_EQ(GoogleMobileAdsManager::AppId(), "acct~7");
+    EXPECT_EQ(GoogleMobileAdsManager::RewardVideoUnitId(false, Deployment::Test), "acct/ios-test");
+    EXPECT_EQ(GoogleMobileAdsManager::RewardVideoUnitId(true, Deployment::Test), "pub-1846302957/2002")
+        << "only the set key changes";
+
+    GoogleMobileAdsManager wrapper(*fake);
+    wrapper.Initialize("", {}, {});
+    EXPECT_EQ(wrapper.RewardVideoUnitId(), "acct/video") << "a missing parameter falls back to the live setting";
+    fake->script.ClearCalls();
+    wrapper.LoadBannerAndInterstitial();
+    wrapper.LoadRewardVideo();
+    const std::vector<std::string>& calls = fake->script.Calls();
+    for (const char* call :
+         {"CreateBanner acct/banner", "LoadInterstitial acct/interstitial", "LoadRewarded acct/video"})
+        EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
 }
 
 }  // namespace
