@@ -7,7 +7,9 @@
 #include "pond/ClickTapClass.h"
 #include "pond/DamageFrameClass.h"
 #include "pond/PondClass.h"
+#include "scenes/AccountPopupsScene.h"
 #include "scenes/AdScenes.h"
+#include "scenes/AddFriendsPopupScene.h"
 #include "scenes/AwardsScene.h"
 #include "scenes/CollectionScreens.h"
 #include "scenes/DailyRewardsPopupScene.h"
@@ -155,6 +157,8 @@ void BuildMainScene(engine::Scene&)
     BuildVideoAdWatchedPopup(popupManager->_nonFishPopupsHolder->transform());
     BuildRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
     BuildDailyRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
+    BuildAccountPopups(popupManager->_nonFishPopupsHolder->transform());
+    BuildAddFriendsPopup(popupManager->_nonFishPopupsHolder->transform());
     popupManager->Initialise();
     BuildNativeShare();
     BuildAdPlaceholders();

@@ -56,6 +56,7 @@ GameClass::~GameClass()
     _alive.reset();
     EndStartUpSubscriptions();
     EndSocialSubscriptions();
+    StopWaitingForAccountPopup();
     _serverPhp.reset();
     _gameData.reset();
     if (Obj == this)

@@ -418,6 +418,9 @@ private:
     void GetServerFriendsDataComplete(const ServerResponseEventArgs* inReply);
     void StopGamesLookup();
     void EndSocialSubscriptions();
+    // The restore offer waiting for the account popup to fade out.
+    std::optional<uint64_t> _accountPopupFadeToken;
+    void StopWaitingForAccountPopup();
     const void* _socialOwner = nullptr;
     // A koi the server placed in the slots, with its collection event.
     void AddKoiFromServer(const std::shared_ptr<GeneticsClass>& inGenetics);

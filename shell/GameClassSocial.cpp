@@ -4,6 +4,7 @@
 #include "engine/Time.h"
 #include "foundation/Common.h"
 #include "pond/PondClass.h"
+#include "popups/PopupAccountLoginClass.h"
 #include "popups/PopupRestoreGameClass.h"
 #include "popups/infopanels/InfoPanelAccountLoginClass.h"
 #include "screens/ScreenPondClass.h"
@@ -268,12 +269,31 @@ void GameClass::TryShowRestoreAlert()
 {
     if (!PopupRestoreGameClass::HasData())
         return;
+    StopWaitingForAccountPopup();
+    // Games announced while the player signs in are offered once the account popup has gone.
+    auto* accountPopup = PopupManagerClass::GetPopup<PopupAccountLoginClass>();
+    if (accountPopup && accountPopup->isActiveAndEnabled())
+    {
+        _accountPopupFadeToken =
+            PopupAccountLoginClass::OnFadeOutCompleteHandler.Add([this](void*) { TryShowRestoreAlert(); });
+        return;
+    }
+    auto* restorePopup = PopupManagerClass::GetPopup<PopupRestoreGameClass>();
+    if (restorePopup && restorePopup->isActiveAndEnabled())
+        return;
     if (PondClass::Obj && PondClass::Obj->PondActive() && !PondClass::Paused())
         PondClass::Paused(true);
     AlertManager::ShowAlertYesNo(
         Loc::T("Would you like to restore your game?", "IDS_ASK_GAME_RESTORE"),
         Loc::T("Game Found", "IDS_ALERT_GAME_FOUND"), AlertClass::Type::ALERT_INFO,
         [this]() { ShowRestoreGamePopup(); }, [this]() { UnPausePondIfActive(); }, nullptr, false);
+}
+
+void GameClass::StopWaitingForAccountPopup()
+{
+    if (_accountPopupFadeToken)
+        PopupAccountLoginClass::OnFadeOutCompleteHandler.Remove(*_accountPopupFadeToken);
+    _accountPopupFadeToken.reset();
 }
 
 void GameClass::ShowRestoreGamePopup()

@@ -437,7 +437,7 @@ Pairs GameRules::StartData(const PlayerState& p, std::int64_t inNow) const
     out.emplace_back("created", std::to_string(p.created));
     out.emplace_back("boostA", std::to_string(p.boostA));
     out.emplace_back("boostS", std::to_string(p.boostS));
-    out.emplace_back("achievementsJustUnlocked", "0");
+    out.emplace_back("achievementsJustUnlocked", std::to_string(p.achievementsJustUnlocked));
     if (!p.login.empty())
         out.emplace_back("login", p.login);
     return out;

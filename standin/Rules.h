@@ -42,6 +42,8 @@ struct PlayerState
     std::int32_t boostA = 0;
     std::int32_t boostS = 0;
     std::int32_t achievements = 0;
+    // Announced once, in the next start data.
+    std::int32_t achievementsJustUnlocked = 0;
     std::int64_t created = 0;
     std::int64_t lastPlayed = 0;
     std::vector<Koi> fish;

@@ -1125,6 +1125,7 @@ std::string Server::StartData(PlayerState& ioPlayer, const Pairs& inFields)
             _rules.GrantDailyLogin(ioPlayer, Now());
         Pairs data = _rules.StartData(ioPlayer, Now());
         ioPlayer.login.clear();
+        ioPlayer.achievementsJustUnlocked = 0;
         for (auto& [key, value] : data)
             if (key == "friendsProfiles")
                 value = FriendsProfiles(ioPlayer);

@@ -6,6 +6,8 @@
 class InfoPanelAccountLoginClass : public InfoPanelClass
 {
 public:
+    // Fades out and opens the account popup in save mode.
+    void TriggerInfoPanel() override;
     std::shared_ptr<engine::Sprite> PanelIconTexture() override;
     std::string PanelTitleText() override;
     std::string PanelDescriptionText() override;

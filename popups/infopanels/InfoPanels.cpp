@@ -5,6 +5,7 @@
 #include "pond/DecoratorManagerClass.h"
 #include "pond/PlayerFishClass.h"
 #include "pond/PondClass.h"
+#include "popups/PopupAccountLoginClass.h"
 #include "popups/infopanels/InfoPanelAccountLoginClass.h"
 #include "popups/infopanels/InfoPanelBoostAgilityAgainClass.h"
 #include "popups/infopanels/InfoPanelBoostSpeedAgainClass.h"
@@ -90,6 +91,12 @@ void UseBoost(bool inAgility)
 }  // namespace
 
 // ---- save the game
+
+void InfoPanelAccountLoginClass::TriggerInfoPanel()
+{
+    InfoPanelClass::TriggerInfoPanel();
+    PopupAccountLoginClass::ShowInSaveMode();
+}
 
 std::shared_ptr<engine::Sprite> InfoPanelAccountLoginClass::PanelIconTexture()
 {

@@ -3,8 +3,11 @@
 // linked on the server start listed under their social names.
 #include "StartUpFixture.h"
 #include "platform/sdk/FakeSdks.h"
+#include "popups/infopanels/InfoPanelNewAchievementClass.h"
+#include "screens/ScreenPondClass.h"
 #include "services/FacebookClass.h"
 #include "services/UserProfileClass.h"
+#include "shell/ui/InfoPanelControllerClass.h"
 #include "standin/Rules.h"
 #include "state/GameDataClass.h"
 
@@ -95,6 +98,31 @@ TEST_F(SocialScenarios, FriendsLinkedOnTheServerStartListedUnderTheirSocialNames
     EXPECT_EQ(friends[0]->_name, "Bo");
     EXPECT_EQ(friends[0]->_pictureUrl, "pic602");
     EXPECT_EQ(SentActions("SET_FACEBOOK_ID"), 0u) << "the server had the id already";
+}
+
+TEST_F(SocialScenarios, AchievementsTheServerAnnouncesBringTheirPanelsOnceWithoutRewards)
+{
+    StartServer();
+    server->EditPlayer(device->deviceId,
+                       [](standin::PlayerState& ioPlayer)
+                       {
+                           ioPlayer.achievements = 0b101;
+                           ioPlayer.achievementsJustUnlocked = 0b101;
+                       });
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    const int32_t pearls = Data().PremiumCurrency();
+    auto panels = [] { return ScreenPondClass::Panels()->GetAllInfoPanelsOfType<InfoPanelNewAchievementClass>(); };
+    ASSERT_TRUE(RunUntil([&] { return panels().size() == 2; }, 20)) << Describe();
+    std::vector<int32_t> indices;
+    for (const auto* panel : panels())
+        indices.push_back(panel->AchievementIndex());
+    std::sort(indices.begin(), indices.end());
+    EXPECT_EQ(indices, (std::vector<int32_t>{0, 2}));
+    RunFor(10.0);
+    EXPECT_EQ(panels().size(), 2u) << "announced once";
+    EXPECT_EQ(Data().PremiumCurrency(), pearls) << "the server gave any rewards already";
+    EXPECT_EQ(Data().GameStartDataAchievements(), 0);
 }
 
 }  // namespace
