@@ -112,6 +112,7 @@ private:
     friend void Destroy(Component*);
     friend SceneObject* Instantiate(const Template&, Transform*);
     friend void detail::SuspendNextFrame(detail::RoutineState*);
+    friend void detail::SuspendEndOfFrame(detail::RoutineState*);
     friend void detail::SuspendSeconds(detail::RoutineState*, float, bool);
     friend void detail::SuspendOnRoutine(detail::RoutineState*, const std::shared_ptr<detail::RoutineState>&);
 
@@ -177,6 +178,9 @@ private:
     bool _updatersHaveHoles = false;
     std::vector<Behaviour*> _startQueue;
     std::vector<std::shared_ptr<detail::RoutineState>> _routines;  // start order
+    // Set when a routine starts waiting for the end of the frame: without one the pass after the draw
+    // need not look at every routine.
+    bool _endOfFrameWaits = false;
     std::vector<Ref<SceneObject>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;
 

@@ -43,6 +43,7 @@ void SuspendNextFrame(RoutineState* s)
 void SuspendEndOfFrame(RoutineState* s)
 {
     s->wait = WaitKind::EndOfFrame;
+    s->host->gameObject()->engine()._endOfFrameWaits = true;
 }
 
 void SuspendSeconds(RoutineState* s, float seconds, bool realTime)
@@ -208,6 +209,9 @@ std::size_t Engine::liveRoutineCount() const
 void Engine::ResumeEndOfFrameRoutines()
 {
     // Routines that wait again for the end of the frame, or start during this pass, wait for the next one.
+    if (!_endOfFrameWaits)
+        return;
+    _endOfFrameWaits = false;
     for (std::size_t i = 0, n = _routines.size(); i < n; ++i)
     {
         detail::RoutineState* s = _routines[i].get();

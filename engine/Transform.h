@@ -15,14 +15,24 @@ class Transform : public Component
 public:
     Transform() = default;
 
-    // A RectTransform's comes from its anchored layout; a plain one is read without a call.
-    Vector3 localPosition() const { return _isRect ? RectLocalPosition() : _localPosition; }
+    // A RectTransform's comes from its anchored layout; a plain one is read without a call. Copied field
+    // by field: a copy of the whole went through the stack in pieces and stalled reading them back.
+    Vector3 localPosition() const
+    {
+        if (_isRect) [[unlikely]]
+            return RectLocalPosition();
+        return {_localPosition.x, _localPosition.y, _localPosition.z};
+    }
     void localPosition(Vector3 value)
     {
-        if (_isRect)
+        if (_isRect) [[unlikely]]
+        {
             RectLocalPosition(value);
-        else
-            _localPosition = value;
+            return;
+        }
+        _localPosition.x = value.x;
+        _localPosition.y = value.y;
+        _localPosition.z = value.z;
     }
     Quaternion localRotation() const { return _localRotation; }
     void localRotation(Quaternion value) { _localRotation = value; }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <tuple>
 
 namespace window
 {
@@ -37,10 +38,20 @@ void SceneRenderer::DrawUi(engine::Transform* t, float alpha, const UiMapping& m
         DrawRawImage(*raw, alpha, mapping);
     if (auto* text = object->GetComponent<engine::Text>(); text && text->enabled())
         DrawText(*text, alpha, mapping);
+    auto* rt = dynamic_cast<engine::RectTransform*>(t);
+    _interfaceItems.clear();
+    if (!rt)
+    {
+        // A world object under the interface (a koi in a popup or a cell): its whole subtree draws here.
+        Collect(object, _interfaceItems, true);
+        DrawInterfaceRenderers(_interfaceItems, alpha, mapping);
+        return;
+    }
+    CollectOwn(object, _interfaceItems);
+    DrawInterfaceRenderers(_interfaceItems, alpha, mapping);
     if (t->childCount() == 0)
         return;
     const std::optional<SDL_Rect> outer = _clip;
-    auto* rt = dynamic_cast<engine::RectTransform*>(t);
     if (masking && rt)
     {
         // The children draw inside the mask's rectangle on the target (and inside any mask around it).
@@ -61,6 +72,28 @@ void SceneRenderer::DrawUi(engine::Transform* t, float alpha, const UiMapping& m
         DrawUi(t->GetChild(i), alpha, mapping);
     if (masking && rt)
         SetClip(outer);
+}
+
+void SceneRenderer::DrawInterfaceRenderers(std::vector<WorldItem>& items, float alpha, const UiMapping& mapping)
+{
+    if (items.empty())
+        return;
+    // Layer, order, then hierarchy, as in the world; depth plays no part in the interface's flat view.
+    std::sort(items.begin(), items.end(),
+              [](const WorldItem& a, const WorldItem& b)
+              { return std::tie(a.layer, a.order, a.sequence) < std::tie(b.layer, b.order, b.sequence); });
+    const float worldScale = _worldScale;
+    _uiMapping = &mapping;
+    _worldScale = mapping.scale;
+    _alpha = alpha;
+    for (const WorldItem& item : items)
+        if (item.particles)
+            DrawParticles(*item.particles, item.renderer);
+        else
+            DrawWorldItem(item.renderer);
+    _uiMapping = nullptr;
+    _worldScale = worldScale;
+    _alpha = 1;
 }
 
 void SceneRenderer::DrawImage(engine::Image& image, float alpha, const UiMapping& mapping)

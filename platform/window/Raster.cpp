@@ -299,6 +299,63 @@ void Copy(Target& target, const Pixels& source, SDL_Rect from, SDL_Rect to, int 
     }
 }
 
+void Resample(const Pixels& source, int width, int height, std::vector<std::uint32_t>& out)
+{
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    out.assign(static_cast<std::size_t>(width) * height, 0);
+    if (!source)
+        return;
+    // Where each column and row of the result falls among the texels: the two neighbours and the weight
+    // of the second, repeating round the edges.
+    struct Tap
+    {
+        int first, second;
+        float weight;
+    };
+    const auto taps = [](int size, int texels)
+    {
+        std::vector<Tap> result(static_cast<std::size_t>(size));
+        for (int i = 0; i < size; ++i)
+        {
+            const float at = (i + 0.5f) * texels / size - 0.5f;
+            const float below = std::floor(at);
+            const int first = static_cast<int>(below);
+            const auto wrap = [texels](int t) { return ((t % texels) + texels) % texels; };
+            result[static_cast<std::size_t>(i)] = {wrap(first), wrap(first + 1), at - below};
+        }
+        return result;
+    };
+    const std::vector<Tap> across = taps(width, source.width), down = taps(height, source.height);
+    for (int y = 0; y < height; ++y)
+    {
+        const Tap& r = down[static_cast<std::size_t>(y)];
+        const u32* rows[2] = {source.data + static_cast<std::ptrdiff_t>(r.first) * source.stride,
+                              source.data + static_cast<std::ptrdiff_t>(r.second) * source.stride};
+        u32* to = out.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x)
+        {
+            const Tap& c = across[static_cast<std::size_t>(x)];
+            const u32 texels[4] = {rows[0][c.first], rows[0][c.second], rows[1][c.first], rows[1][c.second]};
+            const float weights[4] = {(1 - c.weight) * (1 - r.weight), c.weight * (1 - r.weight),
+                                      (1 - c.weight) * r.weight, c.weight * r.weight};
+            float a = 0, rgb[3] = {0, 0, 0};
+            for (int k = 0; k < 4; ++k)
+            {
+                const float alpha = static_cast<float>(texels[k] >> 24) * weights[k];
+                a += alpha;
+                for (int ch = 0; ch < 3; ++ch)
+                    rgb[ch] += static_cast<float>((texels[k] >> (16 - 8 * ch)) & 0xFF) * alpha;
+            }
+            u32 pixel = static_cast<u32>(std::lround(std::min(a, 255.0f))) << 24;
+            if (a > 0)
+                for (int ch = 0; ch < 3; ++ch)
+                    pixel |= static_cast<u32>(std::lround(std::clamp(rgb[ch] / a, 0.0f, 255.0f))) << (16 - 8 * ch);
+            to[x] = pixel;
+        }
+    }
+}
+
 void Triangles(Target& target, const Pixels& source, const SDL_Vertex* vertices, const int* indices, int indexCount)
 {
     if (target.clip.w <= 0 || target.clip.h <= 0)

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <cstdint>
+#include <vector>
 
 namespace window::raster
 {
@@ -44,6 +45,11 @@ void Clear(Target& target, SDL_Color color);
 // The source rectangle from (whole pixels of the picture) onto the target rectangle to, nearest texel
 // with SDL's stepping, mirrored by flip (SDL_RendererFlip bits), modulated by color. No picture: a fill.
 void Copy(Target& target, const Pixels& source, SDL_Rect from, SDL_Rect to, int flip, SDL_Color color);
+
+// The picture resampled to width x height (at least 1 x 1) into out, each pixel weighing its four nearest
+// texels by distance (colour by alpha, so that clear texels lend no colour), the picture repeating at its
+// edges: a repeating picture drawn larger then shows no steps and no seams between its copies.
+void Resample(const Pixels& source, int width, int height, std::vector<std::uint32_t>& out);
 
 // Triangles of the vertices (positions in target pixels, texture coordinates 0..1 across the picture,
 // repeating outside), colours interpolated between the corners. Indices must lie inside the vertices.

@@ -54,16 +54,25 @@ int SceneRenderer::LayerIndex(const std::string& name) const
     return 0;
 }
 
-void SceneRenderer::Collect(engine::SceneObject* object)
+void SceneRenderer::Collect(engine::SceneObject* object, std::vector<WorldItem>& out, bool underInterface)
 {
     if (!object->activeInHierarchy())
         return;
     if (auto* canvas = object->GetComponent<engine::Canvas>(); canvas && canvas->enabled())
     {
         // The canvas draws its subtree itself, on top of the world.
-        _canvases.push_back({object->transform(), canvas->sortingOrder, _canvases.size()});
+        if (!underInterface)
+            _canvases.push_back({object->transform(), canvas->sortingOrder, _canvases.size()});
         return;
     }
+    CollectOwn(object, out);
+    engine::Transform* t = object->transform();
+    for (int i = 0; i < t->childCount(); ++i)
+        Collect(t->GetChild(i)->gameObject(), out, underInterface);
+}
+
+void SceneRenderer::CollectOwn(engine::SceneObject* object, std::vector<WorldItem>& out)
+{
     _scratch.clear();
     object->GetComponents<engine::Renderer>(_scratch);
     auto* particles = object->GetComponent<engine::ParticleSystem>();
@@ -75,16 +84,13 @@ void SceneRenderer::Collect(engine::SceneObject* object)
             // A renderer of its own kind draws itself; a plain one on a particle system draws its particles.
             const bool own = dynamic_cast<engine::SpriteRenderer*>(r) || dynamic_cast<engine::MeshRenderer*>(r) ||
                              dynamic_cast<engine::SkinnedMeshRenderer*>(r);
-            _world.push_back({r, own ? nullptr : particles, LayerIndex(r->sortingLayerName), r->sortingOrder,
-                              object->transform()->position(), 0, _world.size()});
+            out.push_back({r, own ? nullptr : particles, LayerIndex(r->sortingLayerName), r->sortingOrder,
+                           object->transform()->position(), 0, out.size()});
             if (!own)
                 particles = nullptr;
         }
     if (particles)
-        _world.push_back({nullptr, particles, 0, 0, object->transform()->position(), 0, _world.size()});
-    engine::Transform* t = object->transform();
-    for (int i = 0; i < t->childCount(); ++i)
-        Collect(t->GetChild(i)->gameObject());
+        out.push_back({nullptr, particles, 0, 0, object->transform()->position(), 0, out.size()});
 }
 
 void SceneRenderer::BeginTarget(int width, int height, engine::Color background)
@@ -136,7 +142,7 @@ void SceneRenderer::DrawFrame(engine::Engine& engine, int width, int height)
         [this](const engine::Scene& scene)
         {
             for (engine::SceneObject* root : scene.GetRootGameObjects())
-                Collect(root);
+                Collect(root, _world);
         });
     // Sorting layer, order in layer, then the farther from the camera first; the sequence (hierarchy order)
     // makes every key distinct, so a plain sort is stable without allocating.
@@ -188,7 +194,7 @@ void SceneRenderer::DrawWorldSubtree(engine::Transform& root, engine::Camera& ca
     _world.clear();
     _canvases.clear();
     if (root.gameObject()->activeInHierarchy())
-        Collect(root.gameObject());
+        Collect(root.gameObject(), _world);
     std::sort(_world.begin(), _world.end(),
               [](const WorldItem& a, const WorldItem& b)
               { return std::tie(a.layer, a.order, a.sequence) < std::tie(b.layer, b.order, b.sequence); });
@@ -230,6 +236,8 @@ void SceneRenderer::DrawSubtree(engine::Transform& root, int width, int height)
 
 SDL_FPoint SceneRenderer::WorldToTarget(engine::Vector3 world) const
 {
+    if (_uiMapping)
+        return UiToTarget(world, *_uiMapping);
     return {_width / 2.0f + (world.x - _worldCentre.x) * _worldScale,
             _height / 2.0f - (world.y - _worldCentre.y) * _worldScale};
 }
@@ -311,7 +319,7 @@ void SceneRenderer::DrawSprite(engine::SpriteRenderer& r)
     engine::Color color = r.color;
     if (auto m = r.sharedMaterial())
         color = Multiply(color, m->color());
-    Quad(Upload(sprite->texture), corners, uv, ToSdl(color));
+    Quad(Upload(sprite->texture), corners, uv, ToSdl(color, _alpha));
 }
 
 void SceneRenderer::DrawMesh(engine::Renderer& r, const engine::Mesh& mesh, bool skinned)
@@ -331,10 +339,14 @@ void SceneRenderer::DrawMesh(engine::Renderer& r, const engine::Mesh& mesh, bool
     Source texture;
     engine::Vector2 scale{1, 1}, offset{0, 0};
     engine::Color tint = engine::Color::white();
+    const engine::Texture* tiles = nullptr;
     if (material)
     {
         // The koi body's colours make their own texture; other materials tint their main texture.
-        texture = material->HasProperty("_BaseColor") ? BodyTexture(*material) : Upload(material->mainTexture());
+        const bool body = material->HasProperty("_BaseColor");
+        texture = body ? BodyTexture(*material) : Upload(material->mainTexture());
+        if (!body)
+            tiles = material->mainTexture().get();
         scale = material->mainTextureScale();
         offset = material->mainTextureOffset();
         tint = material->color();
@@ -374,13 +386,13 @@ void SceneRenderer::DrawMesh(engine::Renderer& r, const engine::Mesh& mesh, bool
         SDL_Vertex& v = _vertices[i];
         v.position = WorldToTarget(world);
         const engine::Color c = i < mesh.colors.size() ? Multiply(mesh.colors[i], tint) : tint;
-        v.color = ToSdl(c);
+        v.color = ToSdl(c, _alpha);
         const engine::Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : engine::Vector2{};
         v.tex_coord = {uv.x * scale.x + offset.x, 1 - (uv.y * scale.y + offset.y)};
     }
     ++_drawnItems;
     if (!skinned && (texture.texture || texture.pixels) &&
-        DrawTiles(texture, _vertices.data(), static_cast<int>(count), mesh.triangles))
+        DrawTiles(texture, tiles, _vertices.data(), static_cast<int>(count), mesh.triangles))
         return;
     Geometry(texture, _vertices.data(), static_cast<int>(count), mesh.triangles.data(),
              static_cast<int>(mesh.triangles.size()));
@@ -412,7 +424,7 @@ void SceneRenderer::DrawParticles(engine::ParticleSystem& system, engine::Render
         const engine::Particle& p = live[i];
         const SDL_FPoint c = WorldToTarget(local ? t->TransformPoint(p.position) : p.position);
         const float half = p.startSize * _worldScale / 2;
-        const SDL_Color color = ToSdl(Multiply(p.startColor, tint));
+        const SDL_Color color = ToSdl(Multiply(p.startColor, tint), _alpha);
         SDL_Vertex* v = &_vertices[i * 4];
         v[0] = {{c.x - half, c.y + half}, color, {0, 1}};
         v[1] = {{c.x + half, c.y + half}, color, {1, 1}};

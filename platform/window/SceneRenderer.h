@@ -95,13 +95,20 @@ private:
         engine::Vector2 offset;
     };
 
-    void Collect(engine::SceneObject* object);
+    // The world renderers of object and its subtree into out; under the interface a nested canvas is
+    // skipped, elsewhere it is kept to draw over the world.
+    void Collect(engine::SceneObject* object, std::vector<WorldItem>& out, bool underInterface = false);
+    // The renderers on object itself.
+    void CollectOwn(engine::SceneObject* object, std::vector<WorldItem>& out);
     int LayerIndex(const std::string& name) const;
     void DrawWorldItem(engine::Renderer* renderer);
     void DrawSprite(engine::SpriteRenderer& sprite);
     void DrawMesh(engine::Renderer& renderer, const engine::Mesh& mesh, bool skinned);
     void DrawParticles(engine::ParticleSystem& system, engine::Renderer* renderer);
     void DrawUi(engine::Transform* transform, float alpha, const UiMapping& mapping);
+    // World renderers under a canvas (a koi in a popup or a cell), drawn in canvas units where they stand
+    // among the interface's graphics, sorted among themselves as the world's are.
+    void DrawInterfaceRenderers(std::vector<WorldItem>& items, float alpha, const UiMapping& mapping);
     void DrawImage(engine::Image& image, float alpha, const UiMapping& mapping);
     // Nine parts, the middle ones stretched (sliced) or repeated at the sprite's size (tiled).
     void DrawSlicedImage(engine::Image& image, const engine::Sprite& sprite, Source texture, engine::Rect rect,
@@ -130,7 +137,12 @@ private:
     void Geometry(Source texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount);
     // A mesh that is one upright rectangle of one colour whose picture repeats across it: drawn as copies
     // of the picture (the pond's floor and caustics), far quicker than its triangles. False: not such a mesh.
-    bool DrawTiles(Source texture, const SDL_Vertex* vertices, int count, const std::vector<int>& triangles);
+    // Drawn larger than it is, the picture of tiles (when known) is sampled smoothly.
+    bool DrawTiles(Source texture, const engine::Texture* tiles, const SDL_Vertex* vertices, int count,
+                   const std::vector<int>& triangles);
+    // An uploaded picture to be drawn at about width x height pixels a copy, sampled smoothly: on the
+    // software target resampled once to that size (within a bound), else SDL's linear scaling.
+    Source Smooth(const engine::Texture* texture, Source uploaded, float width, float height);
     Source Upload(const std::shared_ptr<engine::Texture>& texture);
     // The koi body: the alpha mask "_MainTex" in "_BaseColor", "_SpotTex" in "_SpotColor" inside it, and
     // "_OverlayTex" over both, combined once per set of inputs.
@@ -154,6 +166,10 @@ private:
     int _drawnItems = 0;
 
     std::vector<WorldItem> _world;
+    std::vector<WorldItem> _interfaceItems;
+    // While world renderers draw under the interface: its mapping and alpha.
+    const UiMapping* _uiMapping = nullptr;
+    float _alpha = 1;
     std::vector<CanvasItem> _canvases;
     std::vector<engine::Renderer*> _scratch;
     std::vector<int> _quadIndices;
@@ -177,6 +193,8 @@ private:
         std::weak_ptr<engine::Texture> source;
         Picture picture;
         std::uint64_t frame = 0;
+        // The picture resampled to the size it is drawn at, for the software target.
+        Picture smooth;
     };
     std::map<const engine::Texture*, Uploaded> _textures;
     using BodyKey = std::tuple<const engine::Texture*, const engine::Texture*, const engine::Texture*, std::uint32_t,

@@ -174,7 +174,8 @@ void SceneRenderer::Geometry(Source texture, const SDL_Vertex* vertices, int cou
     SDL_RenderGeometry(_renderer, texture.texture, vertices, count, indices, indexCount);
 }
 
-bool SceneRenderer::DrawTiles(Source texture, const SDL_Vertex* v, int count, const std::vector<int>& triangles)
+bool SceneRenderer::DrawTiles(Source texture, const engine::Texture* tiles, const SDL_Vertex* v, int count,
+                              const std::vector<int>& triangles)
 {
     if (count != 4 || triangles.size() != 6)
         return false;
@@ -232,6 +233,7 @@ bool SceneRenderer::DrawTiles(Source texture, const SDL_Vertex* v, int count, co
     constexpr double kMaxTiles = 1024;
     if (!(across * down <= kMaxTiles))
         return false;
+    texture = Smooth(tiles, texture, std::fabs(pxPerU), std::fabs(pxPerV));
     for (float tv = std::floor(vMin); tv < vMax; tv += 1)
         for (float tu = std::floor(uMin); tu < uMax; tu += 1)
         {
@@ -279,11 +281,42 @@ SceneRenderer::Source SceneRenderer::Upload(const std::shared_ptr<engine::Textur
         }
         it = _textures
                  .emplace(texture.get(),
-                          Uploaded{texture, MakePicture(*source->pixels, source->width, source->height), 0})
+                          Uploaded{texture, MakePicture(*source->pixels, source->width, source->height), 0, {}})
                  .first;
     }
     it->second.frame = _frame;
     return it->second.picture.source();
+}
+
+SceneRenderer::Source SceneRenderer::Smooth(const engine::Texture* texture, Source uploaded, float width, float height)
+{
+    const auto it = texture ? _textures.find(texture) : _textures.end();
+    if (it == _textures.end())
+        return uploaded;
+    Picture& picture = it->second.picture;
+    if (picture.texture)
+    {
+        SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
+        return uploaded;
+    }
+    // Only a picture drawn larger gains; the bound keeps a screen-sized copy of a small picture in reach
+    // of memory (from there its steps are at most a few pixels and soft).
+    constexpr float kMaxSide = 512;
+    if (picture.pixels.empty() || !std::isfinite(width) || !std::isfinite(height))
+        return uploaded;
+    const float pw = static_cast<float>(picture.width), ph = static_cast<float>(picture.height);
+    const int w = static_cast<int>(std::lround(std::clamp(width, pw, std::max(kMaxSide, pw))));
+    const int h = static_cast<int>(std::lround(std::clamp(height, ph, std::max(kMaxSide, ph))));
+    if (w == picture.width && h == picture.height)
+        return uploaded;
+    Picture& smooth = it->second.smooth;
+    if (smooth.width != w || smooth.height != h)
+    {
+        raster::Resample(picture.source().pixels, w, h, smooth.pixels);
+        smooth.width = w;
+        smooth.height = h;
+    }
+    return smooth.source();
 }
 
 SceneRenderer::Source SceneRenderer::BodyTexture(const engine::Material& material)

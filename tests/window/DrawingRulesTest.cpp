@@ -1,5 +1,5 @@
-// The order world renderers draw in, sliced images narrower than their ends, meshes drawn as tiles, and the
-// direct drawing of the software target against SDL's own renderer on the same scene.
+// The order world renderers draw in, in the world and under the interface, sliced images narrower than their ends,
+// meshes drawn as tiles, and the direct drawing of the software target against SDL's own renderer on the same scene.
 #include "engine/Camera.h"
 #include "engine/Drawing.h"
 #include "engine/Harness.h"
@@ -151,6 +151,60 @@ TEST_F(DrawingRules, WorldRenderersSortByLayerThenOrderThenDepthFromTheCamera)
     camera->transform()->rotation(Quaternion::Euler(0, 180, 0));
     const auto turned = Draw();
     EXPECT_EQ(At(*turned, 20, 100), (Rgb{0, 255, 0})) << "seen from the other side, the second is nearer";
+}
+
+TEST_F(DrawingRules, WorldRenderersUnderTheInterfaceDrawAmongItsGraphics)
+{
+    // A koi-like object in canvas units: a body and, earlier in the hierarchy but of a higher order, its
+    // eye; a white panel behind it and a blue bar after it in the interface's order.
+    Transform* root = canvas->transform();
+    UiChild("Panel", root, {-50, 0}, {60, 60})->gameObject()->AddComponent<Image>();
+    const auto creature = [](Transform* parent, Vector3 at)
+    {
+        auto* holder = SceneObject::Create("Creature", parent);
+        holder->transform()->localPosition(at);
+        auto* eye = SceneObject::Create("Eye", holder->transform())->AddComponent<SpriteRenderer>();
+        eye->sprite = SpriteOf(Halves(6, 6, kGreen, kGreen));
+        eye->sortingOrder = 1;
+        auto* body = SceneObject::Create("Body", holder->transform())->AddComponent<SpriteRenderer>();
+        body->sprite = SpriteOf(Halves(20, 20, kRed, kRed));
+    };
+    creature(root, {-50, 0, 0});
+    UiChild("Bar", root, {-42, 0}, {4, 40})->gameObject()->AddComponent<Image>()->color = {0, 0, 1, 1};
+    // Faded by its group, and cut by a mask.
+    auto* faded = UiChild("Faded", root, {40, 40}, {40, 40});
+    faded->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    creature(faded, {0, 0, 0});
+    auto* mask = UiChild("Mask", root, {40, -40}, {10, 40});
+    mask->gameObject()->AddComponent<RectMask2D>();
+    creature(mask, {0, 0, 0});
+
+    for (auto drawing : {window::Offscreen::Drawing::Direct, window::Offscreen::Drawing::ThroughSdl})
+    {
+        const char* how = drawing == window::Offscreen::Drawing::Direct ? " drawn directly" : " by SDL";
+        const auto frame = Draw(drawing);
+        struct Spot
+        {
+            const char* what;
+            int x, y;
+            Rgb want;
+        };
+        const Spot spots[] = {
+            {"the panel around the body", 25, 100, {255, 255, 255}},
+            {"the body over the panel", 45, 95, {255, 0, 0}},
+            {"the eye over the body, by its order", 50, 100, {0, 255, 0}},
+            {"the bar after it over the body", 58, 100, {0, 0, 255}},
+            {"the faded body at half alpha", 135, 55, {128, 0, 0}},
+            {"the masked body inside its mask", 136, 133, {255, 0, 0}},
+            {"the masked body cut outside its mask", 132, 133, {0, 0, 0}},
+        };
+        for (const Spot& s : spots)
+        {
+            const Rgb got = At(*frame, s.x, s.y);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(got[k], s.want[k], 2) << s.what << how;
+        }
+    }
 }
 
 TEST_F(DrawingRules, PreySwimUnderTheHidingPlantsTopsAndOverTheFloor)

@@ -2,6 +2,7 @@
 // nearest step, on copies (plain, scaled, mirrored, clipped) and triangles alike.
 #include "platform/window/Raster.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -149,3 +150,40 @@ INSTANTIATE_TEST_SUITE_P(EveryWidth, Raster,
                              }
                              return "Other";
                          });
+
+TEST(Raster, ResampledPicturesBlendNeighboursRepeatAtTheEdgesAndTakeNoColourFromClearTexels)
+{
+    // Opaque red beside clear green, a row of two, drawn four times as wide and twice as tall.
+    const Picture row{2, 1, {0xffff0000u, 0x0000ff00u}};
+    std::vector<u32> out;
+    raster::Resample(row.view(), 8, 2, out);
+    ASSERT_EQ(out.size(), 16u);
+    struct Case
+    {
+        int x;
+        u32 want;
+        const char* what;
+    };
+    // Texel centres fall between columns 1 and 2 (red) and 5 and 6 (clear).
+    const Case cases[] = {
+        {0, 0x9fff0000u, "the first column leans on the last texel, across the edge"},
+        {1, 0xdfff0000u, "next to the red texel's centre"},
+        {4, 0x60ff0000u, "between the texels: red, less opaque, no green"},
+        {5, 0x20ff0000u, "next to the clear texel's centre"},
+        {7, 0x60ff0000u, "the last column leans on the first texel, across the edge"},
+    };
+    for (const Case& c : cases)
+        for (int y = 0; y < 2; ++y)
+        {
+            const u32 got = out[static_cast<std::size_t>(y * 8 + c.x)];
+            EXPECT_EQ(got & 0x00ffffffu, c.want & 0x00ffffffu) << c.what;
+            EXPECT_NEAR(static_cast<int>(got >> 24), static_cast<int>(c.want >> 24), 1) << c.what;
+        }
+    // Steps of alpha between the texels are small: at most a quarter of the way each pixel.
+    for (int x = 0; x < 8; ++x)
+    {
+        const int a = static_cast<int>(out[static_cast<std::size_t>(x)] >> 24),
+                  b = static_cast<int>(out[static_cast<std::size_t>((x + 1) % 8)] >> 24);
+        EXPECT_LE(std::abs(a - b), 64) << "column " << x;
+    }
+}
