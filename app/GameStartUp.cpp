@@ -11,9 +11,11 @@
 #include "scenes/FishScreens.h"
 #include "scenes/KoiTemplate.h"
 #include "scenes/MatingTemplates.h"
+#include "scenes/NewsScenes.h"
 #include "scenes/OverlayTemplates.h"
 #include "scenes/PondFloorTemplates.h"
 #include "scenes/PreyTemplates.h"
+#include "scenes/ShopScenes.h"
 #include "scenes/SnowTemplates.h"
 #include "scenes/StartUpScenes.h"
 #include "scenes/WidgetTemplates.h"
@@ -47,6 +49,8 @@ void GameStartUp::Launch()
     scenes::RegisterFishListTemplates();
     scenes::RegisterCollectionTemplates();
     scenes::RegisterAwardsTemplates();
+    scenes::RegisterShopTemplates();
+    scenes::RegisterNewsTemplates();
     scenes::RegisterStartUpScenes();
     engine::SceneManager::LoadSceneAsync(scenes::LOADING_SCREEN_SCENE);
 }

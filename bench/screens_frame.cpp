@@ -1,6 +1,7 @@
 // Frames of the screens in the started game against the stand-in on loopback: the koi details and the
-// main menu with their koi swimming, the koi list and the pattern collection dragged up and down every
-// frame, an egg's details counting down and the dragon pages swiped. Reports the heap allocations per
+// main menu with their koi swimming, and the koi list, the boost shop (while a count pulses), the
+// pattern choice, the pearl list and the pattern collection dragged up and down every frame; an egg's
+// details counting down and the dragon pages swiped. Reports the heap allocations per
 // steady-state frame (which must be zero) and a frame's share of 16.7 ms. The timed frames stay well
 // inside one tick interval, so no request goes out while they run.
 
@@ -14,7 +15,9 @@
 #include "platform/Folders.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "popups/lists/ListCollectionBaseClass.h"
 #include "popups/lists/ListItemDataCollectionClass.h"
+#include "screens/ScreenShopBoostsClass.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
 #include "shell/ui/AlertManager.h"
@@ -71,10 +74,11 @@ struct StartedGame
                                standin::Koi second = ioPlayer.fish.front();
                                second.fid = 2;
                                ioPlayer.fish.push_back(second);
+                               // Enough collected patterns for the pattern choice and the collection to scroll.
+                               for (int pattern = 0; pattern < 12; ++pattern)
+                                   ioPlayer.collection[pattern] = 0x1u << pattern;
                                const std::string koi = second.FullText();
                                ioPlayer.eggs.push_back({ioPlayer.nextEgid++, koi, koi, std::time(nullptr)});
-                               for (int pattern = 0; pattern < 15; ++pattern)
-                                   ioPlayer.collection[pattern] = 0x0F0F000Fu;
                                ioPlayer.dragons[5] = 0xF0F0F0F0u;
                            });
         http = std::make_shared<platform::CurlHttpTransport>();
@@ -182,6 +186,41 @@ void MainMenuFrame(benchmark::State& state)
 }
 BENCHMARK(MainMenuFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
+// A finger that keeps dragging the shown list up and down by 200 pixels, one step a frame, with an
+// action of its own before each frame.
+void DragFrames(benchmark::State& state, StartedGame& game, const std::function<void(int)>& inEachFrame)
+{
+    engine::InputState& input = game.engine->systems().input;
+    const float x = static_cast<float>(game.engine->systems().screen.width) / 2.0f;
+    int frame = 0;
+    const auto drag = [&]()
+    {
+        const int phase = frame % 80;
+        const float y = 600.0f + 5.0f * static_cast<float>(phase < 40 ? phase : 80 - phase);
+        if (frame == 0)
+            input.FingerDown(0, {x, y});
+        else
+            input.FingerMove(0, {x, y});
+        if (inEachFrame)
+            inEachFrame(frame);
+        game.Step();
+        ++frame;
+    };
+    for (int i = 0; i < 160; ++i)
+        drag();
+    bench::TimeFramesWithoutAllocation(state, drag);
+}
+
+// The screen's rows filled after its slide.
+bool OpenList(StartedGame& game, const char* inName, int inRows = 6)
+{
+    game.Navigator().Push(inName);
+    for (int i = 0; i < 240; ++i)
+        game.Step();
+    auto* screen = dynamic_cast<ScreenPanelListClass*>(game.Navigator().activeScreen());
+    return screen && !screen->ListCoroutineRunning() && screen->ListCollection()->Count() >= inRows;
+}
+
 void KoiListDragFrame(benchmark::State& state)
 {
     StartedGame game;
@@ -193,26 +232,70 @@ void KoiListDragFrame(benchmark::State& state)
     game.Navigator().Push("FishList");
     for (int i = 0; i < 120; ++i)
         game.Step();
-    engine::InputState& input = game.engine->systems().input;
-    const float x = static_cast<float>(game.engine->systems().screen.width) / 2.0f;
-    int frame = 0;
-    const auto drag = [&]()
-    {
-        // A finger that keeps dragging the list up and down by 200 pixels.
-        const int phase = frame % 80;
-        const float y = 600.0f + 5.0f * static_cast<float>(phase < 40 ? phase : 80 - phase);
-        if (frame == 0)
-            input.FingerDown(0, {x, y});
-        else
-            input.FingerMove(0, {x, y});
-        game.Step();
-        ++frame;
-    };
-    for (int i = 0; i < 160; ++i)
-        drag();
-    bench::TimeFramesWithoutAllocation(state, drag);
+    DragFrames(state, game, nullptr);
 }
 BENCHMARK(KoiListDragFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+void BoostShopDragWhileACountPulsesFrame(benchmark::State& state)
+{
+    StartedGame game;
+    if (!game.started)
+    {
+        state.SkipWithError(("the game did not start: " + GameStartUp::Describe()).c_str());
+        return;
+    }
+    if (!OpenList(game, "ShopBoosts"))
+    {
+        state.SkipWithError("the boost shop did not fill its rows");
+        return;
+    }
+    auto& screen = dynamic_cast<ScreenShopBoostsClass&>(*game.Navigator().activeScreen());
+    // A new pulse of one kind or the other as the last one ends.
+    DragFrames(state, game,
+               [&](int inFrame)
+               {
+                   if (inFrame % 30 == 0)
+                       screen.PulseBoughtKind(inFrame % 60 == 0 ? "BS1" : "BA1");
+               });
+}
+BENCHMARK(BoostShopDragWhileACountPulsesFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+void PatternChoiceDragFrame(benchmark::State& state)
+{
+    StartedGame game;
+    if (!game.started)
+    {
+        state.SkipWithError(("the game did not start: " + GameStartUp::Describe()).c_str());
+        return;
+    }
+    if (!OpenList(game, "ShopChooseNormalPattern"))
+    {
+        state.SkipWithError("the pattern choice did not fill its rows");
+        return;
+    }
+    DragFrames(state, game, nullptr);
+}
+BENCHMARK(PatternChoiceDragFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+void PearlScreenDragFrame(benchmark::State& state)
+{
+    StartedGame game;
+    if (!game.started)
+    {
+        state.SkipWithError(("the game did not start: " + GameStartUp::Describe()).c_str());
+        return;
+    }
+    game.Navigator().Push("Shop");
+    for (int i = 0; i < 60; ++i)
+        game.Step();
+    if (!OpenList(game, "ShopGetPearls", 3))
+    {
+        state.SkipWithError("the pearl list did not fill its cells");
+        return;
+    }
+    DragFrames(state, game, nullptr);
+}
+BENCHMARK(PearlScreenDragFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 void EggDetailsCountdownFrame(benchmark::State& state)
 {
@@ -281,7 +364,6 @@ void DragonPagesSwipeFrame(benchmark::State& state)
     bench::TimeFramesWithoutAllocation(state, swipe);
 }
 BENCHMARK(DragonPagesSwipeFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
-
 }  // namespace
 
 BENCHMARK_MAIN();

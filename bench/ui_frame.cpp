@@ -1,16 +1,27 @@
 // One UI frame: a screen of 300 widgets (100 rows of an icon, a label and a button, in layout groups)
 // inside a scrolling list that the pointer drags every frame, with the draw list collected and the texts
 // laid out as a renderer would. Reports the time per frame, its share of a 16.7 ms frame and the heap
-// allocations per steady-state frame (which must be zero); then the same frame drawn by the software renderer.
+// allocations per steady-state frame (which must be zero); then the same frame drawn by the software renderer;
+// then a list of 40 of the koi list's own cells, each with its swimming koi, name and level gauge, dragged
+// the same way.
 #include "AllocationCounter.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
 #include "engine/Systems.h"
+#include "engine/archive/ArchiveWriter.h"
+#include "foundation/CoroutineUtility.h"
 #include "platform/window/Offscreen.h"
+#include "popups/lists/ListItemFishSlotClass.h"
+#include "scenes/FishScreens.h"
+#include "shell/GameClass.h"
+#include "shell/ui/TemplateInstantiator.h"
+#include "state/GeneticsClass.h"
+#include "state/content/AssetBundleManager.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,7 +54,8 @@ LayoutElement* Sized(SceneObject* o, float width, float height)
     return le;
 }
 
-RectTransform* BuildList(Transform* canvas)
+// A scrolling view whose content column is returned.
+RectTransform* ScrollingColumn(Transform* canvas, bool inRowsFillTheWidth)
 {
     SceneObject* view = SceneObject::CreateUI("List", canvas);
     Stretch(view);
@@ -63,12 +75,20 @@ RectTransform* BuildList(Transform* canvas)
     column->spacing(4);
     column->padding({8, 8, 8, 8});
     column->childForceExpandHeight(false);
+    if (inRowsFillTheWidth)
+        column->childControlWidth(true);
     content->AddComponent<ContentSizeFitter>()->verticalFit(ContentSizeFitter::FitMode::PreferredSize);
     scroll->content = crt;
+    return crt;
+}
 
+RectTransform* BuildList(Transform* canvas)
+{
+    RectTransform* crt = ScrollingColumn(canvas, false);
+    Transform* content = crt;
     for (int i = 0; i < 100; ++i)
     {
-        SceneObject* row = SceneObject::CreateUI("Row", content->transform());
+        SceneObject* row = SceneObject::CreateUI("Row", content);
         row->AddComponent<Image>();
         Sized(row, -1, 80);
         auto* line = row->AddComponent<HorizontalLayoutGroup>();
@@ -103,6 +123,35 @@ RectTransform* BuildList(Transform* canvas)
     return crt;
 }
 
+// A finger that keeps dragging a list up and down by 200 pixels, one engine frame; the draw list collected and
+// the texts laid out as a renderer would.
+void DragStep(Engine& ioEngine, int inFrame, std::vector<UIDrawItem>& outItems)
+{
+    int phase = inFrame % 80;
+    float y = 400.0f + 5.0f * static_cast<float>(phase < 40 ? phase : 80 - phase);
+    if (inFrame == 0)
+        ioEngine.systems().input.FingerDown(0, {270, y});
+    else
+        ioEngine.systems().input.FingerMove(0, {270, y});
+    ioEngine.Step(1.0 / 60);
+    CollectUIDrawList(outItems);
+    for (const UIDrawItem& item : outItems)
+        if (auto* text = dynamic_cast<const Text*>(item.graphic))
+            benchmark::DoNotOptimize(text->layout().lines.size());
+}
+
+SceneObject* UiCanvas()
+{
+    SceneObject* canvasObject = SceneObject::CreateUI("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    auto* scaler = canvasObject->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {570, 760};
+    scaler->matchWidthOrHeight = 1;
+    SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
+    return canvasObject;
+}
+
 // The list on its canvas, built, laid out and dragged once up and down.
 struct DraggedList
 {
@@ -115,14 +164,7 @@ struct DraggedList
     DraggedList()
     {
         engine.systems().screen.SetSize(kWidth, kHeight);
-        SceneObject* canvasObject = SceneObject::CreateUI("Canvas");
-        canvasObject->AddComponent<Canvas>();
-        auto* scaler = canvasObject->AddComponent<CanvasScaler>();
-        scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-        scaler->referenceResolution = {570, 760};
-        scaler->matchWidthOrHeight = 1;
-        SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
-        content = BuildList(canvasObject->transform());
+        content = BuildList(UiCanvas()->transform());
         for (int i = 0; i < 200; ++i)
             Step();
     }
@@ -131,17 +173,7 @@ struct DraggedList
     // laid out as a renderer would.
     void Step()
     {
-        int phase = frame % 80;
-        float y = 400.0f + 5.0f * static_cast<float>(phase < 40 ? phase : 80 - phase);
-        if (frame == 0)
-            engine.systems().input.FingerDown(0, {270, y});
-        else
-            engine.systems().input.FingerMove(0, {270, y});
-        engine.Step(1.0 / 60);
-        CollectUIDrawList(items);
-        for (const UIDrawItem& item : items)
-            if (auto* text = dynamic_cast<const Text*>(item.graphic))
-                benchmark::DoNotOptimize(text->layout().lines.size());
+        DragStep(engine, frame, items);
         lowest = std::min(lowest, content->anchoredPosition().y);
         highest = std::max(highest, content->anchoredPosition().y);
         ++frame;
@@ -187,6 +219,83 @@ void UiFrameDrawn(benchmark::State& state)
     list.Report(state);
 }
 BENCHMARK(UiFrameDrawn)->Unit(benchmark::kMicrosecond);
+
+constexpr int kKoiCells = 40;
+
+// The koi list's row template, 40 of them each showing a koi of one of four patterns, in a dragged list.
+struct DraggedKoiCells
+{
+    Engine engine;
+    std::unique_ptr<GameClass> game;
+    std::vector<std::shared_ptr<GeneticsClass>> koi;
+    RectTransform* content = nullptr;
+    std::vector<UIDrawItem> items;
+    float lowest = 1e9f, highest = -1e9f;
+    int frame = 0;
+    int shown = 0;
+
+    DraggedKoiCells()
+    {
+        engine.systems().screen.SetSize(kWidth, kHeight);
+        using AssetBundles::AssetBundleManager;
+        AssetBundleManager::Reset();
+        CoroutineUtility::StartCoroutineImmediate(AssetBundleManager::Initialise("2x", nullptr));
+        engine::archive::ArchiveWriter skins("server_qxskins.2x");
+        for (const char* skin : {"skin00", "skin01", "skin02", "skin03"})
+            skins.Add(skin, engine::archive::TextData{"skin"});
+        AssetBundleManager::OnServerAssetBundleLoaded("server_qxskins.2x", skins.Bytes(),
+                                                      WWWCacheLoader::FileLoadOutcome::SUCCESS, "");
+        for (int i = 0; i < 20 && !AssetBundleManager::IsAssetBundleLoaded("server_qxskins.2x"); ++i)
+            engine.Step(0.02);
+        game = std::make_unique<GameClass>();
+        game->SetGemsData(JSONNode::parse(
+            R"({"1": [{"first": {"type": "prey", "id": [3], "count": 2}, "result": {"type": "portal", "id": 100}}]})"));
+        scenes::RegisterFishListTemplates();
+        SceneObject::Create("Templates")->AddComponent<TemplateInstantiator>();
+
+        content = ScrollingColumn(UiCanvas()->transform(), true);
+        for (int i = 0; i < kKoiCells; ++i)
+        {
+            SceneObject* row = TemplateInstantiator::Obj->MakeListItemFishSlot();
+            if (!row)
+                break;
+            row->transform()->SetParent(content, false);
+            auto genetics = std::make_shared<GeneticsClass>();
+            genetics->InitialiseFromSkin(i % 4, i % 4, (i * 3) % 8, 100 * i);
+            koi.push_back(genetics);
+            auto* cell = row->GetComponent<ListItemFishSlotClass>();
+            cell->Data(std::make_shared<ListItemDataFishSlotClass>(genetics, true));
+            cell->FadeIn();
+            shown += cell->SlotData() && cell->SlotData()->Genetics ? 1 : 0;
+        }
+        for (int i = 0; i < 200; ++i)
+            Step();
+    }
+    ~DraggedKoiCells() { AssetBundles::AssetBundleManager::Reset(); }
+
+    void Step()
+    {
+        DragStep(engine, frame, items);
+        lowest = std::min(lowest, content->anchoredPosition().y);
+        highest = std::max(highest, content->anchoredPosition().y);
+        ++frame;
+    }
+};
+
+void KoiCellsFrame(benchmark::State& state)
+{
+    DraggedKoiCells list;
+    if (list.shown != kKoiCells)
+    {
+        state.SkipWithError("the koi cells were not made");
+        return;
+    }
+    bench::TimeFramesWithoutAllocation(state, [&list] { list.Step(); });
+    state.counters["koi_cells"] = list.shown;
+    state.counters["drawn"] = double(list.items.size());
+    state.counters["scrolled_px"] = double(list.highest - list.lowest);
+}
+BENCHMARK(KoiCellsFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -224,28 +224,32 @@ std::string DesktopDevice::WifiAddressFile() const
     return _settings->GetString(kWifiAddressFileKey, kDefaultWifiAddressFile);
 }
 
+namespace
+{
+DesktopDevice::WindowClipboard& WindowClipboardSlot()
+{
+    static DesktopDevice::WindowClipboard clipboard;
+    return clipboard;
+}
+}  // namespace
+
+void DesktopDevice::UseWindowClipboard(WindowClipboard inClipboard)
+{
+    WindowClipboardSlot() = std::move(inClipboard);
+}
+
 void DesktopDevice::SetClipboardText(std::string_view, std::string_view inText)
 {
     _clipboard = inText;
-    std::vector<std::string> command;
+    // Outside clipboard programs are often missing: only one the player configured is started.
     std::string configured = _settings->GetString(kClipboardCommandKey);
     if (!configured.empty())
     {
-        command = {configured};
-    }
-    else if (EnvironmentValue("WAYLAND_DISPLAY"))
-    {
-        command = {"wl-copy"};
-    }
-    else if (EnvironmentValue("DISPLAY"))
-    {
-        command = {"xclip", "-selection", "clipboard"};
-    }
-    else
-    {
+        Spawn({configured}, inText);
         return;
     }
-    Spawn(command, inText);
+    if (WindowClipboardSlot())
+        WindowClipboardSlot()(inText);
 }
 
 std::string DesktopDevice::LinkOpener() const

@@ -3,6 +3,7 @@
 #include "platform/Device.h"
 #include "platform/SettingsStore.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,10 +57,13 @@ public:
     std::string DeviceId() override;
     std::string WifiAddressFile() const override;
 
-    // Kept in the process, and handed to the desktop's clipboard program when there is one: the setting
-    // (one program name, reading the text from its input), else "wl-copy" under Wayland, else
-    // "xclip -selection clipboard" under X. The label has no place on a desktop clipboard.
+    // Kept in the process, and handed on: to the program of the setting when one is set (one program
+    // name, reading the text from its input), else to the game window's clipboard while a window is
+    // open. Headless it stays here. The label has no place on a desktop clipboard.
     void SetClipboardText(std::string_view inLabel, std::string_view inText) override;
+    // The game window's clipboard; none while no window is open.
+    using WindowClipboard = std::function<void(std::string_view inText)>;
+    static void UseWindowClipboard(WindowClipboard inClipboard);
     std::string ClipboardText() const override { return _clipboard; }
 
     bool IsAppInstalled(std::string_view) const override { return false; }

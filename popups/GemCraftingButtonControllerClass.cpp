@@ -159,16 +159,16 @@ void GemCraftingButtonControllerClass::PlayGemPreyEatenEffect()
     }
     ball->gameObject()->SetActive(true);
 
-    // From the koi's place on the pond to the pond screen's coordinates.
+    // From the koi's place on the pond, through the pond camera's screen point, to the pond screen's
+    // coordinates: the interface's world is the screen's pixels, not the pond's.
     _temp = _zero;
     if (_screenPond)
         if (FishControlClass* koi = _screenPond->Fish())
             _temp = koi->transform()->position();
     if (const engine::Camera* camera = engine::Camera::main())
     {
-        const engine::Vector3 at = camera->transform()->localPosition();
-        _temp.x -= at.x;
-        _temp.y -= at.y;
+        _temp = camera->WorldToScreenPoint(_temp);
+        _temp.z = 0.0f;
     }
     _temp = screen->transform()->InverseTransformPoint(_temp);
     ball->SetXY(_temp.x, _temp.y);

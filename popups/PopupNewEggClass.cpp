@@ -113,6 +113,8 @@ void PopupNewEggClass::OnFadeOutComplete()
         TextRiser::Display(*_textRiserMessage);
         _textRiserMessage.reset();
     }
+    if (GameClass::Obj)
+        GameClass::Obj->CheckCanAskForPlayerFeedback();
     PopupBaseClass::OnFadeOutComplete();
 }
 

@@ -8,6 +8,7 @@
 #include "pond/PondClass.h"
 #include "popups/DragonImageClass.h"
 #include "popups/GemCraftingButtonControllerClass.h"
+#include "popups/PopupUnlockCollectorsPatternClass.h"
 #include "screens/ScreenPondClass.h"
 #include "screens/ScreenPondHeaderClass.h"
 #include "shell/GameClass.h"
@@ -214,8 +215,7 @@ void PopupRewardsClass::CloseButtonHandler()
     }
     if (data && !data->CollectorsPatternIndexRecentlyUnlocked.empty())
     {
-        if (PopupBaseClass* unlock =
-                PopupManagerClass::Obj ? PopupManagerClass::Obj->GetPopup("UnlockCollectorsPattern") : nullptr)
+        if (auto* unlock = PopupManagerClass::GetPopup<PopupUnlockCollectorsPatternClass>())
             unlock->Show(0.0f);
     }
     else if (type == "ascension" || type.rfind("dragon", 0) == 0)
@@ -256,8 +256,8 @@ void PopupRewardsClass::RestorePond()
 {
     if (ScreenPondHeaderClass* header = PondClass::Obj ? PondClass::Obj->Header() : nullptr)
         header->Show(true);
-    if (ScreenPondClass* screen = ScreenPondClass::Obj; screen && screen->_infoPanelHolder)
-        screen->_infoPanelHolder->SetActive(true);
+    if (InfoPanelControllerClass* panels = ScreenPondClass::Panels(); panels && panels->InfoPanelHolder())
+        panels->InfoPanelHolder()->SetActive(true);
     if (GemCraftingButtonControllerClass* gem =
             PondClass::Obj ? PondClass::Obj->GemCraftingButtonController() : nullptr)
         gem->GameplayVisible(true);

@@ -1,6 +1,5 @@
 #pragma once
-// The popups the pond's overlay opens: the gem-crafting popup "LevelUnlock" and the pearl shop
-// "GetPearls".
+// The popup the pond's overlay opens: the gem-crafting popup "LevelUnlock".
 
 #include "engine/Transform.h"
 
@@ -10,7 +9,7 @@ namespace scenes
 // Recipe rows of the gem-crafting popup: at least the longest recipe of any level.
 constexpr int LEVEL_UNLOCK_ROWS = 7;
 
-// Both popups under the holder; the popup manager registers them afterwards.
+// The popup under the holder; the popup manager registers it afterwards.
 void BuildOverlayPopups(engine::Transform* inHolder);
 
 }  // namespace scenes

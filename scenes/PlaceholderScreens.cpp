@@ -55,20 +55,8 @@ void BuildPlaceholderScreens(engine::Transform* inScreenCanvas)
 {
     // The name each screen registers under; a screen built in full leaves this table.
     Screen<ScreenInboxClass>("Inbox", inScreenCanvas);
-    Screen<ScreenCreditsClass>("Credits", inScreenCanvas);
-    Screen<ScreenPebblerunClass>("Pebblerun", inScreenCanvas);
-    Screen<ScreenShopClass>("Shop", inScreenCanvas);
-    Screen<ScreenShopBoostsClass>("ShopBoosts", inScreenCanvas);
-    Screen<ScreenShopSpeedBoostClass>("ShopSpeedBoost", inScreenCanvas);
-    Screen<ScreenShopAgilityBoostClass>("ShopAgilityBoost", inScreenCanvas);
-    Screen<ScreenShopChooseNormalPatternClass>("ShopChooseNormalPattern", inScreenCanvas);
-    Screen<ScreenShopChooseCollectorsPatternClass>("ShopChooseCollectorsPattern", inScreenCanvas);
-    Screen<ScreenShopGetPearlsClass>("ShopGetPearls", inScreenCanvas);
     Screen<ScreenRankingClass>("Ranking", inScreenCanvas);
     Screen<ScreenPanelBaseClass>("GiftingKoi", inScreenCanvas);
-    Screen<ScreenSettingsClass>("Settings", inScreenCanvas);
-    Screen<ScreenHelpClass>("Help", inScreenCanvas);
-    Screen<ScreenNewsClass>("News", inScreenCanvas);
 }
 
 }  // namespace scenes

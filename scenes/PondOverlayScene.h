@@ -10,7 +10,7 @@ namespace scenes
 {
 
 // The gem button and the info button with the panels' holder, on the pond screen.
-void BuildPondOverlay(engine::Transform* inScreen, ScreenPondClass& ioScreen);
+void BuildPondOverlay(engine::Transform* inScreen);
 // The prey hint and the two counters, in the pond screen's header.
 void BuildPondHeaderWidgets(engine::Transform* inHeader, ScreenPondClass& ioScreen);
 

@@ -16,7 +16,10 @@ namespace scenes
 {
 namespace
 {
-constexpr float kHeaderHeight = 84.0f;
+// Two rows: the level gauge and the menu button above, the counters and the prey hint below, so that
+// a phone's narrow screen has room for all.
+constexpr float kHeaderHeight = 136.0f;
+constexpr float kTopRowY = 34.0f;
 constexpr float kRingSize = 360.0f;
 
 void BuildRingGauge(engine::Transform* inScreen)
@@ -48,7 +51,7 @@ ScreenPondHeaderClass* BuildHeader(engine::Transform* inScreen, ScreenPondClass&
     FillImage(object, {0.03f, 0.16f, 0.21f, 0.7f})->raycastTarget = false;
     auto* header = object->AddComponent<ScreenPondHeaderClass>();
 
-    LevelGaugeClass* gauge = BuildLevelGauge(object->transform(), {0.0f, 0.5f}, {100.0f, 0.0f}, {180.0f, 64.0f});
+    LevelGaugeClass* gauge = BuildLevelGauge(object->transform(), {0.0f, 0.5f}, {100.0f, kTopRowY}, {180.0f, 64.0f});
     auto* gaugeButton = gauge->gameObject()->GetComponent<engine::Button>();
     gaugeButton->onClick.AddListener(
         [header]()
@@ -59,7 +62,7 @@ ScreenPondHeaderClass* BuildHeader(engine::Transform* inScreen, ScreenPondClass&
 
     // The way back to the main menu for a player without a back key.
     engine::SceneObject* menu =
-        SizedBox("MenuButton", object->transform(), {1.0f, 0.5f}, {-70.0f, 0.0f}, {120.0f, 56.0f});
+        SizedBox("MenuButton", object->transform(), {1.0f, 0.5f}, {-70.0f, kTopRowY}, {120.0f, 56.0f});
     FillImage(menu, {0.91f, 0.55f, 0.2f, 1.0f});
     auto* menuButton = menu->AddComponent<engine::Button>();
     ioScreen._backButton = menu->AddComponent<RippleButtonClass>();
@@ -87,7 +90,7 @@ ScreenPondClass* BuildPondScreen(engine::Transform* inScreenCanvas)
     auto* screen = object->AddComponent<ScreenPondClass>();
     BuildRingGauge(object->transform());
     BuildTextRiser(object->transform());
-    BuildPondOverlay(object->transform(), *screen);
+    BuildPondOverlay(object->transform());
     BuildHeader(object->transform(), *screen);
     return screen;
 }

@@ -5,6 +5,7 @@
 #include "pond/FishControlClass.h"
 #include "popups/DragonImageClass.h"
 #include "popups/PopupRewardsClass.h"
+#include "popups/PopupUnlockCollectorsPatternClass.h"
 #include "scenes/KoiTemplate.h"
 #include "scenes/SceneLayout.h"
 #include "shell/locale/Loc.h"
@@ -79,22 +80,57 @@ Popup* BuildRewardsPopup(const std::string& inName, engine::Transform* inHolder)
     koi->SetActive(false);
     popup->_fish = koi->GetComponent<FishAnimationClass>();
     popup->_dragon =
-        MakeDragonImage(SizedBox("Dragon", stage->transform(), {0.5f, 0.5f}, {0, 0}, {220.0f, 220.0f})->transform());
+        MakeDragonImage(SizedBox("Dragon", stage->transform(), {0.5f, 0.5f}, {0, 0}, {150.0f, 150.0f})->transform());
     popup->_dragon->gameObject()->SetActive(false);
 
     popup->_rewardsLabel =
         LabelText(AnchoredBox("RewardsLabel", p, {0.1f, 0.34f}, {0.9f, 0.41f}), 24, kGold, engine::FontStyle::Bold);
     engine::SceneObject* rewards = AnchoredBox("RewardsPanel", p, {0.1f, 0.24f}, {0.9f, 0.34f});
     auto* panelIcons = rewards->AddComponent<RewardsPanelClass>();
-    panelIcons->_rewardDragon = RewardIcon("RewardDragon", rewards->transform(), 0.25f, "dragonPoints");
-    panelIcons->_rewardPearl = RewardIcon("RewardPearl", rewards->transform(), 0.65f, "pearl");
+    panelIcons->_rewardDragon = RewardIcon("RewardDragon", rewards->transform(), 0.18f, "dragonPoints");
+    panelIcons->_rewardPearl = RewardIcon("RewardPearl", rewards->transform(), 0.6f, "pearl");
+    popup->_rewardsPanel = panelIcons;
 
-    popup->_continueButton = Button("ContinueButton", p, {0.5f, 0.13f}, {300.0f, 64.0f}, "");
+    popup->_continueButton = Button("ContinueButton", p, {0.5f, 0.15f}, {300.0f, 60.0f}, "");
     popup->_buttonList = {popup->_continueButton->gameObject()};
     RippleButtonClass* ranking =
-        Button("SeeRankingsButton", p, {0.5f, 0.04f}, {220.0f, 40.0f}, lib::locale::Loc::T("Ranking", "IDS_RANKING"));
+        Button("SeeRankingsButton", p, {0.5f, 0.045f}, {220.0f, 38.0f}, lib::locale::Loc::T("Ranking", "IDS_RANKING"));
     ranking->RippleEndEvent = [popup]() { popup->SeeRankingsButtonTriggered(); };
     return popup;
+}
+// The collector's pattern popup: the koi and its pattern's name, the question, Yes and No.
+void BuildUnlockCollectorsPatternPopup(engine::Transform* inHolder)
+{
+    engine::SceneObject* object = AnchoredBox("Popup_UnlockCollectorsPattern", inHolder, {0, 0}, {1, 1});
+    FillImage(object, {0, 0, 0, 0.55f});
+    auto* popup = object->AddComponent<PopupUnlockCollectorsPatternClass>();
+    engine::SceneObject* panel = AnchoredBox("Panel", object->transform(), {0.06f, 0.1f}, {0.94f, 0.9f});
+    FillImage(panel, kPanel);
+    engine::Transform* p = panel->transform();
+    popup->_title =
+        LabelText(AnchoredBox("Title", p, {0.05f, 0.87f}, {0.95f, 0.97f}), 34, kGold, engine::FontStyle::Bold);
+    engine::Text* subtitle = LabelText(AnchoredBox("Subtitle", p, {0.06f, 0.74f}, {0.94f, 0.87f}), 24, kWhite);
+    subtitle->horizontalOverflow(engine::Text::HorizontalWrap::Wrap);
+    popup->_subtitle = subtitle;
+
+    engine::SceneObject* stage = AnchoredBox("Stage", p, {0.1f, 0.5f}, {0.9f, 0.74f});
+    engine::SceneObject* koi = MakeKoi(stage->transform());
+    if (engine::Transform* skeleton = koi->transform()->Find("Skeleton"))
+        skeleton->localScale(engine::Vector3{1.0f, 1.0f, 1.0f} * (FishControlClass::SKELETON_SCALE * kKoiScale));
+    koi->SetActive(false);
+    popup->_fish = koi->GetComponent<FishAnimationClass>();
+    popup->_fishNameLabel =
+        LabelText(AnchoredBox("FishName", p, {0.1f, 0.43f}, {0.9f, 0.5f}), 28, kGold, engine::FontStyle::Bold);
+    engine::Text* question = LabelText(AnchoredBox("NextScreen", p, {0.06f, 0.24f}, {0.94f, 0.43f}), 22, kWhite);
+    question->horizontalOverflow(engine::Text::HorizontalWrap::Wrap);
+    popup->_nextScreenLabel = question;
+
+    // Centred one above the other: the popup slides its buttons in to the middle.
+    popup->_yesButton = Button("YesButton", p, {0.5f, 0.16f}, {260.0f, 50.0f}, "");
+    popup->_noButton = Button("NoButton", p, {0.5f, 0.06f}, {260.0f, 50.0f}, "");
+    popup->_noText = popup->_noButton->GetComponentInChildren<engine::Text>(true);
+    popup->_yesText = popup->_yesButton->GetComponentInChildren<engine::Text>(true);
+    popup->_buttonList = {popup->_yesButton->gameObject(), popup->_noButton->gameObject()};
 }
 }  // namespace
 
@@ -113,6 +149,7 @@ void BuildRewardsPopups(engine::Transform* inHolder)
 {
     BuildRewardsPopup<PopupRewardsClass>("Popup_Rewards", inHolder);
     BuildRewardsPopup<PopupDragonCollectionRewardsClass>("Popup_DragonCollectionRewards", inHolder);
+    BuildUnlockCollectorsPatternPopup(inHolder);
 }
 
 }  // namespace scenes

@@ -1,6 +1,6 @@
 #pragma once
 // The popups "Rewards" and "DragonCollectionRewards": the koi or dragon, the sentence, the reward icons,
-// Continue and the way to the rankings.
+// Continue and the way to the rankings; and "UnlockCollectorsPattern", which their close may lead to.
 
 #include "engine/Transform.h"
 
@@ -11,6 +11,6 @@ namespace scenes
 {
 // A dragon of three stacked images, sized to its parent.
 DragonImageClass* MakeDragonImage(engine::Transform* inParent);
-// Both popups under the holder, before the popup manager registers its popups.
+// The three popups under the holder, before the popup manager registers its popups.
 void BuildRewardsPopups(engine::Transform* inHolder);
 }  // namespace scenes

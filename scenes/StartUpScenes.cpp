@@ -15,16 +15,22 @@
 #include "scenes/DailyRewardsPopupScene.h"
 #include "scenes/EggScreens.h"
 #include "scenes/FishScreens.h"
+#include "scenes/HelpAndAboutScenes.h"
 #include "scenes/InterstitialScene.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/NewEggPopupScene.h"
+#include "scenes/NewsScenes.h"
 #include "scenes/OverlayPopupsScene.h"
+#include "scenes/PearlShopScene.h"
 #include "scenes/PlaceholderScreens.h"
 #include "scenes/PondScene.h"
 #include "scenes/PondScreenScene.h"
 #include "scenes/RewardsPopupScene.h"
 #include "scenes/SceneLayout.h"
+#include "scenes/SettingsScenes.h"
 #include "scenes/ShareScenes.h"
+#include "scenes/ShopScenes.h"
+#include "scenes/SupportScenes.h"
 #include "scenes/VideoAdWatchedScene.h"
 #include "shell/GameController.h"
 #include "shell/MainSceneAdditiveLoadHelper.h"
@@ -147,13 +153,21 @@ void BuildMainScene(engine::Scene&)
     BuildCollectionScreens(screens->transform());
     BuildAwardsScreen(screens->transform());
     BuildPlaceholderScreens(screens->transform());
+    BuildShopScreens(screens->transform());
+    BuildNewsScreen(screens->transform());
+    BuildHelpScreen(screens->transform());
+    BuildPebblerunScreen(screens->transform());
+    BuildCreditsScreen(screens->transform());
+    BuildSettingsScreen(screens->transform());
     engine::SceneObject* popups = RootCanvas("PopupCanvas", 20);
     auto* popupManager = popups->AddComponent<PopupManagerClass>();
     popupManager->_fishPopupsHolder = Stretched("FishPopups", popups->transform());
     popupManager->_nonFishPopupsHolder = Stretched("NonFishPopups", popups->transform());
     BuildNewEggPopup(popupManager->_fishPopupsHolder->transform());
     BuildOverlayPopups(popupManager->_nonFishPopupsHolder->transform());
+    BuildGetPearlsPopup(popupManager->_nonFishPopupsHolder->transform());
     BuildSharePopup(popupManager->_nonFishPopupsHolder->transform());
+    BuildSupportPopup(popupManager->_nonFishPopupsHolder->transform());
     BuildVideoAdWatchedPopup(popupManager->_nonFishPopupsHolder->transform());
     BuildRewardsPopups(popupManager->_nonFishPopupsHolder->transform());
     BuildDailyRewardsPopups(popupManager->_nonFishPopupsHolder->transform());

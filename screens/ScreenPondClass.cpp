@@ -18,18 +18,26 @@ void ScreenPondClass::SetActive(bool inActive)
     Common::OutputAppendText("ScreenPondClass.SetActive end " + flag, Common::LOG_GAME_START);
 }
 
+InfoPanelControllerClass* ScreenPondClass::InfoPanelController() const
+{
+    if (!_infoPanelController)
+        _infoPanelController = GetComponentInChildren<InfoPanelControllerClass>(true);
+    return _infoPanelController.get();
+}
+
 void ScreenPondClass::Initialise()
 {
     Common::OutputAppendText("ScreenPondClass.Initialise start", Common::LOG_GAME_START);
     ScreenPanelBaseClass::Initialise();
-    if (_infoButton || _infoPanelHolder)
-        _infoPanelController.Initialise(_infoButton, _infoPanelHolder);
     _fullScreenCircularGauge = GetComponentInChildren<FullScreenCircularGaugeClass>(true);
     if (FullScreenCircularGaugeClass* gauge = _fullScreenCircularGauge.get())
     {
         gauge->Initialise();
         gauge->gameObject()->SetActive(false);
     }
+    _infoPanelController = GetComponentInChildren<InfoPanelControllerClass>(true);
+    if (InfoPanelControllerClass* panels = InfoPanelController())
+        panels->Initialise();
     _header = GetComponentInChildren<ScreenPondHeaderClass>();
     if (ScreenPondHeaderClass* header = _header.get())
         header->Initialise();

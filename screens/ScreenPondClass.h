@@ -24,22 +24,20 @@ public:
 
     void SetActive(bool inActive) override;
 
-    InfoPanelControllerClass& InfoPanelController() { return _infoPanelController; }
-    // The pond screen's info panels; none while there is no pond screen.
-    static InfoPanelControllerClass* Panels() { return Obj ? &Obj->_infoPanelController : nullptr; }
+    // The controller on the info button among the screen's children; the set-up initialises it.
+    InfoPanelControllerClass* InfoPanelController() const;
+    // The pond screen's info panels; none while there is no pond screen or it has not been shown.
+    static InfoPanelControllerClass* Panels() { return Obj ? Obj->InfoPanelController() : nullptr; }
     // Found among the screen's children when it is first shown; none before.
     ScreenPondHeaderClass* header() const { return _header.get(); }
     FullScreenCircularGaugeClass* FullScreenCircularGauge() const { return _fullScreenCircularGauge.get(); }
-
-    // Set in the scene: the info button and the holder of its panels.
-    engine::Button* _infoButton = nullptr;
-    engine::SceneObject* _infoPanelHolder = nullptr;
 
 protected:
     void Initialise() override;
 
 private:
-    InfoPanelControllerClass _infoPanelController;
+    // Looked up again until found: panels may come before the screen is first shown.
+    mutable engine::Ref<InfoPanelControllerClass> _infoPanelController;
     engine::Ref<FullScreenCircularGaugeClass> _fullScreenCircularGauge;
     engine::Ref<ScreenPondHeaderClass> _header;
 };

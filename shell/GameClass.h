@@ -276,6 +276,22 @@ public:
     bool FlagMusic() const;
     void FlagMusic(bool inValue);
     bool FlagPayingPlayer() const;
+    bool FlagNewSupportMessages() const;
+    bool FlagAppRated() const;
+    void FlagAppRated(bool inValue);
+
+    // ---- feedback, rating and support
+    static constexpr int32_t SECONDS_BETWEEN_FEEDBACK_ASKS = 86400;
+    static constexpr float FEEDBACK_PANEL_DELAY_SECONDS = 15.0f;
+    void CheckCanAskForPlayerFeedback();
+    void InfoPanelToAskForPlayerFeedback();
+    void AskForPlayerFeedback();
+    void OnSupportButtonTriggered();
+    void RateGameHandler();
+    // The settings screen's build info: copied to the clipboard.
+    static void OnBuildInfoLabelTriggered();
+    // Nothing: the account reset is not offered.
+    void ResetAccount() {}
 
     // Ads: the start-up step that waits for the ads network, the child-safe setting and the
     // interstitial schedule.

@@ -318,8 +318,8 @@ void GameClass::ProcessInboxData(const std::string& inInboxData)
         const auto item = inbox.ItemAt(i);
         if (item && !item->SenderUid().empty() && item->SenderUid() != "BVG")
         {
-            if (_screenPond && ScreenPondClass::Obj)
-                ScreenPondClass::Obj->InfoPanelController().InitialiseUniqueInfoPanel<InfoPanelNewGiftClass>(3.0f);
+            if (InfoPanelControllerClass* panels = _screenPond ? ScreenPondClass::Panels() : nullptr)
+                panels->InitialiseUniqueInfoPanel<InfoPanelNewGiftClass>(3.0f);
             break;
         }
     }

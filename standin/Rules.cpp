@@ -140,6 +140,7 @@ ordered_json PlayerState::ToJson() const
     j["boostS"] = boostS;
     j["achievements"] = achievements;
     j["created"] = created;
+    j["lastAskPlayerRateUsTime"] = lastAskPlayerRateUsTime;
     j["lastPlayed"] = lastPlayed;
     j["fish"] = ordered_json::array();
     for (const auto& koi : fish)
@@ -189,6 +190,7 @@ PlayerState PlayerState::FromJson(const ordered_json& j)
     p.dragonPoints = Whole<std::int32_t>(j, "dragonPoints", 0);
     p.fishSlots = Whole<std::int32_t>(j, "fishSlots", 2);
     p.flags = Whole<std::int32_t>(j, "flags", 3);
+    p.lastAskPlayerRateUsTime = Whole<std::int64_t>(j, "lastAskPlayerRateUsTime", 0);
     p.boostA = Whole<std::int32_t>(j, "boostA", 0);
     p.boostS = Whole<std::int32_t>(j, "boostS", 0);
     p.achievements = Whole<std::int32_t>(j, "achievements", 0);
@@ -433,7 +435,7 @@ Pairs GameRules::StartData(const PlayerState& p, std::int64_t inNow) const
         out.emplace_back("GooglePlayUid", p.gameServicesUid);
     out.emplace_back("friendsProfiles", "[]");
     out.emplace_back("achievements", std::to_string(p.achievements));
-    out.emplace_back("lastAskPlayerRateUsTime", "0");
+    out.emplace_back("lastAskPlayerRateUsTime", std::to_string(p.lastAskPlayerRateUsTime));
     out.emplace_back("created", std::to_string(p.created));
     out.emplace_back("boostA", std::to_string(p.boostA));
     out.emplace_back("boostS", std::to_string(p.boostS));

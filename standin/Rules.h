@@ -63,6 +63,8 @@ struct PlayerState
     std::map<std::int32_t, std::string> partners;  // partner koi text offered per trigger koi
     bool eggsFullTold = false;
     std::vector<SupportMessage> support;
+    // When the player was last asked for feedback (unix seconds); the start data carries it.
+    std::int64_t lastAskPlayerRateUsTime = 0;
     // The daily login: the server day of the last reward, the days in a row so far, and the "login" value
     // of this start (empty: none). A test may set the value for the next start.
     std::int64_t lastLoginDay = -1;

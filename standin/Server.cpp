@@ -416,6 +416,8 @@ void Server::Listen(int inPort)
                 });
     front->Get("/Kelpo/GetInterstitial.php",
                [this](const httplib::Request& req, httplib::Response& res) { OnInterstitial(req, res); });
+    front->Get(R"(/Kelpo/news/News_([A-Za-z-]+)\.php)",
+               [this](const httplib::Request& req, httplib::Response& res) { OnNews(req, res, req.matches[1]); });
     front->Get(R"(/Kelpo/([A-Za-z0-9_]+)\.php)", [this](const httplib::Request& req, httplib::Response& res)
                { OnCommand(req, res, req.matches[1], ""); });
     front->Get(R"(/Kelpo/CDN/(.+))",
@@ -808,6 +810,39 @@ void Server::OnInterstitial(const httplib::Request& inRequest, httplib::Response
     if (reply->adType)
         outResponse.set_header("qxAdType", *reply->adType);
     Deliver(fault, target, 200, reply->body, reply->contentType, inRequest.remote_port, outResponse);
+}
+
+void Server::OnNews(const httplib::Request& inRequest, httplib::Response& outResponse, const std::string& inLanguage)
+{
+    static const std::string target = "News";
+    fs::path folder = _options.newsFolder;
+    if (folder.empty() && !_options.contentFolder.empty())
+        folder = _options.contentFolder.parent_path() / "standin-news";
+    std::optional<std::string> page;
+    for (const std::string& language : {inLanguage, std::string("en")})
+    {
+        std::ifstream file(folder / ("News_" + language + ".php"), std::ios::binary);
+        if (file)
+        {
+            page = std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            break;
+        }
+    }
+    std::optional<Fault> fault;
+    {
+        std::lock_guard lock(_mutex);
+        fault = TakeFault(target, "");
+        RequestRecord record;
+        record.method = inRequest.method;
+        record.path = inRequest.path;
+        record.target = target;
+        record.status = page ? 200 : 404;
+        if (fault)
+            record.fault = Describe(*fault);
+        Log(std::move(record));
+    }
+    Deliver(fault, target, page ? 200 : 404, page.value_or("not found"), "text/html; charset=utf-8",
+            inRequest.remote_port, outResponse);
 }
 
 // ---- content server
@@ -1283,6 +1318,13 @@ Server::Reply Server::Tick(PlayerState& ioPlayer, const Pairs& inFields)
             if (const std::string games = GamesSharingSocialIds(ioPlayer); !games.empty())
                 pairs.emplace_back("SOCIAL_ID_UPDATE", games);
         _rules.AfterTick(ioPlayer);
+        // A player's message is answered by the next tick, which says so with the new-support bit.
+        if (!ioPlayer.support.empty() && !ioPlayer.support.back().admin)
+        {
+            ioPlayer.support.push_back({true, SUPPORT_ANSWER, now});
+            ioPlayer.flags |= SUPPORT_NEW_FLAG;
+            pairs.emplace_back("flags", std::to_string(ioPlayer.flags));
+        }
         // Each key once per reply; the rest wait for the next tick.
         Pairs later;
         for (auto& pair : ioPlayer.pending)

@@ -51,6 +51,8 @@ struct Options
     int port = 0;  // 0: an ephemeral port, read back with Port()
     std::filesystem::path contentFolder;
     std::filesystem::path stateFolder;  // player records kept here across restarts; empty: memory only
+    // The news pages "News_<language>.php"; empty: "standin-news" beside the content folder.
+    std::filesystem::path newsFolder;
     // The client's claim file, whose key checks the codes of watched-video claims; empty: every claim is refused.
     std::filesystem::path claimKeyFile;
     Mode mode = Mode::Scripted;
@@ -118,6 +120,11 @@ struct InterstitialReply
     std::optional<std::string> contentPicture;
 };
 inline constexpr const char* INTERSTITIAL_CONTENT_FOLDER = "images/Interstitials/";
+// The support team's answer to a player's message, in the game's URL-safe Base64 ("Thanks for writing! We
+// will look into it and answer here."), and the user-flag bit that marks it unread.
+inline constexpr const char* SUPPORT_ANSWER =
+    "VGhhbmtzIGZvciB3cml0aW5nISBXZSB3aWxsIGxvb2sgaW50byBpdCBhbmQgYW5zd2VyIGhlcmUu";
+inline constexpr std::int32_t SUPPORT_NEW_FLAG = 4;
 
 struct RequestRecord
 {
@@ -222,6 +229,8 @@ private:
     void OnCommand(const httplib::Request& inRequest, httplib::Response& outResponse, const std::string& inCommand,
                    const std::string& inBody);
     void OnInterstitial(const httplib::Request& inRequest, httplib::Response& outResponse);
+    // The news page of a language, the English one for a language without its own (target "News").
+    void OnNews(const httplib::Request& inRequest, httplib::Response& outResponse, const std::string& inLanguage);
     void OnContent(const httplib::Request& inRequest, httplib::Response& outResponse, const std::string& inPath);
     std::optional<Fault> TakeFault(const std::string& inTarget, const std::string& inAltTarget);
     // Answers with the body, through the fault when there is one.

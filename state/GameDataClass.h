@@ -106,6 +106,9 @@ public:
     void NewGift(bool inValue) { _newGift = inValue; }
     int32_t UserCreatedTime() const { return _userCreatedTime; }
     int32_t LastAskPlayerRateUsTime() const { return _lastAskPlayerRateUsTime; }
+    // The present unix time (UTC) minus the last ask for feedback; the ask is kept here only.
+    int32_t SecondsSinceLastAskPlayerRateUsTime() const;
+    void SetNowAsLastAskPlayerRateUsTime();
     const std::optional<std::string>& DailyRewards() const { return _dailyRewardString; }
     bool WantToWatchAnotherVideoAd() const { return _wantToWatchAnotherVideoAd; }
     void WantToWatchAnotherVideoAd(bool inValue) { _wantToWatchAnotherVideoAd = inValue; }

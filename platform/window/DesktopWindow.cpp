@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Systems.h"
 #include "engine/ui/Widgets.h"
+#include "platform/DesktopDevice.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -77,6 +78,8 @@ DesktopWindow::DesktopWindow(engine::Engine& engine, const WindowOptions& option
     // On SDL's software renderer the window's pixels are put to the display as they are, not through an
     // OpenGL texture (which a software OpenGL would draw once more).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    platform::DesktopDevice::UseWindowClipboard([](std::string_view inText)
+                                                { SDL_SetClipboardText(std::string(inText).c_str()); });
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : 0);
     _window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _width, _height, flags);
@@ -115,6 +118,7 @@ DesktopWindow::DesktopWindow(engine::Engine& engine, const WindowOptions& option
 
 DesktopWindow::~DesktopWindow()
 {
+    platform::DesktopDevice::UseWindowClipboard(nullptr);
     engine::OnScreenKeyboard::ResetShownHeight();
     _graphics.reset();
     _scene.reset();

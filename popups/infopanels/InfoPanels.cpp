@@ -18,6 +18,7 @@
 #include "popups/infopanels/InfoPanelLevelUpClass.h"
 #include "popups/infopanels/InfoPanelNewAchievementClass.h"
 #include "popups/infopanels/InfoPanelNewGiftClass.h"
+#include "popups/lists/ListItemDataCollectionClass.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
 #include "shell/locale/Loc.h"
@@ -28,6 +29,7 @@
 #include "state/PondSessionClass.h"
 #include "state/content/AssetBundleManager.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,14 @@ std::string InfoPanelBuySpeedBoostClass::PanelDescriptionText()
 void InfoPanelCollectionAlertClass::TriggerInfoPanel()
 {
     StartFadingOut(0.0f);
+    // The colours screen shows the pattern's half this panel told of.
+    if (GameDataClass* data = Data())
+    {
+        const GameDataClass::Collection_t* masks = data->FishCollection();
+        const bool known = masks && _patternIndex >= 0 && static_cast<size_t>(_patternIndex) < masks->size();
+        const uint32_t mask = known ? (*masks)[static_cast<size_t>(_patternIndex)] : 0u;
+        data->Context = std::make_shared<ListItemDataPatternClass>(_patternIndex, mask, Rare(), true);
+    }
     PushScreen("CollectionColours", {"MainMenu", "CollectionPatterns", "CollectionColours"});
 }
 std::shared_ptr<engine::Sprite> InfoPanelCollectionAlertClass::PanelIconTexture()

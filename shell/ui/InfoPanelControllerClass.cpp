@@ -3,13 +3,13 @@
 #include "engine/Transform.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/Common.h"
-#include "foundation/ComponentHelpers.h"
 #include "foundation/Tween.h"
 #include "popups/infopanels/InfoPanelEggReadyClass.h"
 #include "screens/ScreenEggDetailsClass.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
 #include "shell/audio/AudioClass.h"
+#include "shell/ui/RippleButtonClass.h"
 #include "shell/ui/TemplateInstantiator.h"
 #include "state/EggDataClass.h"
 #include "state/GameDataClass.h"
@@ -25,29 +25,46 @@ InfoPanelControllerClass::InfoPanelControllerClass() = default;
 
 InfoPanelControllerClass::~InfoPanelControllerClass()
 {
-    for (auto& [event, id] : _subscriptions)
-        event->Remove(id);
-    if (_eggEventSource && GameClass::Obj && GameClass::Obj->GameData() == _eggEventSource)
-        _eggEventSource->EVENT_EGG_READY.Remove(_eggEventSubscription);
-    for (InfoPanelClass* panel : _infoPanelList)
-        panel->ListNode(nullptr);
+    Detach();
 }
 
-void InfoPanelControllerClass::Initialise(engine::Button* inInfoButton, engine::SceneObject* inInfoPanelHolder)
+void InfoPanelControllerClass::OnDestroy()
+{
+    Detach();
+}
+
+void InfoPanelControllerClass::Detach()
+{
+    for (auto& [event, id] : _subscriptions)
+        event->Remove(id);
+    _subscriptions.clear();
+    _subscribed = false;
+    if (_eggEventSource && GameClass::Obj && GameClass::Obj->GameData() == _eggEventSource)
+        _eggEventSource->EVENT_EGG_READY.Remove(_eggEventSubscription);
+    _eggEventSource = nullptr;
+    // Panels that outlive the button must not reach back into it.
+    for (InfoPanelClass* panel : _infoPanelList)
+        panel->ListNode(nullptr);
+    _infoPanelList.clear();
+}
+
+void InfoPanelControllerClass::Initialise()
 {
     _buttonState = ButtonState::Minimised;
-    _infoButton = inInfoButton;
-    _infoPanelHolder = inInfoPanelHolder;
+    _infoButton = GetComponent<engine::Button>();
     // A panel made before its screen was set up (the pond offers a video loaded during start-up) takes its
     // place under the holder now; else it would stay at the root, off the screen.
-    if (inInfoPanelHolder)
+    if (engine::SceneObject* holder = _infoPanelHolder.get())
         for (InfoPanelClass* panel : _infoPanelList)
-            if (panel->transform()->parent() != inInfoPanelHolder->transform())
-                panel->transform()->SetParent(inInfoPanelHolder->transform(), false);
-    if (inInfoButton)
+            if (panel->transform()->parent() != holder->transform())
+                panel->transform()->SetParent(holder->transform(), false);
+    if (engine::Button* button = _infoButton.get())
     {
-        inInfoButton->onClick.RemoveAllListeners();
-        inInfoButton->onClick.AddListener([this]() { InfoButtonTriggered(); });
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([this]() { InfoButtonTriggered(); });
+        // The button's ripple, once set up, keeps showing the tap.
+        if (RippleButtonClass* ripple = GetComponent<RippleButtonClass>(); ripple && ripple->GetTween())
+            button->onClick.AddListener([ripple]() { ripple->TriggerRipple(); }, ripple);
     }
     ButtonInteractable(false);
     if (GameClass::Obj && GameClass::Obj->GameData() && !_eggEventSource)
@@ -325,7 +342,7 @@ void InfoPanelControllerClass::Pulse(bool inRepeat)
     engine::Button* button = _infoButton.get();
     if (!button || !button->gameObject()->activeInHierarchy())
         return;
-    auto* easy = GetOrAddComponent<EasyBehaviour>(button->gameObject());
+    EasyBehaviour* easy = this;
     Tween::MakeOrReset(_infoButtonScaleTween, easy, PULSE_TIME, Common::Transitions::EASE_OUT_BOUNCE, false);
     const bool repeat = inRepeat && (_buttonState == ButtonState::Minimised || _buttonState == ButtonState::Minimising);
     _infoButtonScaleTween->repeatCount(repeat ? 0 : 1);

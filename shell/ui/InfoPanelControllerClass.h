@@ -1,8 +1,9 @@
 #pragma once
 // The pond screen's info button with its list of info panels (first at the top), and the factory
-// through which every subsystem adds, finds and removes panels by class.
+// through which every subsystem adds, finds and removes panels by class. It sits on the info button.
 
 #include "engine/Object.h"
+#include "foundation/EasyBehaviour.h"
 #include "foundation/Event.h"
 #include "shell/ui/InfoPanelClass.h"
 
@@ -21,7 +22,7 @@ class SceneObject;
 class GameDataClass;
 class Tween;
 
-class InfoPanelControllerClass
+class InfoPanelControllerClass : public EasyBehaviour
 {
 public:
     enum class PanelControllerState : int
@@ -39,12 +40,16 @@ public:
     static constexpr float PULSE_REPEAT_DELAY = 2.0f;
 
     InfoPanelControllerClass();
-    ~InfoPanelControllerClass();
+    ~InfoPanelControllerClass() override;
     InfoPanelControllerClass(const InfoPanelControllerClass&) = delete;
     InfoPanelControllerClass& operator=(const InfoPanelControllerClass&) = delete;
 
-    // The pond screen's initialisation hands over its info button and the holder of the panels.
-    void Initialise(engine::Button* inInfoButton, engine::SceneObject* inInfoPanelHolder);
+    // Set in the scene: the object that holds the panels.
+    engine::Ref<engine::SceneObject> _infoPanelHolder;
+
+    // Run by the pond screen's initialisation: takes the button on its own object.
+    void Initialise();
+    void OnDestroy() override;
 
     // An existing panel of exactly that class is refreshed and returned; else a new one is made.
     template <class T>
@@ -129,8 +134,9 @@ private:
     engine::SceneObject* MakePanelObject(const std::type_info& inType);
 
     PanelControllerState _buttonState = PanelControllerState::Minimised;
+    void Detach();
+
     engine::Ref<engine::Button> _infoButton;
-    engine::Ref<engine::SceneObject> _infoPanelHolder;
     std::unique_ptr<Tween> _infoButtonScaleTween;
     std::list<InfoPanelClass*> _infoPanelList;
     bool _hasNewInfoPanels = false;

@@ -50,12 +50,8 @@ ServerInterfaceClass::ServerInterfaceClass(lib::utils::HandleErrorDelegate inHan
     for (const char* name : kCallbackNames)
     {
         const std::string eventName = name;
-        if (eventName == "SendSupportMessage")
-            _callbackLookup[eventName] = [this](URLLoader* inLoader)
-            { Common_CompleteHandler(std::nullopt, inLoader); };
-        else
-            _callbackLookup[eventName] = [this, eventName](URLLoader* inLoader)
-            { Common_CompleteHandler(eventName, inLoader); };
+        _callbackLookup[eventName] = [this, eventName](URLLoader* inLoader)
+        { Common_CompleteHandler(eventName, inLoader); };
     }
 }
 
@@ -283,6 +279,8 @@ void ServerInterfaceClass::CommonServerRequest(URLVariables inScriptVars, const 
         // Direct commands are dropped while offline; the error report is never queued.
         if (inCorePhpName == "ReportError")
             return;
+        if (!queued && inCoreEventName)
+            FireSendFailed(*inCoreEventName);
         SendFirstQueuedMessage();
         return;
     }
@@ -314,7 +312,7 @@ void ServerInterfaceClass::SendRequest(const URLVariables& inScriptVars, const s
     URLLoader* loader = URLLoader::Make(url, inMaxFailedAttempts, 30, 91, inScriptVars.wwwForm(), false);
     auto alive = _alive;
     loader->LoadFailedEvent.Add(
-        [this, alive, inContext](URLLoader* inSender, const EmptyEventArgs&)
+        [this, alive, inContext, inCoreEventName](URLLoader* inSender, const EmptyEventArgs&)
         {
             if (!*alive)
                 return;
@@ -322,6 +320,8 @@ void ServerInterfaceClass::SendRequest(const URLVariables& inScriptVars, const s
             _replyContext = inContext;
             RunHandler([&]() { ErrorHandler(inSender); });
             _replyContext = previous;
+            if (inCoreEventName)
+                FireSendFailed(*inCoreEventName);
         });
     if (inCoreEventName)
     {
@@ -557,7 +557,9 @@ void ServerInterfaceClass::Common_CompleteHandler_call(const std::optional<std::
         return;
     }
 
-    // 8. Anything else is a fault of the server.
+    // 8. Anything else is a fault of the server. A sender waiting for its message's fate hears of it.
+    if (eventName == "SendSupportMessage")
+        FireServerResponseEvent(eventName, data);
     errorExit("ServerInterfaceClass.Common_CompleteHandler_call Error: result is NOT ok " +
               URLVariables::UrlDecode(data.ToString()));
 }
@@ -570,6 +572,13 @@ void ServerInterfaceClass::FireServerResponseEvent(const std::string& inCoreEven
     if (!event || !event->HasListeners())
         return;
     event->Invoke(this, ServerResponseEventArgs{"ServerResponse" + inCoreEventName, data});
+}
+
+void ServerInterfaceClass::FireSendFailed(const std::string& inCoreEventName)
+{
+    // Only the support message's sender waits for a failure: it keeps the text until it is taken.
+    if (inCoreEventName == "SendSupportMessage")
+        FireServerResponseEvent(inCoreEventName, URLVariables(std::string("result=failed")));
 }
 
 // ---- Delivery queue ----

@@ -107,6 +107,8 @@ public:
     void Common_CompleteHandler_call(const std::optional<std::string>& inEventName, URLLoader* inEvent);
     void FireServerResponseEvent(const std::string& inCoreEventName, const URLVariables& data);
     void ErrorHandler(URLLoader* inSender);
+    // The reply event of a command that never got an answer, with the result "failed".
+    void FireSendFailed(const std::string& inCoreEventName);
     static bool MessageNeedsToBeLogged(const std::string& inPhpName) { return inPhpName != "ReportError"; }
 
     // ---- Delivery queue ----

@@ -13,6 +13,7 @@
 #include "screens/ScreenPondClass.h"
 #include "services/AdsManager.h"
 #include "services/AdsRewardClaim.h"
+#include "shell/ui/InfoPanelControllerClass.h"
 #include "shell/ui/PopupManagerClass.h"
 #include "shell/ui/RippleButtonClass.h"
 #include "standin/Rules.h"
@@ -82,9 +83,8 @@ protected:
     }
     static InfoPanelIncentivisedAdsClass* VideoPanel()
     {
-        return ScreenPondClass::Obj ? ScreenPondClass::Obj->InfoPanelController()
-                                          .GetFirstInfoPanelOfType<InfoPanelIncentivisedAdsClass>()
-                                    : nullptr;
+        InfoPanelControllerClass* panels = ScreenPondClass::Panels();
+        return panels ? panels->GetFirstInfoPanelOfType<InfoPanelIncentivisedAdsClass>() : nullptr;
     }
     int32_t ServerPearls()
     {
@@ -114,7 +114,7 @@ TEST_F(AdsScenarios, AWatchedVideoPaysItsPearlHereAndAtTheServerWhileAForgedClai
     // The loaded video is offered once, on the screen; a tap on the panel plays it.
     ASSERT_TRUE(RunUntil([] { return VideoPanel() != nullptr; }, 20)) << Describe();
     EXPECT_EQ(Prompts(1), 1);
-    EXPECT_EQ(VideoPanel()->transform()->parent(), ScreenPondClass::Obj->_infoPanelHolder->transform())
+    EXPECT_EQ(VideoPanel()->transform()->parent(), ScreenPondClass::Panels()->InfoPanelHolder()->transform())
         << "offered during start-up, it still comes under the holder";
     const int32_t pearls = Data().PremiumCurrency();
     const int32_t serverPearls = ServerPearls();

@@ -194,7 +194,7 @@ TEST_F(CollectionScreens, OpeningAJustCompletedRareHalfLowersTheMenuDotAndTakesO
     AddCollectionAlert(1, 5);
     AddCollectionAlert(1, 1);
     AddCollectionAlert(1, 6);
-    InfoPanelControllerClass& panels = ScreenPondClass::Obj->InfoPanelController();
+    InfoPanelControllerClass& panels = *ScreenPondClass::Obj->InfoPanelController();
     ASSERT_EQ(panels.GetAllInfoPanelsOfType<InfoPanelCollectionAlertClass>().size(), 3u);
     ScreenMainMenuClass& menu = ToMenu();
     EXPECT_EQ(menu._redDotFishCollectionText->text(), "2");
@@ -287,7 +287,7 @@ TEST_F(CollectionScreens, AwardsShowEveryAchievementAndClearTheNewMarksOnlyAfter
     ASSERT_EQ(achievements, 6u);
     // A tick's achievements mark two as new and put their panels in the pond.
     Data().AddNewlyUnlockedAchievements(0b110, false);
-    InfoPanelControllerClass& panels = ScreenPondClass::Obj->InfoPanelController();
+    InfoPanelControllerClass& panels = *ScreenPondClass::Obj->InfoPanelController();
     RunFor(0.5);
     ScreenMainMenuClass& menu = ToMenu();
     auto& awards = Screen<ScreenAchievementsClass>("Awards");

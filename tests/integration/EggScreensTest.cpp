@@ -126,7 +126,7 @@ TEST_F(EggScreens, FullListReadyEggWithFullSlotsIsOfferedASlotAndAReleaseTakesIt
     GiveEggs(8, 0, 1);
     LaunchWithFirstEggReadyIn(5);
     // The egg that gets ready puts its panel in the pond; its tap opens the egg.
-    InfoPanelControllerClass& panels = ScreenPondClass::Obj->InfoPanelController();
+    InfoPanelControllerClass& panels = *ScreenPondClass::Obj->InfoPanelController();
     ASSERT_TRUE(RunUntil([&]() { return panels.GetFirstInfoPanelOfType<InfoPanelEggReadyClass>() != nullptr; }, 20));
     InfoPanelEggReadyClass* panel = panels.GetFirstInfoPanelOfType<InfoPanelEggReadyClass>();
     EXPECT_EQ(panel->ReadyEggId(), 100);

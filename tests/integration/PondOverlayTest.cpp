@@ -2,6 +2,7 @@
 // recipe, the gem button opens the crafting popup whose rows turn prey into gems and the portal, and the
 // header's counters show the pearls, the dragon points and the connection to the server.
 #include "StartUpFixture.h"
+#include "engine/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -20,12 +21,14 @@
 #include "shell/audio/AudioClass.h"
 #include "shell/ui/PopupManagerClass.h"
 #include "shell/ui/PulsingButtonClass.h"
+#include "shell/ui/RippleButtonClass.h"
 #include "shell/ui/ScreenNavigator.h"
 #include "state/GemProgressDataClass.h"
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -94,7 +97,16 @@ TEST_F(PondOverlay, TheHintCountsTheRecipesPreyAndTheCraftedRowsOpenThePortal)
     EXPECT_EQ(HintText(), "1:0/5");
     EXPECT_TRUE(button->ButtonImageShown());
 
-    Eat(kFirstPrey, 4);
+    // A ball sets out from the koi's place on the screen.
+    Eat(kFirstPrey);
+    const engine::Vector3 koiOnScreen =
+        engine::Camera::main()->WorldToScreenPoint(PondClass::Obj->Fish()->transform()->position());
+    const auto* ball = engine::SceneObject::Find("PreyEatenEnergyBall");
+    ASSERT_NE(ball, nullptr);
+    EXPECT_LT(
+        std::hypot(ball->transform()->position().x - koiOnScreen.x, ball->transform()->position().y - koiOnScreen.y),
+        60.0f);
+    Eat(kFirstPrey, 3);
     EXPECT_EQ(HintText(), "1:4/5");
     EXPECT_GT(button->BallsInFlight(), 0) << "each counted prey sends a ball to the button";
     Eat(kFirstPrey);
@@ -144,7 +156,8 @@ TEST_F(PondOverlay, TheHintCountsTheRecipesPreyAndTheCraftedRowsOpenThePortal)
     RunFor(1.0);
     EXPECT_FALSE(popup->gameObject()->activeSelf()) << "the popup closes itself";
     EXPECT_FALSE(button->ButtonImageShown()) << "the portal's gems leave the button for the koi";
-    EXPECT_NE(ScreenPondClass::Obj->InfoPanelController().GetFirstInfoPanelOfType<InfoPanelExpandPondClass>(), nullptr);
+    EXPECT_NE(ScreenPondClass::Obj->InfoPanelController()->GetFirstInfoPanelOfType<InfoPanelExpandPondClass>(),
+              nullptr);
 
     const size_t before = server->Requests().size();
     // The session that was open while crafting carries the actions; the next one the koi's new progress.
@@ -203,7 +216,7 @@ TEST_F(PondOverlay, CountersShowThePlayersPearlsAndPointsAndTheConnection)
 
 TEST_F(PondOverlay, PanelsComeUnderTheHolderAndLeadOnWhenTapped)
 {
-    InfoPanelControllerClass& panels = ScreenPondClass::Obj->InfoPanelController();
+    InfoPanelControllerClass& panels = *ScreenPondClass::Obj->InfoPanelController();
     auto tapWhenShown = [&](InfoPanelClass* inPanel)
     {
         RunFor(1.0);  // more than half of the fade in
@@ -214,7 +227,7 @@ TEST_F(PondOverlay, PanelsComeUnderTheHolderAndLeadOnWhenTapped)
     Data().EVENT_EGG_READY.Invoke(&Data());
     auto* egg = panels.GetFirstInfoPanelOfType<InfoPanelEggReadyClass>();
     ASSERT_NE(egg, nullptr) << "a ready egg brings its panel";
-    EXPECT_EQ(egg->transform()->parent(), ScreenPondClass::Obj->_infoPanelHolder->transform());
+    EXPECT_EQ(egg->transform()->parent(), panels.InfoPanelHolder()->transform());
     EXPECT_NE(std::find(AudioClass::Played().begin(), AudioClass::Played().end(), "Ondu_UI_NewEgg"),
               AudioClass::Played().end());
     EXPECT_EQ(egg->GetComponent<InfoPanelComponentLookupClass>()->title->text(), "Egg hatched!");
@@ -237,4 +250,33 @@ TEST_F(PondOverlay, PanelsComeUnderTheHolderAndLeadOnWhenTapped)
     RunFor(1.0);
     ASSERT_FALSE(ScreenNavigator::Stack().empty());
     EXPECT_EQ(ScreenNavigator::Stack().back()->name(), "Screen_FishDetails") << Describe();
+}
+
+// The info button carries its panels' controller: its tap ripples, opens the list with its own sound and
+// never the plain button sound.
+TEST_F(PondOverlay, TheInfoButtonRipplesAndOpensItsPanelsWithItsOwnSound)
+{
+    InfoPanelControllerClass* panels = ScreenPondClass::Obj->InfoPanelController();
+    ASSERT_NE(panels, nullptr);
+    auto* ripple = panels->GetComponent<RippleButtonClass>();
+    ASSERT_NE(ripple, nullptr);
+    EXPECT_EQ(panels->gameObject()->name(), "InfoButton");
+    EXPECT_EQ(panels->InfoPanelHolder()->name(), "InfoPanelHolder");
+
+    panels->InitialiseUniqueInfoPanel<InfoPanelLevelUpClass>(0.5f);
+    ASSERT_TRUE(RunUntil([&] { return !InfoPanelClass::IsProcessing() && panels->InfoButtonInteractable(); }, 20));
+    const bool soundOn = AudioClass::SoundOn();
+    AudioClass::SoundOn(true);
+    AudioClass::SetAudioGroup(AudioClass::BUTTON_AUDIO_GROUP, {"plainButtonClick"});
+    AudioClass::ClearPlayed();
+    TapOn(ripple);
+    const Tween* rippling = ripple->GetTween();
+    const bool ran = rippling && rippling->isRunning();
+    ASSERT_TRUE(
+        RunUntil([&] { return panels->ButtonState() == InfoPanelControllerClass::PanelControllerState::Extended; }, 5));
+    AudioClass::SoundOn(soundOn);
+    EXPECT_TRUE(ran) << "the tap ripples";
+    const auto& played = AudioClass::Played();
+    EXPECT_NE(std::find(played.begin(), played.end(), "Ondu_UI_WhatsUp"), played.end());
+    EXPECT_EQ(std::find(played.begin(), played.end(), "plainButtonClick"), played.end());
 }

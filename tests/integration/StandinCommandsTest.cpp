@@ -156,7 +156,8 @@ TEST_F(StandinCommands, EveryCommandReachesTheStandinAndItsAnswerTheClient)
     EXPECT_EQ(Reply("GetGamesMatchingSocialIDs", "list").rfind(friendUid + "^", 0), 0u);
 
     client->SendSupportMessage("me@example.org", "Help, mon koi!");
-    ASSERT_TRUE(Sent("SendSupportMessage", false));
+    ASSERT_TRUE(Sent("SendSupportMessage"));
+    EXPECT_EQ(Reply("SendSupportMessage", "result"), "ok");
     ASSERT_EQ(server->Player(kDevice)->support.size(), 1u);
     const std::string text = server->Player(kDevice)->support[0].text;
     EXPECT_EQ(lib::utils::Base64::decode(text, true), "Help, mon koi!");

@@ -157,6 +157,21 @@ TEST(DesktopDevice, ClipboardTextGoesToTheClipboardProgram)
     EXPECT_TRUE(device.WaitForOpeners(3000));
 }
 
+TEST(DesktopDevice, WithoutAProgramTheTextGoesToTheWindowsClipboardOrStaysInTheProcess)
+{
+    DesktopDevice device(std::make_shared<SettingsStore>());
+    device.SetClipboardText("Quillo", "headless");
+    EXPECT_EQ(device.ClipboardText(), "headless");
+
+    std::vector<std::string> copied;
+    DesktopDevice::UseWindowClipboard([&](std::string_view inText) { copied.emplace_back(inText); });
+    device.SetClipboardText("Quillo", "in the window");
+    DesktopDevice::UseWindowClipboard(nullptr);
+    device.SetClipboardText("Quillo", "closed");
+    EXPECT_EQ(copied, (std::vector<std::string>{"in the window"}));
+    EXPECT_EQ(device.ClipboardText(), "closed");
+}
+
 TEST(DesktopDevice, EveryPermissionIsGranted)
 {
     DesktopDevice device(std::make_shared<SettingsStore>());

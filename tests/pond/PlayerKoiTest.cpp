@@ -9,6 +9,7 @@
 #include "screens/ScreenPondClass.h"
 #include "state/GameDataClass.h"
 #include "state/PondSessionClass.h"
+#include "support/InfoButton.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +120,7 @@ TEST_F(KoiPondTest, LeavingTheMoveLimitPlaysOneSoundAndTurnsTheKoiBack)
 
 TEST_F(KoiPondTest, ASpeedBoostLiftsTheTopSpeedUntilItsCountdownEnds)
 {
-    ScreenPondClass screen;
+    ScreenPondClass& screen = test_support::PondScreenWithInfoButton();
     game->GameData()->BoostSpeed(0);
     PlayerFishClass* koi = PutKoi(Koi(10, 0));
     koi->Boost(GeneticsClass::eSpeed, 1.0f);
@@ -139,7 +140,7 @@ TEST_F(KoiPondTest, ASpeedBoostLiftsTheTopSpeedUntilItsCountdownEnds)
     EXPECT_FALSE(koi->SpeedGlowing());
     EXPECT_FALSE(koi->Animation()->TailGlow());
     EXPECT_FALSE(particles->activeSelf());
-    auto* panel = screen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelBuySpeedBoostClass>();
+    auto* panel = screen.InfoPanelController()->GetFirstInfoPanelOfType<InfoPanelBuySpeedBoostClass>();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->SecondsToStartMinimiseAfterFadeIn(), 3.0f);
 
@@ -148,7 +149,7 @@ TEST_F(KoiPondTest, ASpeedBoostLiftsTheTopSpeedUntilItsCountdownEnds)
     koi->Boost(GeneticsClass::eSpeed, 1.0f);
     for (int frame = 102; frame <= 160; ++frame)
         koi->FrameUpdate(0.02f, 20 * frame, false, nullptr, nullptr);
-    EXPECT_NE(screen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelBoostSpeedAgainClass>(), nullptr);
+    EXPECT_NE(screen.InfoPanelController()->GetFirstInfoPanelOfType<InfoPanelBoostSpeedAgainClass>(), nullptr);
 
     // Agility turns the fins' glow; anything else is refused.
     koi->Boost(GeneticsClass::eAgility, 1.0f);

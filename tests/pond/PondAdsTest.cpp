@@ -38,7 +38,7 @@ protected:
     }
     InfoPanelIncentivisedAdsClass* Panel()
     {
-        return pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelIncentivisedAdsClass>();
+        return pondScreen.InfoPanelController()->GetFirstInfoPanelOfType<InfoPanelIncentivisedAdsClass>();
     }
 
     std::shared_ptr<platform::FakeMobileAds> fakeAds =

@@ -31,6 +31,7 @@
 #include "state/server/ServerInterfaceClass.h"
 #include "state/server/URLVariables.h"
 #include "support/FakeAnalytics.h"
+#include "support/InfoButton.h"
 #include "support/ReportedErrors.h"
 #include "support/ScriptedHttp.h"
 
@@ -189,6 +190,7 @@ protected:
     ScreenNavigator& screens = *screenCanvas->AddComponent<ScreenNavigator>();
     pond_controller::MainMenuScreen& mainMenu = Screen<pond_controller::MainMenuScreen>("Screen_MainMenu");
     ScreenPondClass& pondScreen = Screen<ScreenPondClass>("Screen_Pond");
+    InfoPanelControllerClass* infoPanels = test_support::AddInfoButton(pondScreen.transform());
     ScreenPanelBaseClass& fishDetails = Screen<ScreenPanelBaseClass>("Screen_FishDetails");
     std::unique_ptr<GameController> navigator;
     std::unique_ptr<GameClass> game;

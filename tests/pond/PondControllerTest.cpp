@@ -261,7 +261,7 @@ TEST_F(PondControllerTest, ARefreshResetsTheInfoPanelsAndARebuildEndsWhatThePond
 {
     scenes::RegisterMatingTemplates();
     StartWith({KoiJson(1), KoiJson(2)});
-    InfoPanelControllerClass& panels = pondScreen.InfoPanelController();
+    InfoPanelControllerClass& panels = *pondScreen.InfoPanelController();
     auto* gauge = engine::SceneObject::Create("RingGauge")->AddComponent<FullScreenCircularGaugeClass>();
     gauge->Initialise();
     pond->RingGauge(gauge);

@@ -64,11 +64,11 @@ TEST_P(EggsFullTest, FromTheTickReply)
     TickAndReply("partner=EggSlotsFull|1");
     EXPECT_EQ(Count(TextRiser::Displayed(), riser), c.shown);
     EXPECT_EQ(Count(AudioClass::Played(), "Ondu_UI_EggsFull"), c.shown);
-    auto* panel = pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelEggsListFullClass>();
+    auto* panel = pondScreen.InfoPanelController()->GetFirstInfoPanelOfType<InfoPanelEggsListFullClass>();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->SecondsToStartMinimiseAfterFadeIn(), 3.0f);
     // A second notice refreshes the one panel.
-    EXPECT_EQ(pondScreen.InfoPanelController().GetAllInfoPanelsOfType<InfoPanelEggsListFullClass>().size(), 1u);
+    EXPECT_EQ(pondScreen.InfoPanelController()->GetAllInfoPanelsOfType<InfoPanelEggsListFullClass>().size(), 1u);
     EXPECT_EQ(pond->FishPartner(), nullptr);
     EXPECT_TRUE(Errors(false).empty());
 }
@@ -99,8 +99,8 @@ TEST_F(PondControllerTest, ALevelGainedShowsItsRiserPanelAndFirstTimeEvent)
     {
         SCOPED_TRACE(std::to_string(c.fid) + " to level " + std::to_string(c.level));
         // Each case starts without the panel of the one before.
-        if (auto* before = pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelLevelUpClass>())
-            pondScreen.InfoPanelController().DestroyPanel(before);
+        if (auto* before = pondScreen.InfoPanelController()->GetFirstInfoPanelOfType<InfoPanelLevelUpClass>())
+            pondScreen.InfoPanelController()->DestroyPanel(before);
         // One point short of the level, with the level's points unspent.
         StartWith({KoiJson(c.fid, GeneticsClass::MinXpFromLevel(c.level)), KoiJson(7)});
         // Activated twice, the pond still hears each level once.
@@ -119,10 +119,10 @@ TEST_F(PondControllerTest, ALevelGainedShowsItsRiserPanelAndFirstTimeEvent)
             if (e.name.rfind("ftue_", 0) == 0)
                 events.push_back(e.name);
         EXPECT_EQ(events, c.ftue ? std::vector<std::string>{c.ftue} : std::vector<std::string>{});
-        auto* panel = pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelLevelUpClass>();
+        auto* panel = pondScreen.InfoPanelController()->GetFirstInfoPanelOfType<InfoPanelLevelUpClass>();
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->SecondsToStartMinimiseAfterFadeIn(), c.panelDelay);
-        EXPECT_EQ(pondScreen.InfoPanelController().GetAllInfoPanelsOfType<InfoPanelLevelUpClass>().size(), 1u);
+        EXPECT_EQ(pondScreen.InfoPanelController()->GetAllInfoPanelsOfType<InfoPanelLevelUpClass>().size(), 1u);
         EXPECT_EQ(Count(AudioClass::Played(), "Ondu_SFX_LevelUp"), 1);
         EXPECT_EQ(pond->LevelUpNeverEverClicked(), c.fid == 1);
     }
@@ -194,7 +194,7 @@ TEST_F(PondControllerTest, TheHintsRiseAndAlertAtTheirTimes)
             EXPECT_EQ(navigator->screenNavigator()->activeScreen(), &details);
             EXPECT_EQ(std::any_cast<std::shared_ptr<GeneticsClass>>(game->GameData()->Context), koi);
             // The panel is on its way out (it fades, or goes once the running movement ends).
-            const auto* levelUp = pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelLevelUpClass>();
+            const auto* levelUp = pondScreen.InfoPanelController()->GetFirstInfoPanelOfType<InfoPanelLevelUpClass>();
             EXPECT_TRUE(!levelUp || levelUp->CurrentPanelState() == InfoPanelClass::PanelState::PendingRemoval ||
                         levelUp->CurrentTransitionState() == InfoPanelClass::TransitionState::FadingOut);
         }
@@ -329,12 +329,12 @@ TEST_F(PondControllerTest, TheSignInPanelComesForAnOldAccountLinkedToNothing)
         // ends).
         auto live = [&]() -> InfoPanelAccountLoginClass*
         {
-            for (auto* p : pondScreen.InfoPanelController().GetAllInfoPanelsOfType<InfoPanelAccountLoginClass>())
+            for (auto* p : pondScreen.InfoPanelController()->GetAllInfoPanelsOfType<InfoPanelAccountLoginClass>())
                 if (p->CurrentPanelState() != InfoPanelClass::PanelState::PendingRemoval)
                     return p;
             return nullptr;
         };
-        pondScreen.InfoPanelController().RemoveUniqueInfoPanel<InfoPanelAccountLoginClass>();
+        pondScreen.InfoPanelController()->RemoveUniqueInfoPanel<InfoPanelAccountLoginClass>();
         PondClass::Initialise(pond);
         StartWith({KoiJson(1), KoiJson(2)}, 0, c.keys);
         EXPECT_EQ(live(), nullptr);

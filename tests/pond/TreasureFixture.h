@@ -31,6 +31,7 @@
 #include "state/PondSessionClass.h"
 #include "state/server/URLVariables.h"
 #include "support/FakeAnalytics.h"
+#include "support/InfoButton.h"
 #include "support/ReportedErrors.h"
 
 #include <algorithm>
@@ -116,8 +117,7 @@ protected:
         FirebaseAnalyticsClass::Initialized(true);
 
         screenCanvas = engine::SceneObject::CreateUI("ScreenCanvas");
-        screen =
-            engine::SceneObject::CreateUI("Screen_Pond", screenCanvas->transform())->AddComponent<ScreenPondClass>();
+        screen = &test_support::PondScreenWithInfoButton(screenCanvas->transform());
         treasure = std::make_unique<TreasureManagerClass>();
         AudioClass::ClearPlayed();
         TextRiser::ClearDisplayed();

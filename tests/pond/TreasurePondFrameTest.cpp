@@ -28,7 +28,7 @@ TEST_F(TreasurePondFrameTest, CraftedPortalOpensAndThePondGrowsThroughItsFrame)
     // tapped, steers the koi to the portal again.
     for (int i = 0; i < 300; ++i)
         Frame();
-    ASSERT_NE(pondScreen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelExpandPondClass>(), nullptr);
+    ASSERT_NE(pondScreen.InfoPanelController()->GetFirstInfoPanelOfType<InfoPanelExpandPondClass>(), nullptr);
     pond->SetFishDestination(*DecoratorManagerClass::Obj->Symbols().back());
     EXPECT_TRUE(pond->ClickTap()->isActiveAndEnabled());
 

@@ -169,7 +169,7 @@ protected:
     InfoPanelExpandPondClass* Panel() const
     {
         for (InfoPanelExpandPondClass* panel :
-             screen->InfoPanelController().GetAllInfoPanelsOfType<InfoPanelExpandPondClass>())
+             screen->InfoPanelController()->GetAllInfoPanelsOfType<InfoPanelExpandPondClass>())
             if (panel->CurrentPanelState() != InfoPanelClass::PanelState::PendingRemoval)
                 return panel;
         return nullptr;
@@ -199,7 +199,7 @@ TEST_F(PortalTest, CraftedPortalSendsItsGemsAroundTheKoiAndTheKoiToThePortal)
 
     // While the marker is on the portal no reminder comes; once the player taps elsewhere and the
     // panel is gone, one comes after more than 5 s of game time.
-    screen->InfoPanelController().RemoveUniqueInfoPanel<InfoPanelExpandPondClass>();
+    screen->InfoPanelController()->RemoveUniqueInfoPanel<InfoPanelExpandPondClass>();
     FramesFor(6.0f);
     EXPECT_EQ(Panel(), nullptr);
     pond->ClickTap()->Show(100, 100);

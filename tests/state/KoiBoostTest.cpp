@@ -8,6 +8,7 @@
 #include "state/GameShopClass.h"
 #include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
+#include "support/InfoButton.h"
 
 #include <cmath>
 
@@ -21,7 +22,7 @@ TEST_F(StateTest, ABoughtSpeedBoostLastsItsPondTimeAcrossAPause)
     for (const int32_t type : {GeneticsClass::eAgility, GeneticsClass::eSpeed})
         Data().CurrentPondFish()->ModifyBoostSeconds(type, -100000);
     PondClass pond;
-    ScreenPondClass screen;
+    ScreenPondClass& screen = test_support::PondScreenWithInfoButton();
     PlayerFishClass* koi = pond.PutPlayerFishInPond(Data().CurrentPondFish());
     ASSERT_NE(koi, nullptr);
     const float topSpeed = koi->EffectiveMaxSpeed();
@@ -63,5 +64,5 @@ TEST_F(StateTest, ABoughtSpeedBoostLastsItsPondTimeAcrossAPause)
     EXPECT_EQ(koi->EffectiveMaxSpeed(), topSpeed);
     EXPECT_EQ(Data().CurrentPondFish()->GetBoostSeconds(GeneticsClass::eSpeed), 0u);
     // Two boosts are left in stock: the panel offers to use the next one.
-    EXPECT_NE(screen.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelBoostSpeedAgainClass>(), nullptr);
+    EXPECT_NE(screen.InfoPanelController()->GetFirstInfoPanelOfType<InfoPanelBoostSpeedAgainClass>(), nullptr);
 }

@@ -13,6 +13,7 @@
 #include "popups/infopanels/InfoPanelCollectionAlertClass.h"
 #include "popups/infopanels/InfoPanelEggsListFullClass.h"
 #include "popups/infopanels/InfoPanelNewGiftClass.h"
+#include "popups/lists/ListItemDataCollectionClass.h"
 #include "screens/ScreenFishSlotsClass.h"
 #include "screens/ScreenInboxClass.h"
 #include "screens/ScreenPondClass.h"
@@ -24,6 +25,7 @@
 #include "state/DataRewardClass.h"
 #include "state/EggDataClass.h"
 #include "state/GemProgressDataClass.h"
+#include "support/InfoButton.h"
 
 #include <algorithm>
 #include <functional>
@@ -145,6 +147,7 @@ protected:
     engine::SceneObject* screenCanvas = engine::SceneObject::CreateUI("ScreenCanvas");
     ScreenNavigator& screens = *screenCanvas->AddComponent<ScreenNavigator>();
     ScreenPondClass& screenPond = Screen<ScreenPondClass>("Screen_Pond");
+    InfoPanelControllerClass* infoPanels = test_support::AddInfoButton(screenPond.transform());
     ScreenFishSlotsClass& screenSlots = Screen<ScreenFishSlotsClass>("Screen_FishList");
     ScreenInboxClass& screenInbox = Screen<ScreenInboxClass>("Screen_Inbox");
     std::unique_ptr<PondClass> pond;
@@ -201,7 +204,7 @@ TEST_F(TickReplyTest, InboxDataRaisesTheNewGiftPanel)
     TickAndReply(std::string("inboxData=") + kInbox);
     EXPECT_EQ(Data().Inbox().length(), 2);
     EXPECT_TRUE(Data().NewGift());
-    auto* panel = screenPond.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelNewGiftClass>();
+    auto* panel = screenPond.InfoPanelController()->GetFirstInfoPanelOfType<InfoPanelNewGiftClass>();
     ASSERT_NE(panel, nullptr);
     EXPECT_FLOAT_EQ(panel->SecondsToStartMinimiseAfterFadeIn(), 3.0f);
     EXPECT_EQ(screenInbox.Updates(), 1);
@@ -217,7 +220,7 @@ TEST_F(TickReplyTest, InboxItemsOfTheMakerRaiseNoPanel)
     TickAndReply("inboxData=BVG__2~0~2~0^10^0~0^10^0~0^0^0~0^10^0~0~100~0~0~3-2_999600");
     EXPECT_EQ(Data().Inbox().length(), 1);
     EXPECT_TRUE(Data().NewGift());
-    EXPECT_EQ(screenPond.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelNewGiftClass>(), nullptr);
+    EXPECT_EQ(screenPond.InfoPanelController()->GetFirstInfoPanelOfType<InfoPanelNewGiftClass>(), nullptr);
 }
 
 TEST_F(TickReplyTest, Partner)
@@ -254,7 +257,7 @@ TEST_F(TickReplyTest, Partner)
         pond = std::make_unique<PondClass>();
         pond->PutPlayerFishInPond(Data().CurrentPondFish());
         game->ScreenPond(pond.get());
-        screenPond.InfoPanelController().RemoveUniqueInfoPanel<InfoPanelEggsListFullClass>();
+        screenPond.InfoPanelController()->RemoveUniqueInfoPanel<InfoPanelEggsListFullClass>();
         if (c.pondState == Pond::Koi1WithPartner)
         {
             ASSERT_TRUE(pond->TryAddPartnerFish(KoiText(9), 1));
@@ -269,7 +272,7 @@ TEST_F(TickReplyTest, Partner)
             EXPECT_TRUE(HasAction(c.spurn));
         }
         // A panel still fading in when it is removed goes once its movement ends.
-        const auto* eggsFull = screenPond.InfoPanelController().GetFirstInfoPanelOfType<InfoPanelEggsListFullClass>();
+        const auto* eggsFull = screenPond.InfoPanelController()->GetFirstInfoPanelOfType<InfoPanelEggsListFullClass>();
         EXPECT_EQ(eggsFull && eggsFull->CurrentPanelState() != InfoPanelClass::PanelState::PendingRemoval,
                   c.eggsFullPanel);
         if (c.pondState == Pond::Koi1LastPortalCrafted)
@@ -524,12 +527,22 @@ TEST_F(TickReplyTest, NewCollectionEntryRaisesItsInfoPanel)
     TestInstantiator factory;
     TickAndReply("BOUGHT_FISH=SLOTS|" + KoiText(30, 6, 2, 5));
     ASSERT_EQ(factory.made.size(), 1u);
-    const auto* panel = factory.made[0]->GetComponent<InfoPanelCollectionAlertClass>();
+    auto* panel = factory.made[0]->GetComponent<InfoPanelCollectionAlertClass>();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->PatternIndex(), 6);
     EXPECT_EQ(panel->ColourSpotIndex(), 5);
     EXPECT_EQ(panel->ColourBaseIndex(), 2);
     EXPECT_NE(panel->CollectionEventType(), 0);
+
+    // Its tap hands the colours screen the pattern's rare half with the player's mask.
+    panel->TriggerInfoPanel();
+    const auto* row = std::any_cast<std::shared_ptr<ListItemDataPatternClass>>(&Data().Context);
+    ASSERT_TRUE(row && *row);
+    EXPECT_EQ((*row)->Index, 6);
+    EXPECT_EQ((*row)->PatternMask, (*Data().FishCollection())[6]);
+    EXPECT_NE((*row)->PatternMask, 0u);
+    EXPECT_TRUE((*row)->Rare) << "spot colour 5";
+    EXPECT_TRUE((*row)->JustCompleted);
 }
 
 TEST_F(TickReplyTest, GemsReplaceTheKoisProgress)

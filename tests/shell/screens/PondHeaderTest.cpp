@@ -62,7 +62,7 @@ TEST_F(PondHeaderTest, ScreenFindsItsHeaderAndRingGauge)
 
 TEST_F(PondHeaderTest, RestingHeightsFollowTheSafeArea)
 {
-    constexpr float half = 42.0f;  // half the scene's header height
+    constexpr float half = 68.0f;  // half the scene's header height (two rows)
     struct Case
     {
         const char* name;

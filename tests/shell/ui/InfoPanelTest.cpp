@@ -46,13 +46,13 @@ public:
         AddScreen<ScreenPanelBaseClass>("Screen_Pond");
         AddScreen<ScreenEggDetailsClass>("Screen_EggDetails");
         navigator->ResetStackToScreen("Pond");
-        panels = std::make_unique<InfoPanelControllerClass>();
-        panels->Initialise(infoButton, holder);
+        panels = infoButton->gameObject()->AddComponent<InfoPanelControllerClass>();
+        panels->_infoPanelHolder = holder;
+        panels->Initialise();
     }
     ~InfoPanelTest() override
     {
         EXPECT_EQ(SilentErrors(), std::vector<std::string>{});  // no panel ever lost its list
-        panels.reset();
         InfoPanelClass::ResetShared();
     }
 
@@ -81,7 +81,7 @@ public:
 
     engine::Button* infoButton;
     engine::SceneObject* holder;
-    std::unique_ptr<InfoPanelControllerClass> panels;
+    InfoPanelControllerClass* panels = nullptr;
     InfoPanelClass* a = nullptr;
     InfoPanelClass* b = nullptr;
     InfoPanelClass* c = nullptr;
