@@ -198,8 +198,9 @@ TEST_F(HelpSupportPlay, TheFeedbackOfferComesADayAfterTheLastAskAndRatingIsSent)
         ASSERT_TRUE(RunToStarted()) << Describe();
         RunFor(1.5);
         ASSERT_NE(ScreenPondClass::Obj, nullptr);
-        auto panel = []
-        { return ScreenPondClass::Obj->InfoPanelController()->GetFirstInfoPanelOfType<InfoPanelPlayerFeedbackClass>(); };
+        auto panel = [] {
+            return ScreenPondClass::Obj->InfoPanelController()->GetFirstInfoPanelOfType<InfoPanelPlayerFeedbackClass>();
+        };
         GameClass::Obj->CheckCanAskForPlayerFeedback();
         RunFor(14);
         EXPECT_EQ(panel(), nullptr) << "not before 15 s";
