@@ -5,6 +5,8 @@
 #include "pond/PreyManagerClass.h"
 #include "pond/SnowParticleEmitter.h"
 #include "popups/PopupRestoreGameClass.h"
+#include "scenes/AwardsScene.h"
+#include "scenes/CollectionScreens.h"
 #include "scenes/CutsceneTemplates.h"
 #include "scenes/FishScreens.h"
 #include "scenes/KoiTemplate.h"
@@ -46,6 +48,8 @@ void GameStartUp::Launch()
     scenes::RegisterWidgetTemplates();
     scenes::RegisterOverlayTemplates();
     scenes::RegisterFishListTemplates();
+    scenes::RegisterCollectionTemplates();
+    scenes::RegisterAwardsTemplates();
     scenes::RegisterShopTemplates();
     scenes::RegisterNewsTemplates();
     scenes::RegisterSocialTemplates();

@@ -1,7 +1,7 @@
 // Frames of the screens in the started game against the stand-in on loopback: the koi details and the
 // main menu with their koi swimming, the friends ranking of 21 rows, and the koi list, the boost shop (while a
-// count pulses), the pattern choice, the pearl list and the inbox dragged up and down every frame. Reports the
-// heap allocations per
+// count pulses), the pattern choice, the pearl list, the inbox and the pattern collection dragged up and down
+// every frame; an egg's details counting down and the dragon pages swiped. Reports the heap allocations per
 // steady-state frame (which must be zero) and a frame's share of 16.7 ms. The timed frames stay well
 // inside one tick interval, so no request goes out while they run.
 
@@ -16,6 +16,7 @@
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "popups/lists/ListCollectionBaseClass.h"
+#include "popups/lists/ListItemDataCollectionClass.h"
 #include "screens/ScreenRankingClass.h"
 #include "screens/ScreenShopBoostsClass.h"
 #include "shell/GameClass.h"
@@ -24,11 +25,13 @@
 #include "shell/ui/ScreenNavigator.h"
 #include "standin/Rules.h"
 #include "standin/Server.h"
+#include "state/EggDataClass.h"
 #include "state/GameDataClass.h"
 #include "state/server/ServerInterfaceClass.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -76,9 +79,12 @@ struct StartedGame
                                standin::Koi second = ioPlayer.fish.front();
                                second.fid = 2;
                                ioPlayer.fish.push_back(second);
-                               // Enough collected patterns for the pattern choice to scroll.
+                               // Enough collected patterns for the pattern choice and the collection to scroll.
                                for (int pattern = 0; pattern < 12; ++pattern)
                                    ioPlayer.collection[pattern] = 0x1u << pattern;
+                               const std::string koi = second.FullText();
+                               ioPlayer.eggs.push_back({ioPlayer.nextEgid++, koi, koi, std::time(nullptr)});
+                               ioPlayer.dragons[5] = 0xF0F0F0F0u;
                            });
         if (inEdit)
             inEdit(*server, device->deviceId);
@@ -144,6 +150,26 @@ struct StartedGame
         Step();
     }
     ScreenNavigator& Navigator() { return *GameController::Obj->screenNavigator(); }
+
+    // A finger that keeps dragging from the middle of the screen back and forth by 200 pixels, along y or x.
+    std::function<void()> Dragging(bool inAlongX)
+    {
+        return [this, inAlongX, frame = 0]() mutable
+        {
+            engine::InputState& input = engine->systems().input;
+            const float middleX = static_cast<float>(engine->systems().screen.width) / 2.0f;
+            const int phase = frame % 80;
+            const float offset = 5.0f * static_cast<float>(phase < 40 ? phase : 80 - phase);
+            const engine::Vector2 at = inAlongX ? engine::Vector2{middleX - 100.0f + offset, 700.0f}
+                                                : engine::Vector2{middleX, 600.0f + offset};
+            if (frame == 0)
+                input.FingerDown(0, at);
+            else
+                input.FingerMove(0, at);
+            Step();
+            ++frame;
+        };
+    }
 };
 
 void KoiDetailsFrame(benchmark::State& state)
@@ -367,6 +393,73 @@ void InboxDragFrame(benchmark::State& state)
 }
 BENCHMARK(InboxDragFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
+void EggDetailsCountdownFrame(benchmark::State& state)
+{
+    StartedGame game;
+    if (!game.started)
+    {
+        state.SkipWithError(("the game did not start: " + GameStartUp::Describe()).c_str());
+        return;
+    }
+    GameDataClass& data = *GameClass::Obj->GameData();
+    if (!data.EggList() || data.EggList()->empty())
+    {
+        state.SkipWithError("the player has no egg");
+        return;
+    }
+    data.Context = data.EggList()->front();
+    game.Navigator().Push("EggDetails");
+    for (int i = 0; i < 120; ++i)
+        game.Step();
+    // The countdown and price texts are rewritten when the second changes, and only then. The timed
+    // frames are those between two changes: they start right after one and last under a second.
+    const EggDataClass& egg = *data.EggList()->front();
+    const int32_t second = egg.ClientSecondsRemainingUntilHatch();
+    for (int i = 0; i < 120 && egg.ClientSecondsRemainingUntilHatch() == second; ++i)
+        game.Step();
+    game.Step();
+    bench::TimeFramesWithoutAllocation(state, [&]() { game.Step(); });
+}
+BENCHMARK(EggDetailsCountdownFrame)->Unit(benchmark::kMicrosecond)->Iterations(50);
+
+void CollectionListDragFrame(benchmark::State& state)
+{
+    StartedGame game;
+    if (!game.started)
+    {
+        state.SkipWithError(("the game did not start: " + GameStartUp::Describe()).c_str());
+        return;
+    }
+    game.Navigator().Push("CollectionPatterns");
+    // The rows fill one every 0.1 s.
+    for (int i = 0; i < 300; ++i)
+        game.Step();
+    const auto drag = game.Dragging(false);
+    for (int i = 0; i < 160; ++i)
+        drag();
+    bench::TimeFramesWithoutAllocation(state, drag);
+}
+BENCHMARK(CollectionListDragFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+void DragonPagesSwipeFrame(benchmark::State& state)
+{
+    StartedGame game;
+    if (!game.started)
+    {
+        state.SkipWithError(("the game did not start: " + GameStartUp::Describe()).c_str());
+        return;
+    }
+    GameDataClass& data = *GameClass::Obj->GameData();
+    data.Context = std::make_shared<ListItemDataPatternClass>(5, 0xF0F0F0F0u, true, false);
+    game.Navigator().Push("DragonsColours");
+    for (int i = 0; i < 120; ++i)
+        game.Step();
+    const auto swipe = game.Dragging(true);
+    for (int i = 0; i < 160; ++i)
+        swipe();
+    bench::TimeFramesWithoutAllocation(state, swipe);
+}
+BENCHMARK(DragonPagesSwipeFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 }  // namespace
 
 BENCHMARK_MAIN();

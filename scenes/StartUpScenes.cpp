@@ -10,7 +10,10 @@
 #include "scenes/AccountPopupsScene.h"
 #include "scenes/AdScenes.h"
 #include "scenes/AddFriendsPopupScene.h"
+#include "scenes/AwardsScene.h"
+#include "scenes/CollectionScreens.h"
 #include "scenes/DailyRewardsPopupScene.h"
+#include "scenes/EggScreens.h"
 #include "scenes/FishScreens.h"
 #include "scenes/HelpAndAboutScenes.h"
 #include "scenes/InterstitialScene.h"
@@ -19,7 +22,6 @@
 #include "scenes/NewsScenes.h"
 #include "scenes/OverlayPopupsScene.h"
 #include "scenes/PearlShopScene.h"
-#include "scenes/PlaceholderScreens.h"
 #include "scenes/PondScene.h"
 #include "scenes/PondScreenScene.h"
 #include "scenes/RewardsPopupScene.h"
@@ -147,7 +149,9 @@ void BuildMainScene(engine::Scene&)
     BuildPondScreen(screens->transform());
     BuildFishListScreen(screens->transform());
     BuildFishDetailsScreen(screens->transform(), cameraObject->transform());
-    BuildPlaceholderScreens(screens->transform());
+    BuildEggScreens(screens->transform());
+    BuildCollectionScreens(screens->transform());
+    BuildAwardsScreen(screens->transform());
     BuildShopScreens(screens->transform());
     BuildNewsScreen(screens->transform());
     BuildHelpScreen(screens->transform());

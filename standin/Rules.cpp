@@ -515,6 +515,13 @@ bool GameRules::AddToSlots(PlayerState& ioPlayer, Koi& ioKoi, std::int64_t inNow
     return true;
 }
 
+bool GameRules::CanHatch(const PlayerState& inPlayer, std::int32_t inEgid) const
+{
+    return static_cast<std::int32_t>(inPlayer.fish.size()) < inPlayer.fishSlots &&
+           std::any_of(inPlayer.eggs.begin(), inPlayer.eggs.end(),
+                       [&](const EggRecord& e) { return e.egid == inEgid; });
+}
+
 void GameRules::HatchEgg(PlayerState& ioPlayer, std::int32_t inEgid, std::int64_t inNow)
 {
     const auto egg =
@@ -563,7 +570,8 @@ void GameRules::Buy(PlayerState& p, const std::vector<std::string>& f, std::int6
     }
     else if (id == "HCH")
     {
-        if (Pay(p, std::max(number(3), 0)))
+        // The pearls go only for an egg that hatches: one already gone, or full slots, keep them.
+        if (CanHatch(p, number(2)) && Pay(p, std::max(number(3), 0)))
             HatchEgg(p, number(2), inNow);
     }
     else if (id == "CLC" || id == "CLR")

@@ -139,6 +139,7 @@ private:
     bool Pay(PlayerState& ioPlayer, int inPrice);
     int Price(const std::string& inId, int inDefault) const;
     bool AddToSlots(PlayerState& ioPlayer, Koi& ioKoi, std::int64_t inNow);
+    bool CanHatch(const PlayerState& inPlayer, std::int32_t inEgid) const;
     void HatchEgg(PlayerState& ioPlayer, std::int32_t inEgid, std::int64_t inNow);
     AttributeText RandomAttribute();
     int Roll(int inLow, int inHigh);  // inclusive

@@ -21,18 +21,21 @@ float PatternIncubationHours(int32_t inPattern)
 {
     if (inPattern < 0)
         throw RecordIndexError("EggDataClass: negative skin pattern index " + std::to_string(inPattern));
+    // The keys are made once: eggs ask for their time left on every frame they are shown.
+    static const std::string kHours = "patternIncubationHours";
+    static const std::string kIncrement = "patternIncubationIncrementHours";
+    static const std::string kMax = "patternIncubationMaxHours";
     const JSONNode* pond = GameClass::Obj ? GameClass::Obj->PondData() : nullptr;
-    const JSONNode* hours = Child(pond, "patternIncubationHours");
+    const JSONNode* hours = Child(pond, kHours);
     const int32_t last = GameDataClass::MAX_PATTERNS - 1;
     auto entry = [&](int32_t inIndex) { return AsFloat(At(hours, static_cast<size_t>(inIndex))); };
     float value;
     if (inPattern <= last)
         value = entry(inPattern);
     else
-        value = entry(last) +
-                AsFloat(Child(pond, "patternIncubationIncrementHours")) * static_cast<float>(inPattern - last);
-    if (Has(pond, "patternIncubationMaxHours"))
-        value = std::min(value, AsFloat(Child(pond, "patternIncubationMaxHours")));
+        value = entry(last) + AsFloat(Child(pond, kIncrement)) * static_cast<float>(inPattern - last);
+    if (Has(pond, kMax))
+        value = std::min(value, AsFloat(Child(pond, kMax)));
     return value;
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include "foundation/Common.h"
 #include "foundation/Tween.h"
 #include "popups/infopanels/InfoPanelEggReadyClass.h"
+#include "screens/ScreenEggDetailsClass.h"
 #include "shell/GameClass.h"
 #include "shell/GameController.h"
 #include "shell/audio/AudioClass.h"
@@ -300,7 +301,7 @@ void InfoPanelControllerClass::EggReadyHandler()
         return;
     ScreenNavigator* navigator = GameController::Obj ? GameController::Obj->screenNavigator() : nullptr;
     ScreenPanelBaseClass* active = navigator ? navigator->activeScreen() : nullptr;
-    if (active && active->gameObject()->name() == "Screen_EggDetails")
+    if (dynamic_cast<ScreenEggDetailsClass*>(active))
     {
         const auto* egg = std::any_cast<std::shared_ptr<EggDataClass>>(&data->Context);
         if (egg && *egg && (*egg)->Egid() == data->NextEggIdToBeReady())

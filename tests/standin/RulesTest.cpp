@@ -323,5 +323,44 @@ TEST_F(StandinRules, FirstStartOfADayCarriesTheDailyLoginRewardAndCreditsIt)
     EXPECT_EQ(Value(StartData(0).body, "login").rfind("1^0^1^", 0), 0u);
 }
 
+TEST_F(StandinRules, HatchingNowTakesThePearlsOnlyWhenTheEggHatches)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t egid;  // the egg bought
+        std::int32_t slots;
+        bool hatches;
+    };
+    const Case cases[] = {
+        {"an egg with a free slot", 1, 3, true},
+        {"an egg already gone", 9, 3, false},
+        {"full slots", 1, 1, false},
+    };
+    Server& server = StartServer(Mode::Rules);
+    StartData(0);
+    std::uint32_t seq = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ++seq;
+        server.EditPlayer("device1",
+                          [&](PlayerState& ioPlayer)
+                          {
+                              ioPlayer.pearls = 100;
+                              ioPlayer.fishSlots = c.slots;
+                              const std::string koi = ioPlayer.fish.front().FullText();
+                              ioPlayer.eggs = {EggRecord{1, koi, koi, 0}};
+                          });
+        const std::string action = "BUY|HCH|" + std::to_string(c.egid) + "|30";
+        const auto reply = Tick(seq, "[" + SessionJson(1900 + seq, 0, 10, "[]", "[\"" + action + "\"]") + "]").body;
+        const auto player = server.Player("device1");
+        ASSERT_TRUE(player);
+        EXPECT_EQ(player->pearls, c.hatches ? 70 : 100);
+        EXPECT_EQ(player->eggs.empty(), c.hatches);
+        EXPECT_EQ(Value(reply, "EGG") != "<none>", c.hatches) << reply;
+    }
+}
+
 }  // namespace
 }  // namespace standin::test

@@ -1,6 +1,7 @@
 #include "ShellUiFixture.h"
 #include "engine/ui/Widgets.h"
 #include "popups/infopanels/InfoPanelEggReadyClass.h"
+#include "screens/ScreenEggDetailsClass.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/ui/InfoPanelControllerClass.h"
 #include "state/EggDataClass.h"
@@ -43,7 +44,7 @@ public:
         infoButton = engine::SceneObject::CreateUI("InfoButton", header->transform())->AddComponent<engine::Button>();
         holder = engine::SceneObject::CreateUI("InfoPanelHolder", header->transform());
         AddScreen<ScreenPanelBaseClass>("Screen_Pond");
-        AddScreen<ScreenPanelBaseClass>("Screen_EggDetails");
+        AddScreen<ScreenEggDetailsClass>("Screen_EggDetails");
         navigator->ResetStackToScreen("Pond");
         panels = infoButton->gameObject()->AddComponent<InfoPanelControllerClass>();
         panels->_infoPanelHolder = holder;
@@ -258,6 +259,8 @@ TEST_F(InfoPanelTest, AnEggReadyOnItsOwnDetailsScreenShowsNoPanel)
 {
     GameDataClass& data = *game.GameData();
     const int32_t ready = data.NextEggIdToBeReady();
+    // The details show the egg's hatch-now price.
+    game.SetItemData(JSONNode::parse(R"({"Hatch_intervalSeconds": 600, "Hatch_costPerInterval": 1})"));
     data.Context = std::make_shared<EggDataClass>(ready, std::nullopt, std::nullopt, 0);
     navigator->PushImmediate("EggDetails");
     data.EVENT_EGG_READY.Invoke(&data);
