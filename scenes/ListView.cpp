@@ -6,8 +6,8 @@
 namespace scenes
 {
 
-engine::SceneObject* VerticalListView(engine::Transform* inParent, engine::Vector2 inMin, engine::Vector2 inMax,
-                                      float inSpacing, bool inLayoutSetsCellHeights)
+engine::SceneObject* ScrollViewContent(engine::Transform* inParent, engine::Vector2 inMin, engine::Vector2 inMax,
+                                       engine::ScrollRect** outScroll)
 {
     engine::SceneObject* view = AnchoredBox("ScrollView", inParent, inMin, inMax);
     view->AddComponent<engine::RectMask2D>();
@@ -23,13 +23,22 @@ engine::SceneObject* VerticalListView(engine::Transform* inParent, engine::Vecto
     rect->pivot({0.5f, 1});
     rect->offsetMin({0, 0});
     rect->offsetMax({0, 0});
+    scroll->content = rect;
+    if (outScroll)
+        *outScroll = scroll;
+    return content;
+}
+
+engine::SceneObject* VerticalListView(engine::Transform* inParent, engine::Vector2 inMin, engine::Vector2 inMax,
+                                      float inSpacing, bool inLayoutSetsCellHeights)
+{
+    engine::SceneObject* content = ScrollViewContent(inParent, inMin, inMax);
     auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
     layout->spacing(inSpacing);
     layout->childControlWidth(true);
     layout->childForceExpandWidth(true);
     layout->childControlHeight(inLayoutSetsCellHeights);
     layout->childForceExpandHeight(false);
-    scroll->content = rect;
     return content;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "popups/lists/ListCollectionBaseClass.h"
+#include "scenes/ListView.h"
 #include "scenes/SceneLayout.h"
 #include "shell/ui/Gauge.h"
 #include "shell/ui/RewardsObjectClass.h"
@@ -100,25 +101,9 @@ RewardsPanelClass* RewardsPanel(engine::Transform* inParent, engine::Vector2 inM
 engine::SceneObject* ScrollContent(engine::Transform* inParent, engine::Vector2 inMin, engine::Vector2 inMax,
                                    engine::ScrollRect** outScroll, engine::RectTransform** outContent)
 {
-    engine::SceneObject* view = AnchoredBox("ScrollView", inParent, inMin, inMax);
-    view->AddComponent<engine::RectMask2D>();
-    // The list drags anywhere in its view, rows included.
-    FillImage(view, {0, 0, 0, 0});
-    auto* scroll = view->AddComponent<engine::ScrollRect>();
-    scroll->horizontal = false;
-    scroll->viewport = RectOf(view);
-    engine::SceneObject* content = engine::SceneObject::CreateUI("ListCollection", view->transform());
-    engine::RectTransform* rect = RectOf(content);
-    rect->anchorMin({0, 1});
-    rect->anchorMax({1, 1});
-    rect->pivot({0.5f, 1});
-    rect->offsetMin({0, 0});
-    rect->offsetMax({0, 0});
-    scroll->content = rect;
-    if (outScroll)
-        *outScroll = scroll;
+    engine::SceneObject* content = ScrollViewContent(inParent, inMin, inMax, outScroll);
     if (outContent)
-        *outContent = rect;
+        *outContent = RectOf(content);
     return content;
 }
 

@@ -11,6 +11,7 @@
 #include "popups/lists/ListItemInboxItemClass.h"
 #include "popups/lists/ListItemRanking.h"
 #include "scenes/KoiTemplate.h"
+#include "scenes/ListView.h"
 #include "scenes/SceneLayout.h"
 #include "screens/ScreenGiftingKoiClass.h"
 #include "screens/ScreenInboxClass.h"
@@ -160,28 +161,7 @@ void Header(ScreenPanelBaseClass* inScreen, engine::Transform* inParent)
 template <class T>
 T* ScrollList(engine::Transform* inParent, Vector2 inMin, Vector2 inMax)
 {
-    engine::SceneObject* view = AnchoredBox("ScrollView", inParent, inMin, inMax);
-    view->AddComponent<engine::RectMask2D>();
-    // The list drags anywhere in its view, rows included.
-    FillImage(view, Color{0, 0, 0, 0});
-    auto* scroll = view->AddComponent<engine::ScrollRect>();
-    scroll->horizontal = false;
-    scroll->viewport = RectOf(view);
-    engine::SceneObject* content = engine::SceneObject::CreateUI("ListCollection", view->transform());
-    engine::RectTransform* rect = RectOf(content);
-    rect->anchorMin({0, 1});
-    rect->anchorMax({1, 1});
-    rect->pivot({0.5f, 1});
-    rect->offsetMin({0, 0});
-    rect->offsetMax({0, 0});
-    auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
-    layout->spacing(8);
-    layout->childControlWidth(true);
-    layout->childForceExpandWidth(true);
-    layout->childControlHeight(false);
-    layout->childForceExpandHeight(false);
-    scroll->content = rect;
-    return content->AddComponent<T>();
+    return VerticalListView(inParent, inMin, inMax)->AddComponent<T>();
 }
 
 void BuildGifting(engine::Transform* inScreens)
