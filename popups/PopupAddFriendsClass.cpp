@@ -2,6 +2,7 @@
 
 #include "engine/ui/UI.h"
 #include "engine/ui/Widgets.h"
+#include "popups/lists/ListCollectionFriendsClass.h"
 #include "services/FacebookClass.h"
 #include "services/GameFriendsClass.h"
 #include "services/UserProfileClass.h"
@@ -56,6 +57,38 @@ void PopupAddFriendsClass::Initialise()
         _descriptionText->text(Loc::T("Your Facebook friends who are playing Quillo are listed below. Add them to "
                                       "gift them Koi.",
                                       "IDS_ADD_FRIEND_DESCRIPTION"));
+    InitialiseFriendSelectorList();
+}
+
+void PopupAddFriendsClass::InitialiseFriendSelectorList()
+{
+    FacebookClass* facebook = FacebookClass::Obj();
+    if (!_friendSelectorList || !facebook)
+        return;
+    _listedClient = facebook;
+    _friendSelectorList->Initialise(&facebook->FriendsSocialDataList(), Loc::T("Add", "IDS_ADD"));
+    _friendSelectorList->AddFilterByType<ListCollectionFriendsFilterByNameClass>();
+    // Added last, asked first.
+    _friendSelectorList->AddFilterByType<ListCollectionFriendsFilterByFriendsListClass>();
+}
+
+void PopupAddFriendsClass::Show(float inFadeTime)
+{
+    PopupBaseClass::Show(inFadeTime);
+    if (!_friendSelectorList)
+        return;
+    if (FacebookClass::Obj() != _listedClient)
+    {
+        _friendSelectorList->DisableAllListItems();
+        InitialiseFriendSelectorList();
+    }
+    // The game's friends of this moment: one added since the last showing is not offered again.
+    if (auto gameFriends = _friendSelectorList->GetFilterByType<ListCollectionFriendsFilterByFriendsListClass>())
+    {
+        const GameDataClass* data = GameClass::Obj ? GameClass::Obj->GameData() : nullptr;
+        gameFriends->FilterFriendsList(data ? data->FriendsProfiles() : ProfileList{});
+    }
+    _friendSelectorList->UpdateFriendsList();
 }
 
 void PopupAddFriendsClass::StartHide(float inFadeTime)
@@ -70,6 +103,10 @@ void PopupAddFriendsClass::StartHide(float inFadeTime)
 void PopupAddFriendsClass::SearchFriendTextChangeHandler(const std::string& inText)
 {
     _searchText = Lower(inText);
+    if (auto byName = _friendSelectorList
+                          ? _friendSelectorList->GetFilterByType<ListCollectionFriendsFilterByNameClass>()
+                          : nullptr)
+        byName->FilterName(inText);
 }
 
 std::vector<std::shared_ptr<UserProfileClass>> PopupAddFriendsClass::OfferedFriends() const
@@ -107,6 +144,8 @@ void PopupAddFriendsClass::FriendActionButtonClickedHandler(const std::string& i
 void PopupAddFriendsClass::TryToShowAddFriendsPopup()
 {
     FacebookClass* facebook = FacebookClass::Obj();
+    if (!facebook)
+        return;
     if (facebook->Connected() && facebook->HasPermission(FRIENDS_PERMISSION))
     {
         Show(DEFAULT_FADE_IN_TIME);

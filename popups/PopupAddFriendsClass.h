@@ -16,6 +16,7 @@ namespace engine
 class InputField;
 class Text;
 }  // namespace engine
+class ListCollectionFriendsClass;
 class UserProfileClass;
 
 class PopupAddFriendsClass : public PopupBaseClass
@@ -33,6 +34,8 @@ public:
     void FriendActionButtonClickedHandler(const std::string& inFriendSocialId);
     void SearchFriendTextChangeHandler(const std::string& inText);
 
+    // Shows the popup and builds its list of friends anew.
+    void Show(float inFadeTime) override;
     void StartHide(float inFadeTime) override;
 
     // The social friends the list offers now: those who play, not game friends, whose name holds the
@@ -44,12 +47,15 @@ public:
     engine::InputField* _searchField = nullptr;
     engine::Text* _searchPlaceholder = nullptr;
     engine::Text* _descriptionText = nullptr;
+    ListCollectionFriendsClass* _friendSelectorList = nullptr;
 
 protected:
     void Initialise() override;
     void OnDestroy() override;
 
 private:
+    // The list reads the social client's friends, less the game's friends, through a search by name.
+    void InitialiseFriendSelectorList();
     void FacebookConnectYesHandler();
     void FriendsReceivedHandler();
     void StopWaitingForFriends();
@@ -58,4 +64,6 @@ private:
     // Waiting for the friends of a connect the player asked for: one wait, however often asked.
     std::optional<lib::utils::Event<void>::Id> _friendsReceivedId;
     const void* _facebookOwner = nullptr;
+    // The social client whose friends the list reads: a client made anew since needs the list set again.
+    const void* _listedClient = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "engine/ui/UI.h"
 #include "engine/ui/Widgets.h"
 #include "popups/PopupAddFriendsClass.h"
+#include "popups/lists/ListCollectionFriendsClass.h"
 #include "scenes/SceneLayout.h"
 #include "shell/ui/RippleButtonClass.h"
 
@@ -68,6 +69,7 @@ void BuildAddFriendsPopup(engine::Transform* inHolder)
     layout->childControlHeight(false);
     layout->childForceExpandHeight(false);
     scroll->content = RectOf(content);
+    popup->_friendSelectorList = content->AddComponent<ListCollectionFriendsClass>();
     object->SetActive(false);
 }
 

@@ -5,6 +5,9 @@
 #include "engine/ui/Widgets.h"
 #include "platform/sdk/FakeSdks.h"
 #include "popups/PopupAddFriendsClass.h"
+#include "popups/lists/ListCollectionFriendsClass.h"
+#include "popups/lists/ListItemDataFriendClass.h"
+#include "popups/lists/ListItemFriendBaseClass.h"
 #include "services/FacebookClass.h"
 #include "services/UserProfileClass.h"
 #include "shell/ui/PopupManagerClass.h"
@@ -58,6 +61,32 @@ protected:
         return names;
     }
 
+    // The list's shown cells, in order: their names, or the cell of one name.
+    static std::vector<ListItemAddFriendClass*> Cells()
+    {
+        std::vector<ListItemAddFriendClass*> cells;
+        engine::Transform* list = Popup()->_friendSelectorList->transform();
+        for (int i = 0; i < list->childCount(); ++i)
+            if (auto* cell = list->GetChild(i)->gameObject()->GetComponent<ListItemAddFriendClass>();
+                cell && cell->gameObject()->activeSelf() && cell->Data())
+                cells.push_back(cell);
+        return cells;
+    }
+    static std::vector<std::string> Rows()
+    {
+        std::vector<std::string> names;
+        for (ListItemAddFriendClass* cell : Cells())
+            names.push_back(std::static_pointer_cast<ListItemDataFriendClass>(cell->Data())->Name);
+        return names;
+    }
+    static ListItemAddFriendClass* Row(const std::string& inName)
+    {
+        for (ListItemAddFriendClass* cell : Cells())
+            if (std::static_pointer_cast<ListItemDataFriendClass>(cell->Data())->Name == inName)
+                return cell;
+        return nullptr;
+    }
+
     std::shared_ptr<platform::FakeSocialNetwork> social =
         std::make_shared<platform::FakeSocialNetwork>(platform::Services::Answers());
     std::shared_ptr<platform::FakeGamesService> games =
@@ -73,20 +102,29 @@ TEST_F(AddFriendsPopup, OffersSocialFriendsNotYetGameFriendsSearchesByNameAndAdd
     ASSERT_TRUE(RunUntil([] { return Shown() && Popup()->Alpha() >= 1.0f; }, 3));
     EXPECT_EQ(Popup()->_searchPlaceholder->text(), "Facebook friends search");
     EXPECT_EQ(Offered(), (std::vector<std::string>{"Bonnie", "Cleo"})) << "Bo is a game friend already";
+    RunFor(0.2);
+    EXPECT_EQ(Rows(), Offered()) << "the list shows the friends offered";
 
     Popup()->_searchField->ActivateInputField();
     Popup()->_searchField->Type("bON");
     EXPECT_EQ(Offered(), (std::vector<std::string>{"Bonnie"}));
+    RunFor(0.2);
+    EXPECT_EQ(Rows(), Offered()) << "the search rebuilds the list";
 
     Popup()->FriendActionButtonClickedHandler("");
     EXPECT_TRUE(Shown()) << "a row without an id adds nothing";
-    Popup()->FriendActionButtonClickedHandler("604");
+    ListItemAddFriendClass* bonnie = Row("Bonnie");
+    ASSERT_NE(bonnie, nullptr);
+    bonnie->ActionButtonHandler();
     ASSERT_TRUE(RunUntil([] { return !Shown(); }, 3));
     EXPECT_EQ(Popup()->_searchField->text(), "") << "each hide empties the search";
     EXPECT_EQ(Popup()->SearchText(), "");
     ASSERT_TRUE(RunUntil([] { return OpenAlert("Success!") != nullptr; })) << Describe();
     EXPECT_EQ(server->Player(device->deviceId)->friends.size(), 2u);
     EXPECT_EQ(Offered(), (std::vector<std::string>{"Cleo"})) << "the new game friend is not offered again";
+    Popup()->TryToShowAddFriendsPopup();
+    RunFor(0.2);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Cleo"})) << "each showing builds the list anew";
 }
 
 TEST_F(AddFriendsPopup, SignedOutItAsksToConnectAndShowsOnceTheFriendsArrive)
