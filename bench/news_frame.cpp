@@ -1,6 +1,6 @@
-// The game's own lists, frame by frame: the news screen's list of 20 posts dragged every frame, and the credits
-// roll. Reports the time per frame, its share of a 16.7 ms frame and the heap allocations per steady-state frame
-// (which must be zero).
+// The game's own lists, frame by frame: the news screen's list of 20 posts dragged every frame, the credits
+// roll, and a friends list of 200 built and then dragged. Reports the time per frame, its share of a 16.7 ms frame and
+// the heap allocations per steady-state frame (which must be zero).
 #include "AllocationCounter.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
@@ -8,10 +8,14 @@
 #include "platform/FakeHttpTransport.h"
 #include "platform/Services.h"
 #include "popups/lists/ListCollectionBaseClass.h"
+#include "popups/lists/ListCollectionFriendsClass.h"
 #include "popups/lists/ListItemDataNewsClass.h"
 #include "popups/lists/ListItemNewsItemClass.h"
 #include "scenes/NewsScenes.h"
+#include "scenes/SocialScreens.h"
 #include "screens/ScreenCreditsClass.h"
+#include "services/UserProfileClass.h"
+#include "shell/ui/TemplateInstantiator.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -168,6 +172,70 @@ void CreditsRollFrame(benchmark::State& state)
     state.counters["drawn"] = double(items.size());
 }
 BENCHMARK(CreditsRollFrame)->Unit(benchmark::kMicrosecond);
+
+// A friends list of 200 social friends from the game's friend cell, built a little each frame as the game does,
+// then dragged every frame.
+void FriendsListFrame(benchmark::State& state)
+{
+    Engine engine;
+    scenes::RegisterSocialTemplates();
+    SceneObject::Create("Templates")->AddComponent<TemplateInstantiator>();
+    SceneObject* canvas = GameCanvas(engine);
+    SceneObject* view = SceneObject::CreateUI("ScrollView", canvas->transform());
+    Stretch(view);
+    view->AddComponent<Image>();
+    view->AddComponent<RectMask2D>();
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->horizontal = false;
+    SceneObject* content = SceneObject::CreateUI("ListCollection", view->transform());
+    RectTransform* crt = RectOf(content);
+    crt->anchorMin({0, 1});
+    crt->anchorMax({1, 1});
+    crt->pivot({0.5f, 1});
+    crt->sizeDelta({0, 0});
+    auto* column = content->AddComponent<VerticalLayoutGroup>();
+    column->spacing(8);
+    column->childForceExpandHeight(false);
+    auto* list = content->AddComponent<ListCollectionFriendsClass>();
+    scroll->content = crt;
+    ProfileList friends;
+    for (int i = 0; i < 200; ++i)
+    {
+        auto profile = std::make_shared<UserProfileClass>();
+        profile->_uid = "u" + std::to_string(i);
+        profile->_platformId = std::to_string(7000 + i);
+        profile->_name = "Friend number " + std::to_string(i);
+        friends.push_back(profile);
+    }
+    list->Initialise(&friends, "Gift");
+    list->UpdateFriendsList();
+    for (int i = 0; i < 2000 && list->IsUpdating(); ++i)
+        engine.Step(1.0 / 60);
+    std::vector<UIDrawItem> items;
+    int frame = 0;
+    float lowest = 1e9f, highest = -1e9f;
+    auto step = [&]
+    {
+        const int phase = frame % 80;
+        const float y = 400.0f + 5.0f * static_cast<float>(phase < 40 ? phase : 80 - phase);
+        if (frame == 0)
+            engine.systems().input.FingerDown(0, {270, y});
+        else
+            engine.systems().input.FingerMove(0, {270, y});
+        engine.Step(1.0 / 60);
+        CollectUIDrawList(items);
+        lowest = std::min(lowest, crt->anchoredPosition().y);
+        highest = std::max(highest, crt->anchoredPosition().y);
+        ++frame;
+    };
+    for (int i = 0; i < 200; ++i)
+        step();
+    bench::TimeFramesWithoutAllocation(state, step);
+    state.counters["cells"] = list->Count();
+    state.counters["drawn"] = double(items.size());
+    state.counters["scrolled_px"] = double(highest - lowest);
+}
+BENCHMARK(FriendsListFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
