@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "platform/sdk/FakeSdks.h"
+#include "popups/PopupAccountLoginClass.h"
 #include "popups/PopupSupportClass.h"
 #include "screens/ScreenMainMenuClass.h"
 #include "screens/ScreenSettingsClass.h"
@@ -184,4 +185,18 @@ TEST_F(SettingsPlay, TheDeletionRequestIsSentAfterAnOkHistoryAndShownOnlyAfterTh
     EXPECT_GE(waited, PopupBaseClass::DEFAULT_FADE_IN_TIME + ScreenSettingsClass::DELETION_SHOWN_DELAY - 0.1);
     EXPECT_EQ(sent(), before + 1);
     ASSERT_FALSE(server->Player(device->deviceId)->support.empty());
+}
+
+TEST_F(SettingsPlay, RestoreWithNoAccountSignedInOpensTheAccountPopupToRestore)
+{
+    ScreenSettingsClass* settings = OpenSettings();
+    ASSERT_NE(settings, nullptr) << Describe();
+    PopupAccountLoginClass::ShowInSaveMode();
+    auto* popup = PopupManagerClass::GetPopup<PopupAccountLoginClass>();
+    ASSERT_NE(popup, nullptr);
+    popup->HideImmediate();
+    RunFor(0.5);
+    TapOn(settings->_restoreButton);
+    EXPECT_TRUE(RunUntil([&] { return popup->isActiveAndEnabled(); }, 2));
+    EXPECT_FALSE(PopupAccountLoginClass::_savingMode) << "opened to restore, not to save";
 }
