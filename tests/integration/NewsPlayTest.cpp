@@ -103,3 +103,17 @@ TEST_F(NewsPlay, AFailedDownloadAlertsOnlyWhileTheScreenIsShown)
     EXPECT_EQ(OpenAlert("There is no connection"), nullptr);
     EXPECT_FALSE(news->IsLoadingURL());
 }
+
+TEST_F(NewsPlay, ATraditionalChineseDeviceAsksForItsOwnPageAndIsServedTheEnglishOneWithoutAPage)
+{
+    device->defaultLocale = "zh_TW";
+    StartServer();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    ScreenMainMenuClass* menu = ToMenu();
+    ASSERT_NE(menu, nullptr) << Describe();
+    ScreenNewsClass* news = OpenNews(menu);
+    ASSERT_NE(news, nullptr) << Describe();
+    EXPECT_TRUE(news->Url().ends_with("/Kelpo/news/News_zh-Hant.php")) << news->Url();
+    EXPECT_TRUE(RunUntil([&] { return Headings(news).size() == 3; }, 10)) << Describe();
+}

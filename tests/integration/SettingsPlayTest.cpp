@@ -11,6 +11,8 @@
 #include "popups/PopupSupportClass.h"
 #include "screens/ScreenMainMenuClass.h"
 #include "screens/ScreenSettingsClass.h"
+#include "services/FacebookClass.h"
+#include "services/GameServicesClass.h"
 #include "shell/audio/AudioClass.h"
 #include "shell/ui/CustomToggleButton.h"
 #include "shell/ui/PopupManagerClass.h"
@@ -199,4 +201,39 @@ TEST_F(SettingsPlay, RestoreWithNoAccountSignedInOpensTheAccountPopupToRestore)
     TapOn(settings->_restoreButton);
     EXPECT_TRUE(RunUntil([&] { return popup->isActiveAndEnabled(); }, 2));
     EXPECT_FALSE(PopupAccountLoginClass::_savingMode) << "opened to restore, not to save";
+}
+
+TEST_F(SettingsPlay, RestoreWithFacebookSignedInAsksTheServerForGamesAtOnce)
+{
+    auto social = std::make_shared<platform::FakeSocialNetwork>(platform::Services::Answers());
+    social->loggedIn = true;
+    social->userId = "501";
+    social->graph = {{"/me", R"({"id":"501","name":"Ada","permissions":{"data":[]}})"},
+                     {"501/friends", R"({"data":[]})"}};
+    platform::Services::UseSocial(social);
+    ScreenSettingsClass* settings = OpenSettings();
+    ASSERT_NE(settings, nullptr) << Describe();
+    ASSERT_TRUE(RunUntil([] { return FacebookClass::Obj() && FacebookClass::Obj()->Connected(); }, 5)) << Describe();
+    const size_t asked = RequestsFor("GetGamesMatchingSocialIDs").size();
+    TapOn(settings->_restoreButton);
+    EXPECT_TRUE(RunUntil([&] { return RequestsFor("GetGamesMatchingSocialIDs").size() > asked; }, 1)) << Describe();
+    EXPECT_FALSE(PopupManagerClass::GetPopup<PopupAccountLoginClass>()->isActiveAndEnabled())
+        << "signed in, the game is looked up without the account popup";
+}
+
+TEST_F(SettingsPlay, RestoreWhileASignInRunsWaitsTenSecondsThenSaysTheAccountCannotConnect)
+{
+    auto games = std::make_shared<platform::FakeGamesService>(platform::Services::Answers());
+    games->script.Always("SignIn", platform::Outcome::None());
+    platform::Services::UseGames(games);
+    ScreenSettingsClass* settings = OpenSettings();
+    ASSERT_NE(settings, nullptr) << Describe();
+    ASSERT_TRUE(GameServicesClass::Connecting()) << "the start's sign-in never answers";
+    TapOn(settings->_restoreButton);
+    const std::string error = "Cannot connect to social account";
+    RunFor(9.5);
+    EXPECT_EQ(OpenAlert(error), nullptr) << "not before 10 s";
+    RunFor(1.0);
+    EXPECT_NE(OpenAlert(error), nullptr);
+    EXPECT_FALSE(PopupManagerClass::GetPopup<PopupAccountLoginClass>()->isActiveAndEnabled());
 }
