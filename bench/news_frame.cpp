@@ -58,6 +58,40 @@ SceneObject* GameCanvas(Engine& inEngine)
     return canvasObject;
 }
 
+// A scroll view over the whole canvas and its content, a column of cells from the top; the caller adds the
+// list's collection to the content returned.
+SceneObject* DraggedListContent(SceneObject* inCanvas, float inSpacing)
+{
+    SceneObject* view = SceneObject::CreateUI("ScrollView", inCanvas->transform());
+    Stretch(view);
+    view->AddComponent<Image>();
+    view->AddComponent<RectMask2D>();
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->horizontal = false;
+    SceneObject* content = SceneObject::CreateUI("ListCollection", view->transform());
+    RectTransform* crt = RectOf(content);
+    crt->anchorMin({0, 1});
+    crt->anchorMax({1, 1});
+    crt->pivot({0.5f, 1});
+    crt->sizeDelta({0, 0});
+    auto* column = content->AddComponent<VerticalLayoutGroup>();
+    column->spacing(inSpacing);
+    column->childForceExpandHeight(false);
+    scroll->content = crt;
+    return content;
+}
+
+// A finger that keeps dragging up and down by 200 pixels, one step a frame.
+void DragStep(Engine& inEngine, int inFrame)
+{
+    const int phase = inFrame % 80;
+    const float y = 400.0f + 5.0f * static_cast<float>(phase < 40 ? phase : 80 - phase);
+    if (inFrame == 0)
+        inEngine.systems().input.FingerDown(0, {270, y});
+    else
+        inEngine.systems().input.FingerMove(0, {270, y});
+}
+
 std::string NewsPost(int inIndex)
 {
     return "<span class='heading'>News number " + std::to_string(inIndex) +
@@ -75,23 +109,9 @@ void NewsListFrame(benchmark::State& state)
     platform::Services::UseHttp(http);
     scenes::RegisterNewsTemplates();
     SceneObject* canvas = GameCanvas(engine);
-    SceneObject* view = SceneObject::CreateUI("ScrollView", canvas->transform());
-    Stretch(view);
-    view->AddComponent<Image>();
-    view->AddComponent<RectMask2D>();
-    auto* scroll = view->AddComponent<ScrollRect>();
-    scroll->horizontal = false;
-    SceneObject* content = SceneObject::CreateUI("ListCollection", view->transform());
+    SceneObject* content = DraggedListContent(canvas, 12);
     RectTransform* crt = RectOf(content);
-    crt->anchorMin({0, 1});
-    crt->anchorMax({1, 1});
-    crt->pivot({0.5f, 1});
-    crt->sizeDelta({0, 0});
-    auto* column = content->AddComponent<VerticalLayoutGroup>();
-    column->spacing(12);
-    column->childForceExpandHeight(false);
     auto* collection = content->AddComponent<ListCollectionBaseClass>();
-    scroll->content = crt;
     collection->Initialise();
     const Template* cellTemplate = Templates::Find("ListItemNewsItem");
     for (int i = 0; cellTemplate && i < 20; ++i)
@@ -107,12 +127,7 @@ void NewsListFrame(benchmark::State& state)
     float lowest = 1e9f, highest = -1e9f;
     auto step = [&]
     {
-        const int phase = frame % 80;
-        const float y = 400.0f + 5.0f * static_cast<float>(phase < 40 ? phase : 80 - phase);
-        if (frame == 0)
-            engine.systems().input.FingerDown(0, {270, y});
-        else
-            engine.systems().input.FingerMove(0, {270, y});
+        DragStep(engine, frame);
         http->Pump();
         engine.Step(1.0 / 60);
         CollectUIDrawList(items);
@@ -181,23 +196,9 @@ void FriendsListFrame(benchmark::State& state)
     scenes::RegisterSocialTemplates();
     SceneObject::Create("Templates")->AddComponent<TemplateInstantiator>();
     SceneObject* canvas = GameCanvas(engine);
-    SceneObject* view = SceneObject::CreateUI("ScrollView", canvas->transform());
-    Stretch(view);
-    view->AddComponent<Image>();
-    view->AddComponent<RectMask2D>();
-    auto* scroll = view->AddComponent<ScrollRect>();
-    scroll->horizontal = false;
-    SceneObject* content = SceneObject::CreateUI("ListCollection", view->transform());
+    SceneObject* content = DraggedListContent(canvas, 8);
     RectTransform* crt = RectOf(content);
-    crt->anchorMin({0, 1});
-    crt->anchorMax({1, 1});
-    crt->pivot({0.5f, 1});
-    crt->sizeDelta({0, 0});
-    auto* column = content->AddComponent<VerticalLayoutGroup>();
-    column->spacing(8);
-    column->childForceExpandHeight(false);
     auto* list = content->AddComponent<ListCollectionFriendsClass>();
-    scroll->content = crt;
     ProfileList friends;
     for (int i = 0; i < 200; ++i)
     {
@@ -216,12 +217,7 @@ void FriendsListFrame(benchmark::State& state)
     float lowest = 1e9f, highest = -1e9f;
     auto step = [&]
     {
-        const int phase = frame % 80;
-        const float y = 400.0f + 5.0f * static_cast<float>(phase < 40 ? phase : 80 - phase);
-        if (frame == 0)
-            engine.systems().input.FingerDown(0, {270, y});
-        else
-            engine.systems().input.FingerMove(0, {270, y});
+        DragStep(engine, frame);
         engine.Step(1.0 / 60);
         CollectUIDrawList(items);
         lowest = std::min(lowest, crt->anchoredPosition().y);

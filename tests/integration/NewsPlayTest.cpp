@@ -42,6 +42,16 @@ protected:
                 out.push_back(cell->_newsHeadingLabel->text());
         return out;
     }
+    // From a real start to the news screen through the menu's footer; none when a step fails.
+    ScreenNewsClass* StartAtTheNews()
+    {
+        StartServer();
+        Launch();
+        if (!RunToStarted())
+            return nullptr;
+        menu = ToMenu();
+        return menu ? OpenNews(menu) : nullptr;
+    }
     int NewsRequests() const
     {
         int n = 0;
@@ -49,17 +59,14 @@ protected:
             n += r.target == "News";
         return n;
     }
+
+    ScreenMainMenuClass* menu = nullptr;
 };
 }  // namespace
 
 TEST_F(NewsPlay, ShowsThePostsOfThePageAndDownloadsItAgainOnEachVisit)
 {
-    StartServer();
-    Launch();
-    ASSERT_TRUE(RunToStarted()) << Describe();
-    ScreenMainMenuClass* menu = ToMenu();
-    ASSERT_NE(menu, nullptr) << Describe();
-    ScreenNewsClass* news = OpenNews(menu);
+    ScreenNewsClass* news = StartAtTheNews();
     ASSERT_NE(news, nullptr) << Describe();
     EXPECT_TRUE(news->Url().ends_with("/Kelpo/news/News_en.php")) << news->Url();
     ASSERT_TRUE(RunUntil([&] { return Headings(news).size() == 3; }, 10)) << Describe();
@@ -107,12 +114,7 @@ TEST_F(NewsPlay, AFailedDownloadAlertsOnlyWhileTheScreenIsShown)
 TEST_F(NewsPlay, ATraditionalChineseDeviceAsksForItsOwnPageAndIsServedTheEnglishOneWithoutAPage)
 {
     device->defaultLocale = "zh_TW";
-    StartServer();
-    Launch();
-    ASSERT_TRUE(RunToStarted()) << Describe();
-    ScreenMainMenuClass* menu = ToMenu();
-    ASSERT_NE(menu, nullptr) << Describe();
-    ScreenNewsClass* news = OpenNews(menu);
+    ScreenNewsClass* news = StartAtTheNews();
     ASSERT_NE(news, nullptr) << Describe();
     EXPECT_TRUE(news->Url().ends_with("/Kelpo/news/News_zh-Hant.php")) << news->Url();
     EXPECT_TRUE(RunUntil([&] { return Headings(news).size() == 3; }, 10)) << Describe();
