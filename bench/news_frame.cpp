@@ -2,6 +2,7 @@
 // roll, and a friends list of 200 built and then dragged. Reports the time per frame, its share of a 16.7 ms frame and
 // the heap allocations per steady-state frame (which must be zero).
 #include "AllocationCounter.h"
+#include "UiParts.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
 #include "engine/Systems.h"
@@ -30,19 +31,8 @@ using namespace engine;
 
 constexpr int kWidth = 540, kHeight = 960;
 
-RectTransform* RectOf(SceneObject* o)
-{
-    return static_cast<RectTransform*>(o->transform());
-}
-
-void Stretch(SceneObject* o)
-{
-    RectTransform* rt = RectOf(o);
-    rt->anchorMin({0, 0});
-    rt->anchorMax({1, 1});
-    rt->sizeDelta({});
-    rt->anchoredPosition({});
-}
+using bench::RectOf;
+using bench::Stretch;
 
 // A canvas of the game's reference size with an event system, on a fresh engine.
 SceneObject* GameCanvas(Engine& inEngine)

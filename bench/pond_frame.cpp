@@ -5,6 +5,7 @@
 // and the heap allocations per steady-state frame (which must be zero). The koi eats the prey it catches: a bite logs,
 // records the food in the session and plays a clip, so the frames with a bite report their allocations apart.
 #include "AllocationCounter.h"
+#include "PondSetUp.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Systems.h"
@@ -71,35 +72,12 @@ struct HeaviestPond
         for (int i = 0; i < 20 && !AssetBundleManager::IsAssetBundleLoaded("server_qxskins.2x"); ++i)
             engine.Step(0.02);
         game = std::make_unique<GameClass>();
-        game->SetPondData(JSONNode::parse(R"({"prey": [
-            {"id": 1, "name": "Tadpole", "xp": 2, "energy": 5, "targeting_fish": -0.5, "distance_detect": 100,
-             "distance_fatal": 40, "speed_normal": 100, "speed_fast": 150, "speed_fastest": 200,
-             "acceleration": 30, "turn_cooldown": 2, "turn_rate": 4, "edible": 1},
-            {"id": 3, "name": "Dart", "xp": 4, "energy": 1, "distance_detect": 120, "distance_fatal": 50,
-             "speed_normal": 20, "speed_fast": 40, "speed_fastest": 60, "acceleration": 0,
-             "turn_cooldown": 1, "turn_rate": 2, "edible": 1},
-            {"id": 5, "name": "Jelly", "xp": 3, "energy": 2, "distance_detect": 90, "distance_fatal": 40,
-             "speed_normal": 30, "speed_fast": 50, "speed_fastest": 70, "acceleration": 10,
-             "turn_cooldown": 2, "turn_rate": 2, "edible": 1},
-            {"id": 6, "name": "Leaf", "xp": 1, "energy": 1, "distance_detect": 80, "distance_fatal": 30,
-             "speed_normal": 25, "speed_fast": 45, "speed_fastest": 65, "acceleration": 10,
-             "turn_cooldown": 2, "turn_rate": 3, "edible": 1}]})"));
-        game->SetGemsData(JSONNode::parse(R"({
-            "1": [{"first": {"type": "prey", "id": [3], "count": 2}, "result": {"type": "portal", "id": 100}}],
-            "2": [{"first": {"type": "prey", "id": [1, 3, 5, 6], "count": 900}, "result": {"type": "portal", "id": 200}}]})"));
-        scenes::RegisterPondFloorTemplates();
-        scenes::RegisterPreyTemplates();
-        engine::SceneObject::Create("Templates")->AddComponent<TemplateInstantiator>();
+        bench::UseFourPreyKinds(*game, true);
         // The pond screen with its overlay (header, counters, gem and info buttons) over the pond.
         engine::SceneObject* canvas = engine::SceneObject::CreateUI("ScreenCanvas");
         canvas->AddComponent<engine::Canvas>();
         screen = scenes::BuildPondScreen(canvas->transform());
-        pond = scenes::BuildPondScene();
-        PondClass::Initialise(pond);
-        bool pools = false;
-        pond->InitialisePools([&pools] { pools = true; });
-        for (int i = 0; i < 100 && !pools; ++i)
-            engine.Step(0.02);
+        pond = bench::BuildPondWithPools(engine);
 
         // A koi of the second portal level: the pond's second size holds up to 50 prey.
         koi = std::make_shared<GeneticsClass>();

@@ -5,6 +5,7 @@
 // then a list of 40 of the koi list's own cells, each with its swimming koi, name and level gauge, dragged
 // the same way.
 #include "AllocationCounter.h"
+#include "UiParts.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
 #include "engine/Systems.h"
@@ -32,19 +33,8 @@ using namespace engine;
 
 constexpr int kWidth = 540, kHeight = 960;
 
-RectTransform* RectOf(SceneObject* o)
-{
-    return static_cast<RectTransform*>(o->transform());
-}
-
-void Stretch(SceneObject* o)
-{
-    RectTransform* rt = RectOf(o);
-    rt->anchorMin({0, 0});
-    rt->anchorMax({1, 1});
-    rt->sizeDelta({});
-    rt->anchoredPosition({});
-}
+using bench::RectOf;
+using bench::Stretch;
 
 LayoutElement* Sized(SceneObject* o, float width, float height)
 {

@@ -239,20 +239,7 @@ void PopupNewEggClass::ProcessHatchNow()
         ScreenNavigator::ShowNoInternetReachabilityAlert(nullptr);
         return;
     }
-    if (_isEggReady)
-    {
-        const auto* fish = data->FishList();
-        if ((fish ? static_cast<int64_t>(fish->size()) : 0) >= data->FishSlotCount())
-        {
-            GameShopClass::AskBuyFishSlot();
-            return;
-        }
-        std::shared_ptr<PondSessionClass> session = data->CurrentSession();
-        session->AddAction("HATCH|" + std::to_string(_eggData->Egid()));
-        session->deliveryType(PondSessionClass::DeliveryType::Guaranteed);
-        GameClass::Obj->CommunicationsTickHandler();
-    }
-    else if (!GameShopClass::BuyHatchNow(*_eggData))
+    if (_isEggReady ? !GameShopClass::HatchReadyEgg(*_eggData) : !GameShopClass::BuyHatchNow(*_eggData))
         return;
     TidyUpAndGoToPond();
 }

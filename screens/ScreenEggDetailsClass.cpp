@@ -188,18 +188,8 @@ void ScreenEggDetailsClass::ProcessBuyHatchNowButton()
 void ScreenEggDetailsClass::HatchReadyKoiButtonTriggered()
 {
     GameDataClass* data = Data();
-    if (!_eggData || !data || !Reachable() || !CanHatchNow())
+    if (!_eggData || !data || !Reachable() || !CanHatchNow() || !GameShopClass::HatchReadyEgg(*_eggData))
         return;
-    const auto* fish = data->FishList();
-    if ((fish ? static_cast<int64_t>(fish->size()) : 0) >= data->FishSlotCount())
-    {
-        GameShopClass::AskBuyFishSlot();
-        return;
-    }
-    std::shared_ptr<PondSessionClass> session = data->CurrentSession();
-    session->AddAction("HATCH|" + std::to_string(_eggData->Egid()));
-    session->deliveryType(PondSessionClass::DeliveryType::Guaranteed);
-    GameClass::Obj->CommunicationsTickHandler();
     TidyUpAndGoToPond();
 }
 

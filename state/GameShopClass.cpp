@@ -254,3 +254,21 @@ int32_t GameShopClass::DateTextToUnixTime(const std::string& inDate)
                                                       lib::utils::DateTime::Kind::Unspecified);
     return lib::utils::Common::ConvertToUnixTimestampInt(date);
 }
+
+bool GameShopClass::HatchReadyEgg(const EggDataClass& inEggData)
+{
+    GameDataClass* data = GameClass::Obj ? GameClass::Obj->GameData() : nullptr;
+    if (!data)
+        return false;
+    const auto* fish = data->FishList();
+    if ((fish ? static_cast<int64_t>(fish->size()) : 0) >= data->FishSlotCount())
+    {
+        AskBuyFishSlot();
+        return false;
+    }
+    std::shared_ptr<PondSessionClass> session = data->CurrentSession();
+    session->AddAction("HATCH|" + std::to_string(inEggData.Egid()));
+    session->deliveryType(PondSessionClass::DeliveryType::Guaranteed);
+    GameClass::Obj->CommunicationsTickHandler();
+    return true;
+}

@@ -28,6 +28,9 @@ public:
     static int32_t NextFishSlotPrice();
     static int32_t ClonePrice(bool inIsRare);
     static void AskBuyFishSlot();
+    // A ready egg hatched: with a free slot "HATCH|" goes guaranteed in an immediate tick; with every slot
+    // taken a slot is offered instead, and false.
+    static bool HatchReadyEgg(const EggDataClass& inEggData);
     static void YesBuySlotButtonTriggeredHandler();
     static void NotEnoughPearlsAskBuyPearls(int32_t inPearlsNeeded);
     static void YesBuyMorePearlsTriggeredHandler();

@@ -123,17 +123,6 @@ protected:
         engine->systems().input.BackPressed();
         RunFor(0.6);
     }
-    // Presses the button of the newest alert: 0 "No" or "Ok", 1 "Yes".
-    std::string Answer(size_t inButton)
-    {
-        AlertClass* alert = AlertManager::TopAlert();
-        if (!alert)
-            return "(no alert)";
-        const std::string text = alert->Message();
-        alert->ButtonClicked(inButton);
-        RunFor(0.5);
-        return text;
-    }
 };
 
 TEST_F(KoiScreens, ListShowsSlotsBuysOneAndRefillsFromTheFirstEmptySlot)

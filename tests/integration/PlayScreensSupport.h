@@ -73,15 +73,4 @@ protected:
         Back();
         return Screen<ScreenMainMenuClass>("MainMenu");
     }
-    // Presses the button of the newest alert (0 "No" or "Ok", 1 "Yes"); its message.
-    std::string Answer(size_t inButton)
-    {
-        AlertClass* alert = AlertManager::TopAlert();
-        if (!alert)
-            return "(no alert)";
-        const std::string text = alert->Message();
-        alert->ButtonClicked(inButton);
-        RunFor(0.5);
-        return text;
-    }
 };

@@ -134,17 +134,6 @@ protected:
         engine->systems().input.BackPressed();
         RunFor(0.6);
     }
-    // The newest alert's message, after pressing its button: 0 "No" or "Ok", 1 "Yes".
-    std::string Answer(size_t inButton)
-    {
-        AlertClass* alert = AlertManager::TopAlert();
-        if (!alert)
-            return "(no alert)";
-        const std::string text = alert->Message();
-        alert->ButtonClicked(inButton);
-        RunFor(0.5);
-        return text;
-    }
     static size_t AlertCount() { return AlertManager::OpenAlerts().size(); }
     size_t Ticks() const { return RequestsFor("CommunicationsTick").size(); }
 

@@ -131,16 +131,7 @@ protected:
         Step();
         RunFor(inAfter);
     }
-    std::string Answer(size_t inButton)
-    {
-        AlertClass* alert = AlertManager::TopAlert();
-        if (!alert)
-            return "(no alert)";
-        const std::string text = alert->Message();
-        alert->ButtonClicked(inButton);
-        RunFor(0.6);
-        return text;
-    }
+    std::string Answer(size_t inButton) { return StartUpGame::Answer(inButton, 0.6); }
 
     // The koi details of koi 2 (unless shown), then its Gift: the gifting screen with its friend list built.
     void OpenGifting()

@@ -175,6 +175,17 @@ protected:
         engine->systems().input.FingerUp(0);
         Step();
     }
+    // Presses the button of the newest alert (0 "No" or "Ok", 1 "Yes"), then runs on; its message.
+    std::string Answer(size_t inButton, double inThen = 0.5)
+    {
+        AlertClass* alert = AlertManager::TopAlert();
+        if (!alert)
+            return "(no alert)";
+        const std::string text = alert->Message();
+        alert->ButtonClicked(inButton);
+        RunFor(inThen);
+        return text;
+    }
     // The screen on top of the navigator's stack, or none.
     static ScreenPanelBaseClass* Top()
     {
