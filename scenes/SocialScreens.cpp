@@ -16,6 +16,7 @@
 #include "screens/ScreenGiftingKoiClass.h"
 #include "screens/ScreenInboxClass.h"
 #include "screens/ScreenRankingClass.h"
+#include "shell/locale/Loc.h"
 #include "shell/ui/RippleButtonClass.h"
 #include "shell/ui/ScreenNavigator.h"
 
@@ -132,7 +133,8 @@ engine::SceneObject* MakeInboxRow(engine::Transform* inParent)
         CaptionButton("AcceptButton", r, {0.32f, 0.05f}, {0.64f, 0.3f}, kAccent, &cell->_acceptButtonText);
     cell->_acceptButton->onClick.AddListener([cell]() { cell->AcceptItemHandler(); });
     engine::Text* remove = nullptr;
-    cell->_deleteButton = CaptionButton("DeleteButton", r, {0.67f, 0.05f}, {0.97f, 0.3f}, kButton, &remove, "Remove");
+    cell->_deleteButton = CaptionButton("DeleteButton", r, {0.67f, 0.05f}, {0.97f, 0.3f}, kButton, &remove,
+                                        lib::locale::Loc::T("Remove", "IDS_INBOX_ITEM_REMOVE"));
     cell->_deleteButton->onClick.AddListener([cell]() { cell->DeleteItemHandler(); });
     return row;
 }
@@ -212,8 +214,9 @@ void BuildRanking(engine::Transform* inScreens)
     screen->_gameCenterButtonGroup->SetActive(false);
     screen->_gpgsButtonGroup = AnchoredBox("GpgsButtonGroup", root, {0.2f, 0.02f}, {0.8f, 0.1f});
     engine::Text* caption = nullptr;
-    engine::Button* leaderboards = CaptionButton("LeaderboardsButton", screen->_gpgsButtonGroup->transform(), {0, 0},
-                                                 {1, 1}, kAccent, &caption, "Leaderboards");
+    engine::Button* leaderboards =
+        CaptionButton("LeaderboardsButton", screen->_gpgsButtonGroup->transform(), {0, 0}, {1, 1}, kAccent, &caption,
+                      lib::locale::Loc::T("Leaderboards", "IDS_LEADERBOARDS"));
     leaderboards->onClick.AddListener([screen]() { screen->LeaderboardsButtonHandler(); });
     object->SetActive(false);
 }

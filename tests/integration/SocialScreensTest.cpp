@@ -496,6 +496,21 @@ TEST_F(SocialInbox, AnEmptyInboxAsksToConnectOnlyWithoutASocialId)
     EXPECT_EQ(Inbox()._emptyInboxMessage->text(), "You must connect to Facebook \nto receive gifts from friends");
 }
 
+TEST_F(SocialInbox, CaptionsOfTheInboxAndTheRankingFollowThePlayersLanguage)
+{
+    device->defaultLocale = "fr_FR";
+    StartWithInbox(1);
+    OpenInbox();
+    ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(Rows()[0]->_acceptButtonText->text(), "Accepter");
+    EXPECT_EQ(Rows()[0]->_deleteButton->GetComponentInChildren<engine::Text>()->text(), "Retirer");
+    std::vector<std::string> captions;
+    for (auto* button : Ranking().GetComponentsInChildren<engine::Button>(true))
+        if (button->gameObject()->name() == "LeaderboardsButton")
+            captions.push_back(button->GetComponentInChildren<engine::Text>(true)->text());
+    EXPECT_EQ(captions, (std::vector<std::string>{"Classements"}));
+}
+
 // ---- the ranking
 
 TEST_F(SocialScreens, RankingListsFriendsByDragonPointsAndOpensTheLeaderboards)
