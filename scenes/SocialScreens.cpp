@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "pond/FishAnimationClass.h"
+#include "pond/FishControlClass.h"
 #include "popups/lists/ListCollectionFriendsClass.h"
 #include "popups/lists/ListItemFriendBaseClass.h"
 #include "popups/lists/ListItemInboxItemClass.h"
@@ -40,6 +41,18 @@ constexpr Color kTitle{1.0f, 0.86f, 0.5f, 1.0f};
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr float kRowHeight = 110.0f;
 constexpr float kInboxRowHeight = 140.0f;
+constexpr float kRowKoiScale = 0.7f;
+constexpr float kGiftKoiScale = 1.5f;
+
+// A koi view under an interface holder: without a koi control nothing sizes its skeleton, which is
+// otherwise drawn a pixel small.
+FishAnimationClass* Koi(engine::Transform* inHolder, float inScale)
+{
+    engine::SceneObject* koi = MakeKoi(inHolder);
+    if (engine::Transform* skeleton = koi->transform()->Find("Skeleton"))
+        skeleton->localScale(engine::Vector3{1, 1, 1} * (FishControlClass::SKELETON_SCALE * inScale));
+    return koi->GetComponent<FishAnimationClass>();
+}
 
 engine::Text* Label(const std::string& inName, engine::Transform* inParent, Vector2 inMin, Vector2 inMax, int inSize,
                     engine::TextAnchor inAlignment = engine::TextAnchor::MiddleCenter, Color inColour = kWhite)
@@ -121,8 +134,7 @@ engine::SceneObject* MakeInboxRow(engine::Transform* inParent)
     auto* cell = row->AddComponent<ListItemInboxItemClass>();
     engine::Transform* r = row->transform();
     engine::SceneObject* koiHolder = AnchoredBox("KoiHolder", r, {0.02f, 0.08f}, {0.3f, 0.92f});
-    engine::SceneObject* koi = MakeKoi(koiHolder->transform());
-    cell->_uiKoi = koi->GetComponent<FishAnimationClass>();
+    cell->_uiKoi = Koi(koiHolder->transform(), kRowKoiScale);
     cell->_senderImage = Picture(r, {0.32f, 0.55f}, {0.42f, 0.92f});
     cell->_senderImage->gameObject()->name("SenderImage");
     cell->_senderNameLabel =
@@ -173,7 +185,9 @@ void BuildGifting(engine::Transform* inScreens)
     engine::Transform* root = object->transform();
     Header(screen, root);
     engine::SceneObject* koiHolder = AnchoredBox("KoiHolder", root, {0.05f, 0.74f}, {0.4f, 0.9f});
-    screen->_fish = MakeKoi(koiHolder->transform())->GetComponent<FishAnimationClass>();
+    screen->_fish = Koi(koiHolder->transform(), kGiftKoiScale);
+    // The koi's head is its origin: it sits right of the holder's middle so that the koi looks centred.
+    screen->_fish->transform()->localPosition({50.0f, 0.0f, 0.0f});
     screen->_giftNameLabelText =
         Label("GiftNameLabel", root, {0.42f, 0.8f}, {0.97f, 0.88f}, 28, engine::TextAnchor::MiddleLeft, kTitle);
     // Players type koi names: drawn as they stand.

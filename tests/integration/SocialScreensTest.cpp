@@ -8,6 +8,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "platform/sdk/FakeSdks.h"
+#include "pond/FishAnimationClass.h"
+#include "pond/FishControlClass.h"
 #include "popups/PopupAddFriendsClass.h"
 #include "popups/lists/AddFriendsLink.h"
 #include "popups/lists/ListCollectionFriendsClass.h"
@@ -76,6 +78,14 @@ bool HasAction(const standin::Server& inServer, const std::string& inStart)
             if (action.rfind(inStart, 0) == 0)
                 return true;
     return false;
+}
+
+// How many interface pixels a unit of the koi's skeleton covers: about the koi control's scale where the
+// koi is drawn as large as the cell or screen means it, a pixel's worth where nothing sized it.
+float KoiScaleIn(const FishAnimationClass* inKoi, const engine::Component* inPanel)
+{
+    const engine::Transform* skeleton = inKoi->transform()->Find("Skeleton");
+    return skeleton ? skeleton->lossyScale().x / inPanel->transform()->lossyScale().x : 0.0f;
 }
 
 class SocialScreens : public StartUpGame
@@ -240,6 +250,7 @@ TEST_F(SocialScreens, GiftListShowsTheFriendsInOrderThenAddRowsToTwenty)
     EXPECT_FALSE(rows[3]->FriendData()->UserProfile);
     EXPECT_EQ(Gifting()._giftNameLabelText->text(), Data().GetFish(2)->DisplayName());
     EXPECT_EQ(Gifting().HeaderTitle(), "Gift your koi");
+    EXPECT_GT(KoiScaleIn(Gifting()._fish, &Gifting()), FishControlClass::SKELETON_SCALE * 0.5f);
 }
 
 TEST_F(SocialScreens, TheAddRowAsksTheAddFriendsPopupAndSendsNothing)
@@ -402,6 +413,8 @@ TEST_F(SocialInbox, EachKindOfItemIsLaidOutAsItsKind)
     EXPECT_FALSE(rows[2]->_senderNameLabel->supportRichText());
     EXPECT_EQ(rows[2]->_sentYouAKoiLabel->text(), "has sent you a koi  ");
     EXPECT_EQ(Inbox()._slotCounter->text(), "3/8");
+    for (const auto* row : rows)
+        EXPECT_GT(KoiScaleIn(row->_uiKoi, row), FishControlClass::SKELETON_SCALE * 0.5f);
     EXPECT_FALSE(Inbox()._emptyInboxMessage->gameObject()->activeSelf());
     EXPECT_FALSE(Data().NewGift());
 }
