@@ -135,6 +135,8 @@ engine::SceneObject* MakeInboxRow(engine::Transform* inParent)
     engine::Transform* r = row->transform();
     engine::SceneObject* koiHolder = AnchoredBox("KoiHolder", r, {0.02f, 0.08f}, {0.3f, 0.92f});
     cell->_uiKoi = Koi(koiHolder->transform(), kRowKoiScale);
+    // Head forward, right of the holder's middle: the tail stays inside the cell.
+    cell->_uiKoi->transform()->localPosition({35.0f, 0.0f, 0.0f});
     cell->_senderImage = Picture(r, {0.32f, 0.55f}, {0.42f, 0.92f});
     cell->_senderImage->gameObject()->name("SenderImage");
     cell->_senderNameLabel =
@@ -186,7 +188,7 @@ void BuildGifting(engine::Transform* inScreens)
     Header(screen, root);
     engine::SceneObject* koiHolder = AnchoredBox("KoiHolder", root, {0.05f, 0.74f}, {0.4f, 0.9f});
     screen->_fish = Koi(koiHolder->transform(), kGiftKoiScale);
-    // The koi's head is its origin: it sits right of the holder's middle so that the koi looks centred.
+    // The koi's head is its origin: right of the holder's middle, the koi looks centred.
     screen->_fish->transform()->localPosition({50.0f, 0.0f, 0.0f});
     screen->_giftNameLabelText =
         Label("GiftNameLabel", root, {0.42f, 0.8f}, {0.97f, 0.88f}, 28, engine::TextAnchor::MiddleLeft, kTitle);
