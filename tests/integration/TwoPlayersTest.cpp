@@ -136,6 +136,16 @@ protected:
             labels.push_back(row->_nameLabel->text());
         return labels;
     }
+    // A tap on a button of the newest alert (0 "No" or "Ok", 1 "Yes"); its message.
+    std::string TapAlert(int inButton)
+    {
+        AlertClass* alert = AlertManager::TopAlert();
+        if (!alert || inButton >= alert->NumButtons())
+            return "(no such alert button)";
+        const std::string text = alert->Message();
+        Tap(alert->GetButton(inButton));
+        return text;
+    }
     static PopupAddFriendsClass& AddFriends()
     {
         return *static_cast<PopupAddFriendsClass*>(PopupManagerClass::Obj->GetPopup(PopupAddFriendsClass::POPUP_NAME));
@@ -210,7 +220,7 @@ TEST_F(TwoPlayers, AdaAddsBoFromHerRankingGiftsHimAKoiAndBoAcceptsIt)
 
     // Its Ok asks for the ranking again: Bo, of Ada's score, ranks above her.
     const size_t asked = RequestsFor("GetServerFriendsData").size();
-    Answer(0);
+    EXPECT_EQ(TapAlert(0), "You have added\nBo");
     ASSERT_TRUE(RunUntil([&] { return RankingLabels().size() == 3 && !AlertManager::IsWaitingForServer(); }, 10))
         << Describe();
     EXPECT_EQ(RequestsFor("GetServerFriendsData").size(), asked + 1);
@@ -238,7 +248,7 @@ TEST_F(TwoPlayers, AdaAddsBoFromHerRankingGiftsHimAKoiAndBoAcceptsIt)
     Tap(toBo->_actionButton, 0.1);
     ASSERT_TRUE(RunUntil([] { return OpenAlert("The koi was successfully delivered") != nullptr; }, 10)) << Describe();
     EXPECT_EQ(Data().GetFish(gift.fid), nullptr);
-    Answer(0);
+    TapAlert(0);
     EXPECT_TRUE(Shows("FishList"));
     ASSERT_EQ(server->Player(bo.device)->inbox.size(), 1u);
 
@@ -264,7 +274,7 @@ TEST_F(TwoPlayers, AdaAddsBoFromHerRankingGiftsHimAKoiAndBoAcceptsIt)
 
     const size_t koiBefore = Data().FishList()->size();
     Tap(items[0]->_acceptButton);
-    EXPECT_EQ(Answer(0), "Your new koi will added to your koi list. \nDo you want to see your koi list now?");
+    EXPECT_EQ(TapAlert(0), "Your new koi will added to your koi list. \nDo you want to see your koi list now?");
     ASSERT_TRUE(RunUntil([&] { return Data().FishList()->size() == koiBefore + 1; }, 10)) << Describe();
     const std::shared_ptr<GeneticsClass> received = Data().FishList()->back();
     EXPECT_EQ(received->ColourBaseIndex(), gift.base);
