@@ -15,8 +15,8 @@ namespace scenes
 {
 namespace
 {
-// The dragon over the pond screen, in its pixels: most of the screen's width, twice as wide as high.
-constexpr engine::Vector2 kDragonImageSize{480.0f, 240.0f};
+// The dragon over the pond screen: most of its width, twice as wide as high.
+constexpr engine::Vector2 kDragonImageSize{400.0f, 200.0f};
 
 std::shared_ptr<engine::AnimationClip> AscensionClip()
 {
@@ -32,6 +32,25 @@ std::shared_ptr<engine::AnimationClip> AscensionClip()
     clip->AddEvent(ASCENSION_SHOW_DRAGON_TIME, "CutsceneEventShowDragon");
     clip->AddEvent(ASCENSION_COMPLETED_TIME, "CutsceneCompleted");
     return clip;
+}
+
+engine::SceneObject* MakeAscensionCutscene(engine::Transform* inParent,
+                                           const std::shared_ptr<engine::AnimationClip>& inClip)
+{
+    engine::SceneObject* root = engine::SceneObject::Create("AscensionCutscene", inParent);
+    engine::SceneObject* glow = engine::SceneObject::Create("glow", root->transform());
+    AddPicture(glow, "qxassets", "TrailDotWhite")->color.a = 0.0f;
+    // An interface picture: the cutscene moves it over the pond screen when the dragon shows.
+    engine::SceneObject* dragon = SizedBox("DragonImage", root->transform(), {0.5f, 0.5f}, {0, 0}, kDragonImageSize);
+    AddDragonImage(dragon);
+    dragon->SetActive(false);
+    auto* animation = root->AddComponent<engine::Animation>();
+    animation->AddClip(inClip);
+    animation->clip = inClip;
+    animation->playAutomatically = false;
+    auto* cutscene = root->AddComponent<CutsceneAscensionClass>();
+    cutscene->_dragonImageObj = dragon;
+    return root;
 }
 
 }  // namespace
@@ -50,25 +69,7 @@ void RegisterCutsceneTemplates()
     const auto ascension = AscensionClip();
     engine::Templates::Register({"AscensionCutscene",
                                  [ascension](engine::Transform* parent)
-                                 {
-                                     engine::SceneObject* root =
-                                         engine::SceneObject::Create("AscensionCutscene", parent);
-                                     engine::SceneObject* glow = engine::SceneObject::Create("glow", root->transform());
-                                     AddPicture(glow, "qxassets", "TrailDotWhite")->color.a = 0.0f;
-                                     // An interface picture: the cutscene moves it over the pond screen when the dragon
-                                     // shows.
-                                     engine::SceneObject* dragon = SizedBox("DragonImage", root->transform(),
-                                                                            {0.5f, 0.5f}, {0, 0}, kDragonImageSize);
-                                     AddDragonImage(dragon);
-                                     dragon->SetActive(false);
-                                     auto* animation = root->AddComponent<engine::Animation>();
-                                     animation->AddClip(ascension);
-                                     animation->clip = ascension;
-                                     animation->playAutomatically = false;
-                                     auto* cutscene = root->AddComponent<CutsceneAscensionClass>();
-                                     cutscene->_dragonImageObj = dragon;
-                                     return root;
-                                 },
+                                 { return MakeAscensionCutscene(parent, ascension); },
                                  {ascension}});
 }
 
