@@ -267,6 +267,7 @@ void SceneRenderer::Sweep()
         else
             ++it;
     }
+    std::erase_if(_readAgain, [](const auto& kept) { return kept.second.expired(); });
     for (auto it = _bodies.begin(); it != _bodies.end();)
     {
         if (it->second.mask.expired() || it->second.frame + 30 < _frame)
