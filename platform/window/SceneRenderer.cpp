@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <malloc.h>
 
 namespace window
 {
@@ -268,6 +269,12 @@ void SceneRenderer::Sweep()
             ++it;
     }
     std::erase_if(_readAgain, [](const auto& kept) { return kept.second.expired(); });
+    // The C library keeps freed pages for the process; the pixels freed by uploads go back to the system.
+    if (_releasedBytes >= kTrimAfterBytes)
+    {
+        malloc_trim(0);
+        _releasedBytes = 0;
+    }
     for (auto it = _bodies.begin(); it != _bodies.end();)
     {
         if (it->second.mask.expired() || it->second.frame + 30 < _frame)

@@ -223,6 +223,9 @@ private:
     std::map<BodyKey, Body> _bodies;
     // Textures the compositor reads: their pixels are never freed by an upload.
     std::map<const engine::Texture*, std::weak_ptr<engine::Texture>> _readAgain;
+    // Pixels freed by uploads since the memory was last handed back to the system.
+    std::size_t _releasedBytes = 0;
+    static constexpr std::size_t kTrimAfterBytes = 1 << 20;
     std::map<std::string, bool, std::less<>> _warned;
 };
 

@@ -288,7 +288,10 @@ SceneRenderer::Source SceneRenderer::Upload(const std::shared_ptr<engine::Textur
         const Picture& made = it->second.picture;
         if (releaseUploadedPixels && source == texture.get() && (made.texture || !made.pixels.empty()) &&
             !_readAgain.contains(texture.get()))
+        {
+            _releasedBytes += texture->pixels->size();
             texture->pixels.reset();
+        }
     }
     it->second.frame = _frame;
     return it->second.picture.source();
