@@ -8,8 +8,18 @@
 #include <new>
 #include <sstream>
 
+// Under AddressSanitizer, which owns the heap, nothing is replaced and the heap is not counted.
+#if defined(__SANITIZE_ADDRESS__)
+#define KELPO_HEAP_UNCOUNTED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELPO_HEAP_UNCOUNTED 1
+#endif
+#endif
+
 namespace
 {
+#ifndef KELPO_HEAP_UNCOUNTED
 std::atomic<std::size_t> gLive{0};
 std::atomic<std::size_t> gPeak{0};
 
@@ -17,8 +27,8 @@ void* Counted(void* p)
 {
     if (p)
     {
-        const std::size_t live =
-            gLive.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) + malloc_usable_size(p);
+        const std::size_t size = malloc_usable_size(p);
+        const std::size_t live = gLive.fetch_add(size, std::memory_order_relaxed) + size;
         std::size_t peak = gPeak.load(std::memory_order_relaxed);
         while (live > peak && !gPeak.compare_exchange_weak(peak, live, std::memory_order_relaxed))
         {
@@ -51,6 +61,8 @@ void* AllocateAligned(std::size_t size, std::align_val_t align)
     throw std::bad_alloc();
 }
 
+#endif
+
 // "VmRSS:    123456 kB" and the like, in bytes.
 std::size_t StatusBytes(const std::string& status, const char* key)
 {
@@ -61,6 +73,7 @@ std::size_t StatusBytes(const std::string& status, const char* key)
 }
 }  // namespace
 
+#ifndef KELPO_HEAP_UNCOUNTED
 void* operator new(std::size_t size)
 {
     return Allocate(size);
@@ -117,6 +130,7 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 {
     Release(p);
 }
+#endif
 
 namespace memory
 {
@@ -128,8 +142,11 @@ Figures Measure()
     status << in.rdbuf();
     f.resident = StatusBytes(status.str(), "VmRSS:");
     f.residentPeak = StatusBytes(status.str(), "VmHWM:");
+#ifndef KELPO_HEAP_UNCOUNTED
+    f.heapCounted = true;
     f.heap = gLive.load(std::memory_order_relaxed);
     f.heapPeak = gPeak.load(std::memory_order_relaxed);
+#endif
     return f;
 }
 
@@ -137,8 +154,11 @@ std::string Describe(const Figures& f)
 {
     const auto mib = [](std::size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); };
     char line[160];
-    std::snprintf(line, sizeof line, "resident %.1f MiB (peak %.1f MiB), our heap %.1f MiB (peak %.1f MiB)",
-                  mib(f.resident), mib(f.residentPeak), mib(f.heap), mib(f.heapPeak));
-    return line;
+    std::snprintf(line, sizeof line, "resident %.1f MiB (peak %.1f MiB), ", mib(f.resident), mib(f.residentPeak));
+    std::string out = line;
+    if (!f.heapCounted)
+        return out + "our heap not counted";
+    std::snprintf(line, sizeof line, "our heap %.1f MiB (peak %.1f MiB)", mib(f.heap), mib(f.heapPeak));
+    return out + line;
 }
 }  // namespace memory

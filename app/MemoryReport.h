@@ -12,6 +12,7 @@ struct Figures
 {
     std::size_t resident = 0, residentPeak = 0;  // bytes, as the system counts them; 0 when unknown
     std::size_t heap = 0, heapPeak = 0;          // bytes of C++ allocations live now and at most
+    bool heapCounted = false;                    // not under a sanitizer that owns the heap
 };
 
 Figures Measure();
