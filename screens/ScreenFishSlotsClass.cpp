@@ -151,7 +151,7 @@ void ScreenFishSlotsClass::ButtonTriggeredHandler(ListItemFishSlotClass* inItem)
 {
     const ListItemDataFishSlotClass* data = inItem ? inItem->SlotData() : nullptr;
     GameDataClass* game = Data();
-    if (!data || !data->Genetics || !game)
+    if (!data || !data->Genetics || !ListItemFishSlotClass::HasTableColours(*data->Genetics) || !game)
         return;
     game->Context = data->Genetics;
     if (ScreenNavigator* navigator = GameController::Obj ? GameController::Obj->screenNavigator() : nullptr)

@@ -41,16 +41,25 @@ const ListItemDataFishSlotClass* ListItemFishSlotClass::SlotData() const
     return dynamic_cast<const ListItemDataFishSlotClass*>(Data().get());
 }
 
+bool ListItemFishSlotClass::HasTableColours(const GeneticsClass& inKoi)
+{
+    return inKoi.ColourBaseIndex() >= 0 &&
+           inKoi.ColourBaseIndex() < static_cast<int32_t>(GeneticsClass::BASE_COLOURS.size()) &&
+           inKoi.ColourSpotIndex() >= 0 &&
+           inKoi.ColourSpotIndex() < static_cast<int32_t>(GeneticsClass::SPOT_COLOURS.size());
+}
+
 void ListItemFishSlotClass::RunTimeReset()
 {
     const ListItemDataFishSlotClass* data = SlotData();
     if (!data)
         return;
     GeneticsClass* koi = data->Genetics.get();
+    const bool drawable = koi && HasTableColours(*koi);
     if (_slotData)
         _slotData->SetActive(koi != nullptr);
     if (_buttonImage)
-        _buttonImage->raycastTarget = koi != nullptr;
+        _buttonImage->raycastTarget = drawable;
     if (_emptySlot)
         _emptySlot->SetActive(!koi && data->Unlocked);
     if (_addSlotButton)
@@ -61,9 +70,10 @@ void ListItemFishSlotClass::RunTimeReset()
             _levelGauge->genetics(data->Genetics);
         if (_uiKoi)
             _uiKoi->ScaleByLevel(koi->Level(), KOI_MAX_SIZE);
+        // The renderer reports colours outside the tables and draws a silhouette for them.
         CreateFishFromGenetics(koi);
         if (_nameText)
-            _nameText->text(koi->DisplayName());
+            _nameText->text(drawable || !koi->AltName().empty() ? koi->DisplayName() : UNKNOWN_NAME);
     }
     else if (!data->Unlocked && _costText)
     {

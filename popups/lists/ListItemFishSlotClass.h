@@ -34,6 +34,8 @@ class ListItemFishSlotClass : public ListItemFishBaseClass
 public:
     static constexpr float LEVEL_GAUGE_UPDATE_DELAY = 0.2f;
     static constexpr float KOI_MAX_SIZE = 0.6f;
+    // The name tables' own stand-in for a name they cannot build.
+    static constexpr const char* UNKNOWN_NAME = "???";
 
     // Set in the scene.
     engine::SceneObject* _slotData = nullptr;
@@ -53,6 +55,9 @@ public:
     void RunTimeReset() override;
 
     const ListItemDataFishSlotClass* SlotData() const;
+    // Colours outside the colour tables come only from a damaged record: such a koi has no default name
+    // and no screen can draw it, so its row shows a silhouette and a placeholder name and opens nothing.
+    static bool HasTableColours(const GeneticsClass& inKoi);
 
 private:
     lib::utils::BasicCallback _unlockButtonTriggered;
