@@ -357,3 +357,40 @@ TEST(Routine, StopAllRoutinesEndsOnlyThatHostsRoutines)
     EXPECT_TRUE(ra2.done());
     EXPECT_TRUE(rb.isRunning());
 }
+
+TEST(Routine, AWaitThatEndedLetsGoOfWhatItAwaited)
+{
+    Journal j;
+    Harness h;
+    auto* host = MakeHost();
+    auto op = std::make_shared<AsyncOperation>();
+    AsyncOperation* opRaw = op.get();
+    const std::weak_ptr<AsyncOperation> opSeen = op;
+    Routine inner = Ticker(j, "inner", 1);
+    const std::weak_ptr<detail::RoutineState> innerSeen = inner.state();
+    // The routine's own references end with their blocks: what is left afterwards is the engine's.
+    auto waiter = [](std::shared_ptr<AsyncOperation>* opSlot, Routine* innerSlot) -> Routine
+    {
+        {
+            auto awaited = std::move(*opSlot);
+            co_await awaited;
+        }
+        {
+            Routine awaited = std::move(*innerSlot);
+            co_await awaited;
+        }
+        for (;;)
+            co_await NextFrame{};
+    };
+    Routine r = host->StartRoutine(waiter(&op, &inner));
+    h.Step();
+    EXPECT_FALSE(opSeen.expired());
+    opRaw->Complete();
+    h.Step();
+    EXPECT_TRUE(opSeen.expired());
+    EXPECT_FALSE(innerSeen.expired());
+    h.Steps(3);
+    EXPECT_EQ(j.lines, (Lines{"inner0@2", "inner end@3"}));
+    EXPECT_TRUE(innerSeen.expired());
+    EXPECT_TRUE(r.isRunning());
+}
