@@ -66,15 +66,19 @@ void Engine::CompactLists()
     _startQueue.erase(std::remove_if(_startQueue.begin(), _startQueue.end(),
                                      [](Behaviour* b) { return b == nullptr || b->_started; }),
                       _startQueue.end());
-    _routines.erase(std::remove_if(_routines.begin(), _routines.end(), [](const auto& s) { return s->finished; }),
-                    _routines.end());
+    if (_routinesEnded)
+    {
+        _routines.erase(std::remove_if(_routines.begin(), _routines.end(), [](const auto& s) { return s->finished; }),
+                        _routines.end());
+        _routinesEnded = false;
+    }
 }
 
 namespace
 {
 // The walks below chase a pointer per entry to memory scattered over the heap; asking for the lines a few
 // entries ahead lets those misses overlap with the calls. Entries already walked past may be null.
-constexpr std::size_t kFarAhead = 24, kNearAhead = 12;
+constexpr std::size_t kFarAhead = 16, kNearAhead = 8;
 
 void PrefetchAhead(const std::vector<Behaviour*>& list, std::size_t i, std::size_t n)
 {
@@ -134,6 +138,7 @@ void Engine::Step(double dtSeconds)
             Call(b, "Update", [&] { b->Update(); });
             if (!b->_hasUpdate)
             {
+                b->_listedForUpdate = false;
                 _updaters[i] = nullptr;
                 _updatersHaveHoles = true;
             }
@@ -172,6 +177,7 @@ void Engine::Step(double dtSeconds)
             Call(b, "LateUpdate", [&] { b->LateUpdate(); });
             if (!b->_hasLateUpdate)
             {
+                b->_listedForLateUpdate = false;
                 _lateUpdaters[i] = nullptr;
                 _updatersHaveHoles = true;
             }

@@ -62,7 +62,11 @@ struct RoutineState
     ~RoutineState();
 };
 
-void SuspendNextFrame(RoutineState* s);
+// The most common wait, kept inline.
+inline void SuspendNextFrame(RoutineState* s)
+{
+    s->wait = WaitKind::NextFrame;
+}
 void SuspendEndOfFrame(RoutineState* s);
 void SuspendSeconds(RoutineState* s, float seconds, bool realTime);
 void SuspendOnRoutine(RoutineState* s, const std::shared_ptr<RoutineState>& target);

@@ -35,11 +35,6 @@ RoutineState::~RoutineState()
         handle.destroy();
 }
 
-void SuspendNextFrame(RoutineState* s)
-{
-    s->wait = WaitKind::NextFrame;
-}
-
 void SuspendEndOfFrame(RoutineState* s)
 {
     s->wait = WaitKind::EndOfFrame;
@@ -140,6 +135,7 @@ void Engine::ResumeRoutine(detail::RoutineState* s)
     if (s->handle.done() || s->stopRequested)
     {
         s->finished = true;
+        _routinesEnded = true;
         s->handle.destroy();
         s->handle = nullptr;
     }
@@ -155,6 +151,7 @@ void Engine::KillRoutine(detail::RoutineState* s)
         return;
     }
     s->finished = true;
+    _routinesEnded = true;
     s->awaitedRoutine.reset();
     s->awaitedOperation.reset();
     if (s->handle)

@@ -524,3 +524,32 @@ TEST(Lifecycle, ChangesAheadInTheUpdateWalkHoldInThatFrame)
     EXPECT_EQ(updates(), want);
     EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "added.Start"), 100);
 }
+
+namespace
+{
+// Calls the engine's default Update from outside the frame, as a method of the game may.
+struct PokedFromOutside : Behaviour
+{
+    void Poke() { Behaviour::Update(); }
+};
+struct CountsUpdates : Behaviour
+{
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+}  // namespace
+
+// Its memory may go to the next behaviour made, which must not be called in its place as well.
+TEST(Destroy, BehaviourWhoseDefaultUpdateRanOutsideTheFrameLeavesTheWalk)
+{
+    Harness h;
+    auto* o = SceneObject::Create("o");
+    auto* poked = o->AddComponent<PokedFromOutside>();
+    poked->enabled(false);  // never reached by the walk
+    poked->Poke();
+    Destroy(poked);
+    h.Step();
+    auto* counter = SceneObject::Create("c")->AddComponent<CountsUpdates>();
+    h.Steps(2);
+    EXPECT_EQ(counter->updates, 2);
+}
