@@ -1,6 +1,7 @@
 #include "Recorder.h"
 #include "engine/Harness.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -393,4 +394,41 @@ TEST(Routine, AWaitThatEndedLetsGoOfWhatItAwaited)
     EXPECT_EQ(j.lines, (Lines{"inner0@2", "inner end@3"}));
     EXPECT_TRUE(innerSeen.expired());
     EXPECT_TRUE(r.isRunning());
+}
+
+// The first routine of a frame stops routines later in the walk and starts so many that the walk's list
+// moves in memory while it is walked.
+TEST(Routine, StopsAndStartsAheadInTheWalkHoldInThatFrame)
+{
+    Journal j;
+    Harness h;
+    auto* host = MakeHost();
+    std::vector<Routine> later;
+    auto meddler = [&]() -> Routine
+    {
+        co_await NextFrame{};
+        host->StopRoutine(later[2]);
+        host->StopRoutine(later[15]);
+        for (int i = 0; i < 100; ++i)
+            host->StartRoutine(Ticker(j, "new", 1));
+        for (;;)
+            co_await NextFrame{};
+    };
+    host->StartRoutine(meddler());
+    for (int i = 0; i < 20; ++i)
+        later.push_back(host->StartRoutine(Ticker(j, "t" + std::to_string(i) + "-", 3)));
+    j.Clear();
+    h.Step();
+    Lines want(100, "new0@1");
+    for (int i = 0; i < 20; ++i)
+        if (i != 2 && i != 15)
+            want.push_back("t" + std::to_string(i) + "-1@1");
+    EXPECT_EQ(j.lines, want);
+    EXPECT_TRUE(later[2].done());
+    EXPECT_TRUE(later[15].done());
+    j.Clear();
+    h.Step();
+    EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "new end@2"), 100);
+    EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "t0-2@2"), 1);
+    EXPECT_EQ(j.lines.size(), 118u);
 }
