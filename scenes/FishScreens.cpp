@@ -39,7 +39,7 @@ constexpr float kRowHeight = 120.0f;
 constexpr int kPortalCount = 8;
 constexpr int kNameLimit = 20;
 constexpr float kKoiScale = 1.0f;
-constexpr float kRowKoiScale = 2.0f;
+constexpr float kRowKoiScale = 1.6f;
 
 engine::Text* Label(const std::string& inName, engine::Transform* inParent, Vector2 inMin, Vector2 inMax, int inSize,
                     engine::TextAnchor inAlignment = engine::TextAnchor::MiddleCenter, const std::string& inText = "")
