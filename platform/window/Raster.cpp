@@ -43,6 +43,18 @@ SpanFunction Span = SpanOf(g_lanes);
 
 // Texels fetched a row piece at a time, then blended as one span.
 constexpr int kChunk = 256;
+// A scaled copy's row of texels, kept while the next target row shows the same picture row.
+constexpr int kRow = 4096;
+
+// A run of pixels under one colour: opaque overwrites, clear leaves them.
+void Fill(u32* out, int n, u32 s)
+{
+    if (s >> 24 == 255)
+        std::fill_n(out, n, s);
+    else if (s >> 24 != 0)
+        for (int x = 0; x < n; ++x)
+            out[x] = Over(out[x], s);
+}
 
 bool Intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out)
 {
@@ -172,9 +184,7 @@ void FillTriangle(Target& target, const Pixels& source, Corner p0, Corner p1, Co
         {
             if (!source)
             {
-                const u32 s = flatMod.Solid();
-                for (i64 x = x0; x <= x1; ++x)
-                    out[x] = Over(out[x], s);
+                Fill(out + x0, static_cast<int>(x1 + 1 - x0), flatMod.Solid());
                 continue;
             }
             u32 texels[kChunk];
@@ -255,11 +265,7 @@ void Copy(Target& target, const Pixels& source, SDL_Rect from, SDL_Rect to, int 
     {
         const u32 s = mod.Solid();
         for (int y = visible.y; y < visible.y + visible.h; ++y)
-        {
-            u32* out = target.data + static_cast<i64>(y) * target.stride;
-            for (int x = visible.x; x < visible.x + visible.w; ++x)
-                out[x] = Over(out[x], s);
-        }
+            Fill(target.data + static_cast<i64>(y) * target.stride + visible.x, visible.w, s);
         return;
     }
     // The source rectangle, kept inside the picture.
@@ -271,6 +277,8 @@ void Copy(Target& target, const Pixels& source, SDL_Rect from, SDL_Rect to, int 
     const i64 incX = (static_cast<i64>(from.w) << 16) / to.w, incY = (static_cast<i64>(from.h) << 16) / to.h;
     const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (flip & SDL_FLIP_VERTICAL) != 0;
     const bool unscaledX = from.w == to.w;
+    u32 rowTexels[kRow];
+    const u32* rowFetched = nullptr;
     for (int y = visible.y; y < visible.y + visible.h; ++y)
     {
         int row = static_cast<int>((incY / 2 + (y - to.y) * incY) >> 16);
@@ -285,6 +293,21 @@ void Copy(Target& target, const Pixels& source, SDL_Rect from, SDL_Rect to, int 
             continue;
         }
         i64 pos = incX / 2 + first * incX;
+        if (count <= kRow)
+        {
+            // A picture drawn taller repeats its rows: each is fetched once.
+            if (in != rowFetched)
+            {
+                for (int i = 0; i < count; ++i, pos += incX)
+                {
+                    const int column = static_cast<int>(pos >> 16);
+                    rowTexels[i] = in[flipX ? from.w - 1 - column : column];
+                }
+                rowFetched = in;
+            }
+            Span(out + visible.x, rowTexels, count, mod);
+            continue;
+        }
         u32 texels[kChunk];
         for (int done = 0; done < count; done += kChunk)
         {
