@@ -350,31 +350,69 @@ void Resample(const Pixels& source, int width, int height, std::vector<std::uint
         return result;
     };
     const std::vector<Tap> across = taps(width, source.width), down = taps(height, source.height);
+    // Each texel's blue, green and red by its alpha, and its alpha, converted once: a pixel then sums four.
+    struct Weighed
+    {
+        float c[4];
+    };
+    std::vector<Weighed> weighed(static_cast<std::size_t>(source.width) * source.height);
+    for (int y = 0; y < source.height; ++y)
+        for (int x = 0; x < source.width; ++x)
+        {
+            const u32 t = source.data[static_cast<std::ptrdiff_t>(y) * source.stride + x];
+            const float a = static_cast<float>(t >> 24);
+            weighed[static_cast<std::size_t>(y) * source.width + x] = {{static_cast<float>(t & 0xFF) * a,
+                                                                        static_cast<float>((t >> 8) & 0xFF) * a,
+                                                                        static_cast<float>((t >> 16) & 0xFF) * a, a}};
+        }
+    [[maybe_unused]] const auto toChannel = [](float f)
+    { return static_cast<u32>(std::clamp(f, 0.0f, 255.0f) + 0.5f); };
     for (int y = 0; y < height; ++y)
     {
         const Tap& r = down[static_cast<std::size_t>(y)];
         const u32* rows[2] = {source.data + static_cast<std::ptrdiff_t>(r.first) * source.stride,
                               source.data + static_cast<std::ptrdiff_t>(r.second) * source.stride};
+        const Weighed* near[2] = {weighed.data() + static_cast<std::ptrdiff_t>(r.first) * source.width,
+                                  weighed.data() + static_cast<std::ptrdiff_t>(r.second) * source.width};
         u32* to = out.data() + static_cast<std::size_t>(y) * width;
         for (int x = 0; x < width; ++x)
         {
             const Tap& c = across[static_cast<std::size_t>(x)];
-            const u32 texels[4] = {rows[0][c.first], rows[0][c.second], rows[1][c.first], rows[1][c.second]};
-            const float weights[4] = {(1 - c.weight) * (1 - r.weight), c.weight * (1 - r.weight),
-                                      (1 - c.weight) * r.weight, c.weight * r.weight};
-            float a = 0, rgb[3] = {0, 0, 0};
-            for (int k = 0; k < 4; ++k)
+            const u32 t = rows[0][c.first];
+            // Four alike (much of a soft picture drawn larger) give themselves; clear ones no colour.
+            if (t == rows[0][c.second] && t == rows[1][c.first] && t == rows[1][c.second])
             {
-                const float alpha = static_cast<float>(texels[k] >> 24) * weights[k];
-                a += alpha;
-                for (int ch = 0; ch < 3; ++ch)
-                    rgb[ch] += static_cast<float>((texels[k] >> (16 - 8 * ch)) & 0xFF) * alpha;
+                to[x] = t >> 24 ? t : 0;
+                continue;
             }
-            u32 pixel = static_cast<u32>(std::lround(std::min(a, 255.0f))) << 24;
-            if (a > 0)
-                for (int ch = 0; ch < 3; ++ch)
-                    pixel |= static_cast<u32>(std::lround(std::clamp(rgb[ch] / a, 0.0f, 255.0f))) << (16 - 8 * ch);
+            const float w[4] = {(1 - c.weight) * (1 - r.weight), c.weight * (1 - r.weight), (1 - c.weight) * r.weight,
+                                c.weight * r.weight};
+            const Weighed* q[4] = {&near[0][c.first], &near[0][c.second], &near[1][c.first], &near[1][c.second]};
+#if defined(__x86_64__)
+            // The same sums four channels at a time (SSE, which every x86-64 has); channels b, g, r, a.
+            __m128 sum = _mm_mul_ps(_mm_set1_ps(w[0]), _mm_loadu_ps(q[0]->c));
+            for (int k = 1; k < 4; ++k)
+                sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_loadu_ps(q[k]->c)));
+            const float alpha = _mm_cvtss_f32(_mm_shuffle_ps(sum, sum, 0xFF));
+            const float inverse = alpha > 0 ? 1.0f / alpha : 0.0f;
+            __m128 channels = _mm_mul_ps(sum, _mm_setr_ps(inverse, inverse, inverse, 1.0f));
+            channels =
+                _mm_add_ps(_mm_min_ps(_mm_max_ps(channels, _mm_setzero_ps()), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
+            const __m128i whole = _mm_cvttps_epi32(channels);
+            to[x] = static_cast<u32>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(whole, whole), whole)));
+#else
+            float sum[4];
+            for (int k = 0; k < 4; ++k)
+                sum[k] = w[0] * q[0]->c[k] + w[1] * q[1]->c[k] + w[2] * q[2]->c[k] + w[3] * q[3]->c[k];
+            u32 pixel = toChannel(sum[3]) << 24;
+            if (sum[3] > 0)
+            {
+                const float inverse = 1.0f / sum[3];
+                pixel |=
+                    toChannel(sum[2] * inverse) << 16 | toChannel(sum[1] * inverse) << 8 | toChannel(sum[0] * inverse);
+            }
             to[x] = pixel;
+#endif
         }
     }
 }
