@@ -46,14 +46,22 @@ constexpr int kChunk = 256;
 // A scaled copy's row of texels, kept while the next target row shows the same picture row.
 constexpr int kRow = 4096;
 
-// A run of pixels under one colour: opaque overwrites, clear leaves them.
+// A run of pixels under one colour: opaque overwrites, clear leaves them, any other blends as spans of
+// that colour (the interface's tinted panels).
 void Fill(u32* out, int n, u32 s)
 {
     if (s >> 24 == 255)
+    {
         std::fill_n(out, n, s);
-    else if (s >> 24 != 0)
-        for (int x = 0; x < n; ++x)
-            out[x] = Over(out[x], s);
+        return;
+    }
+    if (s >> 24 == 0)
+        return;
+    u32 texels[kChunk];
+    std::fill_n(texels, std::min(n, kChunk), s);
+    const Modulation white(SDL_Color{255, 255, 255, 255});
+    for (int done = 0; done < n; done += kChunk)
+        Span(out + done, texels, std::min(kChunk, n - done), white);
 }
 
 bool Intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out)
