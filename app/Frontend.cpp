@@ -62,6 +62,7 @@ Frontend::Frontend(engine::Engine& inEngine, const RunOptions& inOptions) : _eng
         // Without a window the screenshot and the game's pictures are drawn by the software renderer.
         _fonts = std::make_unique<window::Fonts>();
         _graphics = std::make_unique<window::OffscreenGraphics>(_engine, *_fonts);
+        _graphics->scene().releaseUploadedPixels = true;
         engine::Graphics::backend(_graphics.get());
     }
 }

@@ -7,6 +7,7 @@
 #include "app/FrameTimes.h"
 #include "app/Frontend.h"
 #include "app/GameStartUp.h"
+#include "app/MemoryReport.h"
 #include "app/RunOptions.h"
 #include "app/ServerReach.h"
 #include "engine/Engine.h"
@@ -175,6 +176,7 @@ int main(int argc, char** argv)
             runFrame(false);
         if (GameStartUp::QuitFlushPending())
             std::cerr << "kelpo: quit before the server answered the last message\n";
+        std::cout << "kelpo: memory at the end of the run: " << memory::Describe(memory::Measure()) << "\n";
 
         if (frontend.ScreenshotTaken())
             status = frontend.Status();

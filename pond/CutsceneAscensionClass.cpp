@@ -2,10 +2,12 @@
 
 #include "engine/Animation.h"
 #include "engine/Transform.h"
+#include "engine/ui/Graphic.h"
 #include "foundation/Common.h"
 #include "pond/ClickTapClass.h"
 #include "pond/PlayerFishClass.h"
 #include "pond/PondClass.h"
+#include "popups/DragonImageClass.h"
 #include "screens/ScreenPondClass.h"
 #include "state/GeneticsClass.h"
 #include "state/content/AssetBundleManager.h"
@@ -28,6 +30,13 @@ std::string CutsceneAscensionClass::DragonSkinName(int32_t inPatternIndex)
 void CutsceneAscensionClass::Awake()
 {
     _pond = PondClass::Obj;
+    if (engine::SceneObject* picture = _dragonImageObj.get())
+        _dragonImageClass = picture->GetComponent<DragonImageClass>();
+    if (DragonImageClass* dragon = _dragonImageClass.get())
+    {
+        _dragonSkin = dragon->Pattern();
+        _dragonSkinMask = dragon->Base();
+    }
     gameObject()->SetActive(false);
     RegisterCutsceneEvent(
         SCALE_UP_FISH_START_TIME, [this] { CutsceneEventScaleUpFish(); }, 0.0f);
@@ -102,24 +111,24 @@ void CutsceneAscensionClass::CutsceneEventShowDragon()
         return;
     const GeneticsClass& genetics = *koi->Genetics();
     picture->SetActive(true);
-    if (engine::SpriteRenderer* skin = _dragonSkin.get())
+    if (engine::Image* skin = _dragonSkin.get())
     {
         skin->color = genetics.ColourSpot();
         skin->sprite = AssetBundles::AssetBundleManager::LoadAssetVariant<engine::Sprite>(
             "server_qxskins", DragonSkinName(genetics.SkinPatternIndex()), false);
     }
-    if (engine::SpriteRenderer* mask = _dragonSkinMask.get())
+    if (engine::Image* mask = _dragonSkinMask.get())
         mask->color = genetics.ColourBase();
     // Over the pond screen when it is there, so that the picture stays when the pond scrolls. (The object
     // named "Pond" is the pond's world, not its screen.)
     if (ScreenPondClass* screen = ScreenPondClass::Obj)
         picture->transform()->SetParent(screen->transform(), false);
     picture->transform()->localPosition({-8.0f, -1.0f, 0.0f});
-    auto* element = picture->GetComponent<EasyBehaviour>();
-    if (!element)
-        element = picture->AddComponent<EasyBehaviour>();
-    element->alpha(0.0f);
-    _dragonFadeTween = std::make_unique<Tween>(element, 0.5f, Common::Transitions::LINEAR, false);
+    DragonImageClass* dragon = _dragonImageClass.get();
+    if (!dragon)
+        return;
+    dragon->alpha(0.0f);
+    _dragonFadeTween = std::make_unique<Tween>(dragon, 0.5f, Common::Transitions::LINEAR, false);
     _dragonFadeTween->fadeTo(1.0f);
     _dragonFadeTween->Activate();
 }
@@ -133,10 +142,10 @@ const lib::utils::Vec2* CutsceneAscensionClass::CameraTarget()
     return &_cameraTarget;
 }
 
-const engine::Sprite* CutsceneAscensionClass::DragonTexture() const
+std::shared_ptr<engine::Sprite> CutsceneAscensionClass::DragonTexture() const
 {
-    const engine::SpriteRenderer* skin = _dragonSkin.get();
-    return skin ? skin->sprite.get() : nullptr;
+    const engine::Image* skin = _dragonSkin.get();
+    return skin ? skin->sprite : nullptr;
 }
 
 void CutsceneAscensionClass::Dispose()

@@ -9,7 +9,12 @@
 
 #include <memory>
 
+class DragonImageClass;
 class PondClass;
+namespace engine
+{
+class Image;
+}  // namespace engine
 
 class CutsceneAscensionClass : public CutsceneBaseClass
 {
@@ -21,10 +26,13 @@ public:
     static constexpr float CUTSCENE_DEPTH = -200.0f;
     static constexpr float KOI_DEPTH_BEHIND_CUTSCENE = 10.0f;
 
-    // Set on the template: the dragon picture's object, with the pattern and base images.
+    // Set on the template: the dragon picture's object, an interface picture that goes over the pond
+    // screen.
     engine::Ref<engine::SceneObject> _dragonImageObj;
-    engine::Ref<engine::SpriteRenderer> _dragonSkin;
-    engine::Ref<engine::SpriteRenderer> _dragonSkinMask;
+    // Found on that object when the cutscene wakes: the picture, its pattern image and its base image.
+    engine::Ref<DragonImageClass> _dragonImageClass;
+    engine::Ref<engine::Image> _dragonSkin;
+    engine::Ref<engine::Image> _dragonSkinMask;
 
     void Awake() override;
     void Dispose() override;
@@ -37,7 +45,7 @@ public:
     void CutsceneEventHideKoi();
     void CutsceneEventShowDragon();
 
-    const engine::Sprite* DragonTexture() const;
+    std::shared_ptr<engine::Sprite> DragonTexture() const;
     // "dragonSkin" + the pattern index in two digits.
     static std::string DragonSkinName(int32_t inPatternIndex);
 

@@ -8,6 +8,15 @@
 void DragonImageClass::SetColorsAndSkin(const engine::Color& inBaseColor, const engine::Color& inPatternColor,
                                         int32_t inPatternIndex)
 {
+    SetColorsAndSprite(
+        inBaseColor, inPatternColor,
+        AssetBundles::AssetBundleManager::LoadAssetVariant<engine::Sprite>(
+            FishAnimationClass::SERVER_QX_SKINS_AB_NAME, CutsceneAscensionClass::DragonSkinName(inPatternIndex), true));
+}
+
+void DragonImageClass::SetColorsAndSprite(const engine::Color& inBaseColor, const engine::Color& inPatternColor,
+                                          std::shared_ptr<engine::Sprite> inSkin)
+{
     if (_patternImage && !_patternImage->enabled())
     {
         _patternImage->enabled(true);
@@ -19,8 +28,7 @@ void DragonImageClass::SetColorsAndSkin(const engine::Color& inBaseColor, const 
     if (_patternImage)
     {
         _patternImage->color = inPatternColor;
-        _patternImage->sprite = AssetBundles::AssetBundleManager::LoadAssetVariant<engine::Sprite>(
-            FishAnimationClass::SERVER_QX_SKINS_AB_NAME, CutsceneAscensionClass::DragonSkinName(inPatternIndex), true);
+        _patternImage->sprite = std::move(inSkin);
     }
 }
 

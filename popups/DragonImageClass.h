@@ -6,10 +6,12 @@
 #include "foundation/EasyBehaviour.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace engine
 {
 class Image;
+struct Sprite;
 }  // namespace engine
 
 class DragonImageClass : public EasyBehaviour
@@ -28,5 +30,8 @@ public:
     // The skin is "dragonSkin" + the pattern index in two digits from the server's skins archive.
     void SetColorsAndSkin(const engine::Color& inBaseColor, const engine::Color& inPatternColor,
                           int32_t inPatternIndex);
+    // The same with a skin already at hand (the one an ascension drew).
+    void SetColorsAndSprite(const engine::Color& inBaseColor, const engine::Color& inPatternColor,
+                            std::shared_ptr<engine::Sprite> inSkin);
     void SetSilhouette();
 };

@@ -150,8 +150,11 @@ void PopupRewardsClass::CreateComponentsForAscension()
         _subtitle->text(Loc::T("Your koi has ascended to a dragon.", "IDS_REWARDS_POPUP_KOI_ASCENDED"));
     if (!_dragon)
         return;
-    // The cutscene's skin is the pattern's dragon skin: the same picture is looked up by its pattern.
-    _dragon->SetColorsAndSkin(_context->BaseColor, _context->PatternColor, _context->PatternIndex);
+    // The skin the cutscene drew; without one (no cutscene's picture) the pattern's own.
+    if (_context->DragonTexture)
+        _dragon->SetColorsAndSprite(_context->BaseColor, _context->PatternColor, _context->DragonTexture);
+    else
+        _dragon->SetColorsAndSkin(_context->BaseColor, _context->PatternColor, _context->PatternIndex);
     _dragon->gameObject()->SetActive(true);
 }
 

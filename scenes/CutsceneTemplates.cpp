@@ -5,6 +5,8 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "pond/CutsceneAscensionClass.h"
+#include "scenes/RewardsPopupScene.h"
+#include "scenes/SceneLayout.h"
 #include "scenes/ScenePictures.h"
 
 #include <memory>
@@ -13,6 +15,9 @@ namespace scenes
 {
 namespace
 {
+// The dragon over the pond screen: most of its width, twice as wide as high.
+constexpr engine::Vector2 kDragonImageSize{400.0f, 200.0f};
+
 std::shared_ptr<engine::AnimationClip> AscensionClip()
 {
     auto clip = std::make_shared<engine::AnimationClip>("Ascension", ASCENSION_COMPLETED_TIME);
@@ -29,6 +34,25 @@ std::shared_ptr<engine::AnimationClip> AscensionClip()
     return clip;
 }
 
+engine::SceneObject* MakeAscensionCutscene(engine::Transform* inParent,
+                                           const std::shared_ptr<engine::AnimationClip>& inClip)
+{
+    engine::SceneObject* root = engine::SceneObject::Create("AscensionCutscene", inParent);
+    engine::SceneObject* glow = engine::SceneObject::Create("glow", root->transform());
+    AddPicture(glow, "qxassets", "TrailDotWhite")->color.a = 0.0f;
+    // An interface picture: the cutscene moves it over the pond screen when the dragon shows.
+    engine::SceneObject* dragon = SizedBox("DragonImage", root->transform(), {0.5f, 0.5f}, {0, 0}, kDragonImageSize);
+    AddDragonImage(dragon);
+    dragon->SetActive(false);
+    auto* animation = root->AddComponent<engine::Animation>();
+    animation->AddClip(inClip);
+    animation->clip = inClip;
+    animation->playAutomatically = false;
+    auto* cutscene = root->AddComponent<CutsceneAscensionClass>();
+    cutscene->_dragonImageObj = dragon;
+    return root;
+}
+
 }  // namespace
 
 void RegisterCutsceneTemplates()
@@ -43,28 +67,10 @@ void RegisterCutsceneTemplates()
     (void)registered;
 
     const auto ascension = AscensionClip();
-    engine::Templates::Register(
-        {"AscensionCutscene",
-         [ascension](engine::Transform* parent)
-         {
-             engine::SceneObject* root = engine::SceneObject::Create("AscensionCutscene", parent);
-             engine::SceneObject* glow = engine::SceneObject::Create("glow", root->transform());
-             AddPicture(glow, "qxassets", "TrailDotWhite")->color.a = 0.0f;
-             engine::SceneObject* dragon = engine::SceneObject::Create("DragonImage", root->transform());
-             engine::SceneObject* mask = engine::SceneObject::Create("base", dragon->transform());
-             engine::SceneObject* skin = engine::SceneObject::Create("pattern", dragon->transform());
-             dragon->SetActive(false);
-             auto* animation = root->AddComponent<engine::Animation>();
-             animation->AddClip(ascension);
-             animation->clip = ascension;
-             animation->playAutomatically = false;
-             auto* cutscene = root->AddComponent<CutsceneAscensionClass>();
-             cutscene->_dragonImageObj = dragon;
-             cutscene->_dragonSkinMask = AddPicture(mask, "qxassets", "DragonBase");
-             cutscene->_dragonSkin = skin->AddComponent<engine::SpriteRenderer>();
-             return root;
-         },
-         {ascension}});
+    engine::Templates::Register({"AscensionCutscene",
+                                 [ascension](engine::Transform* parent)
+                                 { return MakeAscensionCutscene(parent, ascension); },
+                                 {ascension}});
 }
 
 }  // namespace scenes

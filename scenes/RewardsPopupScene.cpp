@@ -1,5 +1,6 @@
 #include "scenes/RewardsPopupScene.h"
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
 #include "pond/FishAnimationClass.h"
 #include "pond/FishControlClass.h"
@@ -24,6 +25,8 @@ constexpr engine::Color kButton{0.91f, 0.55f, 0.2f, 1.0f};
 constexpr engine::Color kWhite{1, 1, 1, 1};
 constexpr engine::Color kGold{1.0f, 0.86f, 0.5f, 1.0f};
 constexpr float kKoiScale = 1.6f;
+// The dragon's pictures are twice as wide as high.
+constexpr engine::Vector2 kDragonSize{360.0f, 180.0f};
 
 engine::Image* Picture(engine::SceneObject* inObject, const char* inSprite)
 {
@@ -80,7 +83,7 @@ Popup* BuildRewardsPopup(const std::string& inName, engine::Transform* inHolder)
     koi->SetActive(false);
     popup->_fish = koi->GetComponent<FishAnimationClass>();
     popup->_dragon =
-        MakeDragonImage(SizedBox("Dragon", stage->transform(), {0.5f, 0.5f}, {0, 0}, {150.0f, 150.0f})->transform());
+        MakeDragonImage(SizedBox("Dragon", stage->transform(), {0.5f, 0.5f}, {0, 0}, kDragonSize)->transform());
     popup->_dragon->gameObject()->SetActive(false);
 
     popup->_rewardsLabel =
@@ -136,12 +139,23 @@ void BuildUnlockCollectorsPatternPopup(engine::Transform* inHolder)
 
 DragonImageClass* MakeDragonImage(engine::Transform* inParent)
 {
-    engine::SceneObject* object = AnchoredBox("DragonImage", inParent, {0, 0}, {1, 1});
-    auto* dragon = object->AddComponent<DragonImageClass>();
-    dragon->_baseImage = Picture(AnchoredBox("Base", object->transform(), {0, 0}, {1, 1}), "DragonBase");
-    dragon->_patternImage = Picture(AnchoredBox("Pattern", object->transform(), {0, 0}, {1, 1}), nullptr);
-    dragon->_overlayImage = Picture(AnchoredBox("Overlay", object->transform(), {0, 0}, {1, 1}), "DragonOverlay");
-    dragon->_overlayImage->color = {1, 1, 1, 0.25f};
+    return AddDragonImage(AnchoredBox("DragonImage", inParent, {0, 0}, {1, 1}));
+}
+
+DragonImageClass* AddDragonImage(engine::SceneObject* inObject)
+{
+    inObject->AddComponent<engine::CanvasGroup>();
+    auto* dragon = inObject->AddComponent<DragonImageClass>();
+    auto layer = [inObject](const char* inName, const char* inSprite)
+    {
+        engine::Image* image = Picture(AnchoredBox(inName, inObject->transform(), {0, 0}, {1, 1}), inSprite);
+        image->preserveAspect = true;
+        return image;
+    };
+    dragon->_baseImage = layer("Base", "DragonBase");
+    dragon->_patternImage = layer("Pattern", nullptr);
+    dragon->_overlayImage = layer("Overlay", "DragonOverlay");
+    dragon->_overlayImage->color = {1, 1, 1, 0.6f};
     return dragon;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "pond/FishAnimationClass.h"
+#include "pond/FishControlClass.h"
 #include "popups/lists/ListCollectionFriendsClass.h"
 #include "popups/lists/ListItemFriendBaseClass.h"
 #include "popups/lists/ListItemInboxItemClass.h"
@@ -16,6 +17,7 @@
 #include "screens/ScreenGiftingKoiClass.h"
 #include "screens/ScreenInboxClass.h"
 #include "screens/ScreenRankingClass.h"
+#include "shell/locale/Loc.h"
 #include "shell/ui/RippleButtonClass.h"
 #include "shell/ui/ScreenNavigator.h"
 
@@ -39,6 +41,18 @@ constexpr Color kTitle{1.0f, 0.86f, 0.5f, 1.0f};
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr float kRowHeight = 110.0f;
 constexpr float kInboxRowHeight = 140.0f;
+constexpr float kRowKoiScale = 0.7f;
+constexpr float kGiftKoiScale = 1.5f;
+
+// A koi view under an interface holder: without a koi control nothing sizes its skeleton, which is
+// otherwise drawn a pixel small.
+FishAnimationClass* Koi(engine::Transform* inHolder, float inScale)
+{
+    engine::SceneObject* koi = MakeKoi(inHolder);
+    if (engine::Transform* skeleton = koi->transform()->Find("Skeleton"))
+        skeleton->localScale(engine::Vector3{1, 1, 1} * (FishControlClass::SKELETON_SCALE * inScale));
+    return koi->GetComponent<FishAnimationClass>();
+}
 
 engine::Text* Label(const std::string& inName, engine::Transform* inParent, Vector2 inMin, Vector2 inMax, int inSize,
                     engine::TextAnchor inAlignment = engine::TextAnchor::MiddleCenter, Color inColour = kWhite)
@@ -120,8 +134,9 @@ engine::SceneObject* MakeInboxRow(engine::Transform* inParent)
     auto* cell = row->AddComponent<ListItemInboxItemClass>();
     engine::Transform* r = row->transform();
     engine::SceneObject* koiHolder = AnchoredBox("KoiHolder", r, {0.02f, 0.08f}, {0.3f, 0.92f});
-    engine::SceneObject* koi = MakeKoi(koiHolder->transform());
-    cell->_uiKoi = koi->GetComponent<FishAnimationClass>();
+    cell->_uiKoi = Koi(koiHolder->transform(), kRowKoiScale);
+    // Head forward, right of the holder's middle: the tail stays inside the cell.
+    cell->_uiKoi->transform()->localPosition({35.0f, 0.0f, 0.0f});
     cell->_senderImage = Picture(r, {0.32f, 0.55f}, {0.42f, 0.92f});
     cell->_senderImage->gameObject()->name("SenderImage");
     cell->_senderNameLabel =
@@ -132,7 +147,8 @@ engine::SceneObject* MakeInboxRow(engine::Transform* inParent)
         CaptionButton("AcceptButton", r, {0.32f, 0.05f}, {0.64f, 0.3f}, kAccent, &cell->_acceptButtonText);
     cell->_acceptButton->onClick.AddListener([cell]() { cell->AcceptItemHandler(); });
     engine::Text* remove = nullptr;
-    cell->_deleteButton = CaptionButton("DeleteButton", r, {0.67f, 0.05f}, {0.97f, 0.3f}, kButton, &remove, "Remove");
+    cell->_deleteButton = CaptionButton("DeleteButton", r, {0.67f, 0.05f}, {0.97f, 0.3f}, kButton, &remove,
+                                        lib::locale::Loc::T("Remove", "IDS_INBOX_ITEM_REMOVE"));
     cell->_deleteButton->onClick.AddListener([cell]() { cell->DeleteItemHandler(); });
     return row;
 }
@@ -171,7 +187,9 @@ void BuildGifting(engine::Transform* inScreens)
     engine::Transform* root = object->transform();
     Header(screen, root);
     engine::SceneObject* koiHolder = AnchoredBox("KoiHolder", root, {0.05f, 0.74f}, {0.4f, 0.9f});
-    screen->_fish = MakeKoi(koiHolder->transform())->GetComponent<FishAnimationClass>();
+    screen->_fish = Koi(koiHolder->transform(), kGiftKoiScale);
+    // The koi's head is its origin: right of the holder's middle, the koi looks centred.
+    screen->_fish->transform()->localPosition({50.0f, 0.0f, 0.0f});
     screen->_giftNameLabelText =
         Label("GiftNameLabel", root, {0.42f, 0.8f}, {0.97f, 0.88f}, 28, engine::TextAnchor::MiddleLeft, kTitle);
     // Players type koi names: drawn as they stand.
@@ -212,8 +230,9 @@ void BuildRanking(engine::Transform* inScreens)
     screen->_gameCenterButtonGroup->SetActive(false);
     screen->_gpgsButtonGroup = AnchoredBox("GpgsButtonGroup", root, {0.2f, 0.02f}, {0.8f, 0.1f});
     engine::Text* caption = nullptr;
-    engine::Button* leaderboards = CaptionButton("LeaderboardsButton", screen->_gpgsButtonGroup->transform(), {0, 0},
-                                                 {1, 1}, kAccent, &caption, "Leaderboards");
+    engine::Button* leaderboards =
+        CaptionButton("LeaderboardsButton", screen->_gpgsButtonGroup->transform(), {0, 0}, {1, 1}, kAccent, &caption,
+                      lib::locale::Loc::T("Leaderboards", "IDS_LEADERBOARDS"));
     leaderboards->onClick.AddListener([screen]() { screen->LeaderboardsButtonHandler(); });
     object->SetActive(false);
 }

@@ -4,6 +4,7 @@
 #include "state/GeneticsClass.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace engine
@@ -19,7 +20,7 @@ public:
     std::string Type;
     int32_t PatternIndex = 0;
     bool IsRare = false;
-    const engine::Sprite* DragonTexture = nullptr;
+    std::shared_ptr<engine::Sprite> DragonTexture;
     engine::Color BaseColor;
     engine::Color PatternColor;
     CutsceneAscensionClass* Cutscene = nullptr;

@@ -7,6 +7,7 @@
 // variants have the same size in the world. Packaged archives go to the first folder, which also gets
 // the platform's manifest archive (named like the folder) listing them; server archives go to the second.
 
+#include "DragonArt.h"
 #include "PreyArt.h"
 #include "Sounds.h"
 #include "engine/archive/ArchiveWriter.h"
@@ -165,7 +166,7 @@ Manifest ReadManifest(const fs::path& inPath)
                                                          "koi",   "spots",  "shade",   "stone",   "gem",
                                                          "panel", "fish",   "tadpole", "jelly",   "plant"};
                     if (std::find(std::begin(shapes), std::end(shapes), option) != std::end(shapes) ||
-                        content_tool::IsPreyShape(option))
+                        content_tool::IsPreyShape(option) || content_tool::IsDragonShape(option))
                     {
                         p.shape = option;
                     }
@@ -273,6 +274,11 @@ Coverage Shape(const PictureLine& p, float dx, float dy, float border, std::uint
     {
         const auto prey = content_tool::DrawPreyPixel(p.shape, dx * w / 2, dy * h / 2, w, h);
         return {prey.coverage > 0.0f, prey.brightness, prey.coverage * prey.alpha};
+    }
+    if (content_tool::IsDragonShape(p.shape))
+    {
+        const auto dragon = content_tool::DrawDragonPixel(p.shape, p.name, dx, dy, w, h);
+        return {dragon.coverage > 0.0f, dragon.brightness, dragon.coverage * dragon.alpha};
     }
     const float r = std::sqrt(dx * dx + dy * dy);
     Coverage c;

@@ -109,7 +109,10 @@ DesktopWindow::DesktopWindow(engine::Engine& engine, const WindowOptions& option
     }
     _scene = std::make_unique<SceneRenderer>(_renderer, _fonts, _frame);
     _engine.systems().screen.SetSize(_width, _height);
-    _graphics = std::make_unique<OffscreenGraphics>(_engine, _fonts);
+    // Pictures of the scenes are drawn by the window's renderer too, so that the game's textures are
+    // held once: as uploaded.
+    _scene->releaseUploadedPixels = true;
+    _graphics = std::make_unique<OffscreenGraphics>(_engine, _fonts, *_scene);
     engine::Graphics::backend(_graphics.get());
     // A desktop keyboard covers nothing of the screen.
     engine::OnScreenKeyboard::SetShownHeight(0);
@@ -250,10 +253,7 @@ std::shared_ptr<engine::Texture> DesktopWindow::ReadFrame()
     if (g_displayLost)
         return nullptr;
     // The window's back buffer may be scaled; draw the frame once more at the game's size instead.
-    Offscreen target(_width, _height, _fonts);
-    target.scene().view = _scene->view;
-    target.scene().DrawFrame(_engine, _width, _height);
-    return target.ReadPixels("frame");
+    return _graphics->RenderFrame(_width, _height);
 }
 
 }  // namespace window

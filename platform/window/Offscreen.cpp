@@ -52,11 +52,71 @@ std::shared_ptr<engine::Texture> Offscreen::ReadPixels(std::string name) const
     return ReadRendererPixels(_renderer, _width, _height, std::move(name));
 }
 
+std::shared_ptr<engine::Texture> DrawPicture(SceneRenderer& scene, int width, int height, std::string name,
+                                             const std::function<void()>& draw)
+{
+    if (SDL_Surface* previous = scene.target())
+    {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface || !scene.DrawInto(surface))
+        {
+            engine::Log::Warning(std::string("window: cannot make a picture's target: ") + SDL_GetError());
+            SDL_FreeSurface(surface);
+            return nullptr;
+        }
+        draw();
+        scene.DrawInto(previous);
+        auto texture = std::make_shared<engine::Texture>();
+        texture->name = std::move(name);
+        texture->width = width;
+        texture->height = height;
+        texture->pixels.emplace(static_cast<std::size_t>(width) * height * 4);
+        for (int y = 0; y < height; ++y)
+        {
+            const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                                    static_cast<std::size_t>(y) * surface->pitch);
+            std::uint8_t* out = texture->pixels->data() + static_cast<std::size_t>(height - 1 - y) * width * 4;
+            for (int x = 0; x < width; ++x, out += 4)
+            {
+                out[0] = static_cast<std::uint8_t>(in[x] >> 16), out[1] = static_cast<std::uint8_t>(in[x] >> 8);
+                out[2] = static_cast<std::uint8_t>(in[x]), out[3] = static_cast<std::uint8_t>(in[x] >> 24);
+            }
+        }
+        SDL_FreeSurface(surface);
+        return texture;
+    }
+    SDL_Renderer* renderer = scene.renderer();
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    if (!target || SDL_SetRenderTarget(renderer, target) != 0)
+    {
+        engine::Log::Warning(std::string("window: cannot make a picture's target: ") + SDL_GetError());
+        if (target)
+            SDL_DestroyTexture(target);
+        return nullptr;
+    }
+    draw();
+    SDL_RenderFlush(renderer);
+    auto texture = ReadRendererPixels(renderer, width, height, std::move(name));
+    SDL_SetRenderTarget(renderer, previous);
+    SDL_DestroyTexture(target);
+    return texture;
+}
+
 OffscreenGraphics::OffscreenGraphics(engine::Engine& engine, Fonts& fonts, WorldView inView)
     : view(inView)
     , _engine(engine)
-    , _fonts(fonts)
     , _metrics(fonts)
+    , _own(std::make_unique<Offscreen>(1, 1, fonts))
+    , _scene(&_own->scene())
+{
+}
+
+OffscreenGraphics::OffscreenGraphics(engine::Engine& engine, Fonts& fonts, SceneRenderer& through)
+    : _engine(engine)
+    , _metrics(fonts)
+    , _scene(&through)
 {
 }
 
@@ -68,25 +128,21 @@ OffscreenGraphics::~OffscreenGraphics()
 
 std::shared_ptr<engine::Texture> OffscreenGraphics::RenderFrame(int width, int height)
 {
-    Offscreen target(width, height, _fonts);
-    target.scene().view = view;
-    target.scene().DrawFrame(_engine, width, height);
-    return target.ReadPixels("frame");
+    if (_own)
+        _scene->view = view;
+    return DrawPicture(*_scene, width, height, "frame", [&] { _scene->DrawFrame(_engine, width, height); });
 }
 
 std::shared_ptr<engine::Texture> OffscreenGraphics::RenderSubtree(engine::Transform& root, int width, int height)
 {
-    Offscreen target(width, height, _fonts);
-    target.scene().DrawSubtree(root, width, height);
-    return target.ReadPixels("subtree");
+    return DrawPicture(*_scene, width, height, "subtree", [&] { _scene->DrawSubtree(root, width, height); });
 }
 
 std::shared_ptr<engine::Texture> OffscreenGraphics::RenderWorldSubtree(engine::Transform& root, engine::Camera& camera,
                                                                        int width, int height)
 {
-    Offscreen target(width, height, _fonts);
-    target.scene().DrawWorldSubtree(root, camera, width, height);
-    return target.ReadPixels("world subtree");
+    return DrawPicture(*_scene, width, height, "world subtree",
+                       [&] { _scene->DrawWorldSubtree(root, camera, width, height); });
 }
 
 }  // namespace window

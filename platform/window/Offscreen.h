@@ -6,7 +6,9 @@
 #include "engine/Graphics.h"
 #include "platform/window/SceneRenderer.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace window
 {
@@ -42,23 +44,35 @@ private:
 // Reads an SDL renderer's whole target into a texture, rows bottom to top; none when it cannot.
 std::shared_ptr<engine::Texture> ReadRendererPixels(SDL_Renderer* renderer, int width, int height, std::string name);
 
-// The engine's render-to-texture through offscreen targets, drawing the engine's loaded scenes.
+// One picture of width x height, drawn by draw through a scene renderer that keeps what it has uploaded:
+// on the software target into a surface of that size, else into a target texture of its SDL renderer;
+// read back rows bottom to top. The renderer draws where it drew before afterwards. None when it cannot.
+std::shared_ptr<engine::Texture> DrawPicture(SceneRenderer& scene, int width, int height, std::string name,
+                                             const std::function<void()>& draw);
+
+// The engine's render-to-texture, drawing the engine's loaded scenes through one scene renderer kept from
+// picture to picture (its uploads with it): its own on the software target, or a window's.
 class OffscreenGraphics final : public engine::GraphicsBackend
 {
 public:
     OffscreenGraphics(engine::Engine& engine, Fonts& fonts, WorldView view = {});
+    // Through the window's scene renderer, with its view.
+    OffscreenGraphics(engine::Engine& engine, Fonts& fonts, SceneRenderer& through);
     ~OffscreenGraphics() override;
     std::shared_ptr<engine::Texture> RenderFrame(int width, int height) override;
     std::shared_ptr<engine::Texture> RenderSubtree(engine::Transform& root, int width, int height) override;
     std::shared_ptr<engine::Texture> RenderWorldSubtree(engine::Transform& root, engine::Camera& camera, int width,
                                                         int height) override;
+    SceneRenderer& scene() { return *_scene; }
+    // The view of the frames of its own renderer.
     WorldView view;
 
 private:
     engine::Engine& _engine;
-    Fonts& _fonts;
     // The toolkit measures its texts with the fonts these pictures draw them in.
     UseFontsMetrics _metrics;
+    std::unique_ptr<Offscreen> _own;
+    SceneRenderer* _scene;
 };
 
 }  // namespace window

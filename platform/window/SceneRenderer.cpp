@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <malloc.h>
 
 namespace window
 {
@@ -269,6 +270,13 @@ void SceneRenderer::Sweep()
         }
         else
             ++it;
+    }
+    std::erase_if(_readAgain, [](const auto& kept) { return kept.second.expired(); });
+    // The C library keeps freed pages for the process; the pixels freed by uploads go back to the system.
+    if (_releasedBytes >= kTrimAfterBytes)
+    {
+        malloc_trim(0);
+        _releasedBytes = 0;
     }
     for (auto it = _bodies.begin(); it != _bodies.end();)
     {

@@ -2,7 +2,10 @@
 // Draws what the loaded scenes hold, through one SDL renderer (a window's) or straight into a 32-bit
 // surface (the software target): world renderers by sorting layer, order in layer and depth from the
 // camera, then the UI canvases by sorting order. Engine textures are uploaded once per renderer and
-// dropped once the engine texture dies.
+// dropped once the engine texture dies. A renderer that is the only one to draw the game's textures frees
+// their own pixels once uploaded (releaseUploadedPixels), so that each picture is held once: the pictures
+// the koi body compositor reads keep theirs, and one freed before the compositor wanted it is read back
+// from its upload.
 
 #include "engine/Camera.h"
 #include "engine/Drawing.h"
@@ -45,6 +48,13 @@ public:
     // Another surface for a renderer made with one (of the same kinds); false, and nothing changes, when
     // it was made without or the surface is of another kind.
     bool DrawInto(SDL_Surface* target);
+    // The surface drawn into, or none when the frame goes through the SDL renderer.
+    SDL_Surface* target() const { return _target; }
+    SDL_Renderer* renderer() const { return _renderer; }
+
+    // Once a texture is uploaded its engine pixels are freed, the upload being the one copy left. Only
+    // for a renderer that draws the textures alone (a window's): another would find them gone.
+    bool releaseUploadedPixels = false;
 
     // One frame of width x height pixels: the first camera's background, the world renderers seen by each
     // camera in depth order (each camera's aspect is the target's), then the canvases.
@@ -148,6 +158,9 @@ private:
     // The koi body: the alpha mask "_MainTex" in "_BaseColor", "_SpotTex" in "_SpotColor" inside it, and
     // "_OverlayTex" over both, combined once per set of inputs.
     Source BodyTexture(const engine::Material& material);
+    // Keeps a picture the compositor reads with its engine pixels from now on; pixels freed by an
+    // earlier upload are read back from it. False when the texture has none to read.
+    bool KeepReadable(const std::shared_ptr<engine::Texture>& texture);
     // Pixels for the software target: engine RGBA rows bottom to top into its ARGB rows top to bottom.
     static std::vector<std::uint32_t> TargetPixels(const std::vector<std::uint8_t>& rgba, int width, int height);
     raster::Target RasterTarget() const;
@@ -155,6 +168,8 @@ private:
     raster::Target DrawTarget();
     static bool Takes(const SDL_Surface* target);
     struct Picture;
+    // The engine pixels (RGBA, rows bottom to top) of an uploaded picture, read back; none when it cannot.
+    std::optional<std::vector<std::uint8_t>> ReadBack(const Picture& picture);
     // A picture of the target's kind from engine pixels (RGBA, rows bottom to top).
     Picture MakePicture(const std::vector<std::uint8_t>& rgba, int width, int height);
     void Sweep();
@@ -211,6 +226,11 @@ private:
         std::uint64_t frame = 0;
     };
     std::map<BodyKey, Body> _bodies;
+    // Textures the compositor reads: their pixels are never freed by an upload.
+    std::map<const engine::Texture*, std::weak_ptr<engine::Texture>> _readAgain;
+    // Pixels freed by uploads since the memory was last handed back to the system.
+    std::size_t _releasedBytes = 0;
+    static constexpr std::size_t kTrimAfterBytes = 1 << 20;
     std::map<std::string, bool, std::less<>> _warned;
 };
 

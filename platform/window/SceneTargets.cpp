@@ -3,6 +3,7 @@
 #include "engine/Scene.h"
 #include "engine/Systems.h"
 #include "engine/Transform.h"
+#include "platform/window/Offscreen.h"
 #include "platform/window/SceneColours.h"
 #include "platform/window/SceneRenderer.h"
 
@@ -312,6 +313,14 @@ SceneRenderer::Source SceneRenderer::Upload(const std::shared_ptr<engine::Textur
                  .emplace(texture.get(),
                           Uploaded{texture, MakePicture(*source->pixels, source->width, source->height), 0, {}})
                  .first;
+        // The upload is the picture from now on, unless the compositor reads it again.
+        const Picture& made = it->second.picture;
+        if (releaseUploadedPixels && source == texture.get() && (made.texture || !made.pixels.empty()) &&
+            !_readAgain.contains(texture.get()))
+        {
+            _releasedBytes += texture->pixels->size();
+            texture->pixels.reset();
+        }
     }
     it->second.frame = _frame;
     return it->second.picture.source();
@@ -354,8 +363,8 @@ SceneRenderer::Source SceneRenderer::BodyTexture(const engine::Material& materia
     const auto spot = material.GetTexture("_SpotTex");
     const auto overlay = material.GetTexture("_OverlayTex");
     const engine::Color base = material.GetColor("_BaseColor"), spotColor = material.GetColor("_SpotColor");
-    if (!mask || !HasPixels(*mask))
-        return Upload(mask);
+    if (!mask)
+        return {};
     const BodyKey key{mask.get(), spot.get(), overlay.get(), Packed(base), Packed(spotColor)};
     auto it = _bodies.find(key);
     if (it != _bodies.end() &&
@@ -367,7 +376,10 @@ SceneRenderer::Source SceneRenderer::BodyTexture(const engine::Material& materia
     }
     if (it == _bodies.end())
     {
-        const bool hasSpot = spot && HasPixels(*spot), hasOverlay = overlay && HasPixels(*overlay);
+        // Each new set of colours reads the inputs again.
+        if (!KeepReadable(mask))
+            return Upload(mask);
+        const bool hasSpot = spot && KeepReadable(spot), hasOverlay = overlay && KeepReadable(overlay);
         std::vector<std::uint8_t> out(mask->pixels->size());
         for (int y = 0; y < mask->height; ++y)
             for (int x = 0; x < mask->width; ++x)
@@ -397,6 +409,63 @@ SceneRenderer::Source SceneRenderer::BodyTexture(const engine::Material& materia
     }
     it->second.frame = _frame;
     return it->second.picture.source();
+}
+
+bool SceneRenderer::KeepReadable(const std::shared_ptr<engine::Texture>& texture)
+{
+    auto [kept, added] = _readAgain.try_emplace(texture.get(), texture);
+    if (!added && kept->second.lock() != texture)
+        kept->second = texture;
+    if (!texture->pixels)
+        if (const auto up = _textures.find(texture.get());
+            up != _textures.end() && up->second.source.lock() == texture &&
+            up->second.picture.width == texture->width && up->second.picture.height == texture->height)
+            texture->pixels = ReadBack(up->second.picture);
+    return HasPixels(*texture);
+}
+
+std::optional<std::vector<std::uint8_t>> SceneRenderer::ReadBack(const Picture& picture)
+{
+    const int w = picture.width, h = picture.height;
+    if (!picture.pixels.empty())
+    {
+        // The software target's ARGB rows, top to bottom.
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+        {
+            const std::uint32_t* in = picture.pixels.data() + static_cast<std::size_t>(h - 1 - y) * w;
+            std::uint8_t* out = rgba.data() + static_cast<std::size_t>(y) * w * 4;
+            for (int x = 0; x < w; ++x, out += 4)
+            {
+                const std::uint32_t p = in[x];
+                out[0] = static_cast<std::uint8_t>(p >> 16), out[1] = static_cast<std::uint8_t>(p >> 8);
+                out[2] = static_cast<std::uint8_t>(p), out[3] = static_cast<std::uint8_t>(p >> 24);
+            }
+        }
+        return rgba;
+    }
+    if (!picture.texture)
+        return std::nullopt;
+    // Copied unblended into a target texture of its size and read from there.
+    SDL_Texture* target = SDL_CreateTexture(_renderer, kTextureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target)
+        return std::nullopt;
+    SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+    std::shared_ptr<engine::Texture> read;
+    if (SDL_SetRenderTarget(_renderer, target) == 0)
+    {
+        SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(picture.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(picture.texture, 255);
+        SDL_RenderCopy(_renderer, picture.texture, nullptr, nullptr);
+        SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+        read = ReadRendererPixels(_renderer, w, h, "read back");
+        SDL_SetRenderTarget(_renderer, previous);
+    }
+    SDL_DestroyTexture(target);
+    if (!read)
+        return std::nullopt;
+    return std::move(read->pixels);
 }
 
 void SceneRenderer::SetClip(const std::optional<SDL_Rect>& clip)

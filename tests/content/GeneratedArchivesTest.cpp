@@ -95,3 +95,46 @@ TEST(GeneratedArchives, ServedDataFilesAreCopiesOfTheSources)
     for (const char* file : {"PondData.json", "GemsData.json", "ItemData.json", "GameServicesData.json"})
         EXPECT_EQ(ReadBytes(ServerContentPath(file)), ReadBytes(SourcePath(file))) << file;
 }
+
+// A dragon is three stacked pictures in one rectangle: each skin and the shading must have the body's
+// shape and stay inside it, else the patches spill off the dragon. Skins differ by their patches.
+TEST(GeneratedArchives, DragonSkinsLieInsideTheDragonsBody)
+{
+    for (const char* variant : {".1x", ".2x"})
+    {
+        auto assets = LoadArchive(PackageArchivePath(std::string("qxassets") + variant));
+        auto skins = LoadArchive(ServerContentPath(std::string("server_qxskins") + variant));
+        const SpriteData* body = assets->Find<SpriteData>("DragonBase");
+        ASSERT_NE(body, nullptr) << variant;
+        auto alphaAt = [](const SpriteData& inSprite, std::size_t inPixel) { return inSprite.rgba[inPixel * 4 + 3]; };
+        std::size_t bodyPixels = 0;
+        for (std::size_t i = 0; i < std::size_t{body->width} * body->height; ++i)
+            bodyPixels += alphaAt(*body, i) > 0 ? 1 : 0;
+        EXPECT_GT(bodyPixels, std::size_t{body->width} * body->height / 5) << variant;
+        std::vector<std::uint8_t> firstSkin;
+        for (const std::string name : {"DragonOverlay", "dragonSkin00", "dragonSkin07", "dragonSkin23"})
+        {
+            const SpriteData* layer = (name == "DragonOverlay" ? assets : skins)->Find<SpriteData>(name);
+            ASSERT_NE(layer, nullptr) << name;
+            ASSERT_EQ(layer->width, body->width) << name << variant;
+            ASSERT_EQ(layer->height, body->height) << name << variant;
+            // The share picture draws the skins, at 100 pixels a unit, over the body at one, scaled by 100.
+            const float scale = name == "DragonOverlay" ? 1.0f : 100.0f;
+            EXPECT_FLOAT_EQ(layer->width / layer->pixelsPerUnit * scale, body->width / body->pixelsPerUnit) << name;
+            std::size_t covered = 0, outside = 0;
+            for (std::size_t i = 0; i < std::size_t{body->width} * body->height; ++i)
+                if (alphaAt(*layer, i) > 0)
+                    (alphaAt(*body, i) > 0 ? covered : outside) += 1;
+            EXPECT_EQ(outside, 0u) << name << variant;
+            EXPECT_GT(covered, 0u) << name << variant;
+            if (name == "dragonSkin00")
+            {
+                firstSkin = layer->rgba;
+            }
+            else if (name != "DragonOverlay")
+            {
+                EXPECT_NE(layer->rgba, firstSkin) << name << variant;
+            }
+        }
+    }
+}

@@ -4,8 +4,11 @@
 // start come as info panels; an ascension's rewards give the pond back what its cutscene took.
 #include "StartUpFixture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "pond/CutsceneAscensionClass.h"
 #include "pond/FishAnimationClass.h"
+#include "popups/DragonImageClass.h"
 #include "popups/GemCraftingButtonControllerClass.h"
 #include "popups/PopupRewardsClass.h"
 #include "popups/PopupShareClass.h"
@@ -20,6 +23,8 @@
 #include "shell/ui/ScreenNavigator.h"
 #include "state/DataRewardClass.h"
 #include "state/FishNamesClass.h"
+#include "state/GeneticsClass.h"
+#include "state/content/AssetBundleManager.h"
 
 #include <memory>
 #include <string>
@@ -63,6 +68,21 @@ protected:
     static PopupUnlockCollectorsPatternClass* Unlock()
     {
         return PopupManagerClass::GetPopup<PopupUnlockCollectorsPatternClass>();
+    }
+    // The dragon's skin of that pattern, as the server's archive holds it.
+    static std::shared_ptr<engine::Sprite> DragonSkin(int32_t inPatternIndex)
+    {
+        return AssetBundles::AssetBundleManager::LoadAssetVariant<engine::Sprite>(
+            "server_qxskins", CutsceneAscensionClass::DragonSkinName(inPatternIndex));
+    }
+    static std::string DescribeDragon(const DragonImageClass* inDragon)
+    {
+        if (!inDragon)
+            return "no dragon";
+        const engine::Image* base = inDragon->Base();
+        const engine::Image* pattern = inDragon->Pattern();
+        return std::string(inDragon->isActiveAndEnabled() ? "shown" : "hidden") +
+               (base && base->sprite ? " base" : " no base") + (pattern && pattern->sprite ? " skin" : " no skin");
     }
     static ScreenNavigator& Navigator() { return *GameController::Obj->screenNavigator(); }
     static std::vector<std::string> Stack()
@@ -221,5 +241,64 @@ TEST_F(RewardsPlay, AnAscensionsRewardsCloseIntoTheKoiListWithThePondRestored)
     EXPECT_TRUE(ScreenPondClass::Panels()->InfoPanelHolder()->activeSelf());
     EXPECT_TRUE(PondClass::Obj->GemCraftingButtonController()->ButtonImageShown());
     EXPECT_FALSE(PondClass::Obj->IsAscending());
+    EXPECT_TRUE(Errors(false).empty()) << Describe();
+}
+
+// The dragon an ascension makes is the koi's, as interface pictures: in the cutscene over the pond screen,
+// in "Rewards", and in "DragonCollectionRewards" when it completes a dragon collection.
+TEST_F(RewardsPlay, AnAscensionsDragonCarriesTheKoisSkinAndColoursThroughCutsceneAndRewards)
+{
+    StartServer();
+    Launch();
+    ASSERT_TRUE(RunToStarted()) << Describe();
+    RunFor(2.0);
+    const std::shared_ptr<GeneticsClass> koi = Data().CurrentPondFish();
+    ASSERT_TRUE(koi);
+    const int32_t pattern = koi->SkinPatternIndex();
+    const std::shared_ptr<engine::Sprite> skin = DragonSkin(pattern);
+    ASSERT_TRUE(skin) << CutsceneAscensionClass::DragonSkinName(pattern);
+    const bool rare = GeneticsClass::IsRareColour(koi->ColourSpotIndex());
+    Data().DragonCollectionsRecentlyCompleted = {pattern * 2 + (rare ? 1 : 0)};
+    PondClass::Obj->StartAscension();
+    auto* cutscene = dynamic_cast<CutsceneAscensionClass*>(PondClass::Obj->ActiveCutscene());
+    ASSERT_NE(cutscene, nullptr);
+    ASSERT_TRUE(RunUntil([]() { return Showing<PopupShareClass>(); }, 20)) << Describe();
+
+    DragonImageClass* drawn = cutscene->_dragonImageClass.get();
+    ASSERT_NE(drawn, nullptr) << "the cutscene's picture is a dragon image";
+    EXPECT_EQ(drawn->gameObject(), cutscene->_dragonImageObj.get());
+    EXPECT_TRUE(drawn->transform()->isRect()) << "drawn as interface images";
+    EXPECT_EQ(drawn->transform()->parent(), ScreenPondClass::Obj->transform());
+    EXPECT_TRUE(drawn->isActiveAndEnabled());
+    EXPECT_FLOAT_EQ(drawn->alpha(), 1.0f) << "faded in";
+    EXPECT_EQ(cutscene->_dragonSkin.get(), drawn->Pattern());
+    EXPECT_EQ(cutscene->_dragonSkinMask.get(), drawn->Base());
+    EXPECT_EQ(drawn->Pattern()->sprite, skin);
+    EXPECT_EQ(drawn->Pattern()->color, koi->ColourSpot());
+    EXPECT_EQ(drawn->Base()->color, koi->ColourBase());
+    EXPECT_TRUE(drawn->Base()->sprite) << DescribeDragon(drawn);
+    EXPECT_EQ(cutscene->DragonTexture(), skin);
+
+    TapOn(PopupManagerClass::GetPopup<PopupShareClass>()->_continueButton);
+    ASSERT_TRUE(RunUntil([]() { return Showing<PopupRewardsClass>(); }, 5)) << Describe();
+    auto* rewards = PopupManagerClass::GetPopup<PopupRewardsClass>();
+    ASSERT_EQ(rewards->Reward()->DragonTexture, skin);
+    const DragonImageClass* shown = rewards->_dragon;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isActiveAndEnabled()) << DescribeDragon(shown);
+    EXPECT_EQ(shown->Pattern()->sprite, skin);
+    EXPECT_EQ(shown->Pattern()->color, koi->ColourSpot());
+    EXPECT_EQ(shown->Base()->color, koi->ColourBase());
+    EXPECT_TRUE(shown->Base()->sprite) << DescribeDragon(shown);
+    EXPECT_FALSE(rewards->_fish->gameObject()->activeSelf());
+
+    TapOn(rewards->_continueButton);
+    ASSERT_TRUE(RunUntil([]() { return Showing<PopupDragonCollectionRewardsClass>(); }, 3)) << Describe();
+    const DragonImageClass* collected = PopupManagerClass::GetPopup<PopupDragonCollectionRewardsClass>()->_dragon;
+    ASSERT_NE(collected, nullptr);
+    EXPECT_TRUE(collected->isActiveAndEnabled()) << DescribeDragon(collected);
+    EXPECT_EQ(collected->Pattern()->sprite, skin);
+    EXPECT_EQ(collected->Pattern()->color, GeneticsClass::SPOT_COLOURS[rare ? 7 : 3]);
+    EXPECT_EQ(collected->Base()->color, GeneticsClass::BASE_COLOURS[rare ? 3 : 0]);
     EXPECT_TRUE(Errors(false).empty()) << Describe();
 }

@@ -2,15 +2,21 @@
 // network signed in with three friends who play, driven by taps and the back key on the manual clock.
 
 #include "StartUpFixture.h"
+#include "engine/Picture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "platform/sdk/FakeSdks.h"
+#include "pond/FishAnimationClass.h"
+#include "pond/FishControlClass.h"
+#include "popups/PopupAddFriendsClass.h"
 #include "popups/lists/AddFriendsLink.h"
 #include "popups/lists/ListCollectionFriendsClass.h"
 #include "popups/lists/ListItemFriendBaseClass.h"
 #include "popups/lists/ListItemInboxItemClass.h"
 #include "popups/lists/ListItemRanking.h"
+#include "popups/lists/ProfilePicture.h"
 #include "screens/ScreenFishDetailsClass.h"
 #include "screens/ScreenGiftingKoiClass.h"
 #include "screens/ScreenInboxClass.h"
@@ -24,8 +30,47 @@
 #include "state/GeneticsClass.h"
 #include "state/InboxClass.h"
 
+#include <httplib.h>
+#include <thread>
+
 namespace
 {
+// Friends' pictures on loopback: "good.png" a 3 x 2 picture, "broken.png" a body that is no picture;
+// anything else is not found.
+class PictureServer
+{
+public:
+    PictureServer()
+    {
+        const engine::Texture picture{"good", 3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 200)};
+        const std::vector<std::uint8_t> png = engine::picture::EncodePng(picture);
+        _server.Get("/good.png", [body = std::string(png.begin(), png.end())](const httplib::Request&,
+                                                                              httplib::Response& outResponse)
+                    { outResponse.set_content(body, "image/png"); });
+        _server.Get("/broken.png", [](const httplib::Request&, httplib::Response& outResponse)
+                    { outResponse.set_content("\x89PNG cut short", "image/png"); });
+        // One request a connection: a stop does not wait out a kept-alive one.
+        _server.set_keep_alive_max_count(1);
+        _port = _server.bind_to_any_port("127.0.0.1");
+        // Bound and listening already: a request made before the thread runs waits in the backlog.
+        _thread = std::thread([this] { _server.listen_after_bind(); });
+    }
+    ~PictureServer()
+    {
+        _server.stop();
+        _thread.join();
+    }
+    std::string Url(const std::string& inName) const
+    {
+        return "http://127.0.0.1:" + std::to_string(_port) + "/" + inName;
+    }
+
+private:
+    httplib::Server _server;
+    int _port = 0;
+    std::thread _thread;
+};
+
 bool HasAction(const standin::Server& inServer, const std::string& inStart)
 {
     for (const auto& applied : inServer.Sessions())
@@ -33,6 +78,14 @@ bool HasAction(const standin::Server& inServer, const std::string& inStart)
             if (action.rfind(inStart, 0) == 0)
                 return true;
     return false;
+}
+
+// How many interface pixels a unit of the koi's skeleton covers: about the koi control's scale where the
+// koi is drawn as large as the cell or screen means it, a pixel's worth where nothing sized it.
+float KoiScaleIn(const FishAnimationClass* inKoi, const engine::Component* inPanel)
+{
+    const engine::Transform* skeleton = inKoi->transform()->Find("Skeleton");
+    return skeleton ? skeleton->lossyScale().x / inPanel->transform()->lossyScale().x : 0.0f;
 }
 
 class SocialScreens : public StartUpGame
@@ -197,6 +250,7 @@ TEST_F(SocialScreens, GiftListShowsTheFriendsInOrderThenAddRowsToTwenty)
     EXPECT_FALSE(rows[3]->FriendData()->UserProfile);
     EXPECT_EQ(Gifting()._giftNameLabelText->text(), Data().GetFish(2)->DisplayName());
     EXPECT_EQ(Gifting().HeaderTitle(), "Gift your koi");
+    EXPECT_GT(KoiScaleIn(Gifting()._fish, &Gifting()), FishControlClass::SKELETON_SCALE * 0.5f);
 }
 
 TEST_F(SocialScreens, TheAddRowAsksTheAddFriendsPopupAndSendsNothing)
@@ -359,6 +413,8 @@ TEST_F(SocialInbox, EachKindOfItemIsLaidOutAsItsKind)
     EXPECT_FALSE(rows[2]->_senderNameLabel->supportRichText());
     EXPECT_EQ(rows[2]->_sentYouAKoiLabel->text(), "has sent you a koi  ");
     EXPECT_EQ(Inbox()._slotCounter->text(), "3/8");
+    for (const auto* row : rows)
+        EXPECT_GT(KoiScaleIn(row->_uiKoi, row), FishControlClass::SKELETON_SCALE * 0.5f);
     EXPECT_FALSE(Inbox()._emptyInboxMessage->gameObject()->activeSelf());
     EXPECT_FALSE(Data().NewGift());
 }
@@ -453,6 +509,21 @@ TEST_F(SocialInbox, AnEmptyInboxAsksToConnectOnlyWithoutASocialId)
     EXPECT_EQ(Inbox()._emptyInboxMessage->text(), "You must connect to Facebook \nto receive gifts from friends");
 }
 
+TEST_F(SocialInbox, CaptionsOfTheInboxAndTheRankingFollowThePlayersLanguage)
+{
+    device->defaultLocale = "fr_FR";
+    StartWithInbox(1);
+    OpenInbox();
+    ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(Rows()[0]->_acceptButtonText->text(), "Accepter");
+    EXPECT_EQ(Rows()[0]->_deleteButton->GetComponentInChildren<engine::Text>()->text(), "Retirer");
+    std::vector<std::string> captions;
+    for (auto* button : Ranking().GetComponentsInChildren<engine::Button>(true))
+        if (button->gameObject()->name() == "LeaderboardsButton")
+            captions.push_back(button->GetComponentInChildren<engine::Text>(true)->text());
+    EXPECT_EQ(captions, (std::vector<std::string>{"Classements"}));
+}
+
 // ---- the ranking
 
 TEST_F(SocialScreens, RankingListsFriendsByDragonPointsAndOpensTheLeaderboards)
@@ -498,6 +569,87 @@ TEST_F(SocialScreens, RankingWithoutAnAnswerInFifteenSecondsShowsThePlayerAlone)
     EXPECT_TRUE(static_cast<ListItemRanking*>(list->GetItem(1))->RankingData()->HasAddButton);
     server->ClearFaults();
     server->Release();
+}
+
+TEST_F(SocialScreens, RankingAsksAgainWhenAFriendIsAddedAndGivesUpAfterSevenSeconds)
+{
+    // Eve plays and is a social friend, not yet a game friend.
+    social->graph[1].second.insert(social->graph[1].second.size() - 2,
+                                   R"(,{"id":"605","name":"Eve","picture":{"data":{"url":""}}})");
+    social->graph[0].second = R"({"id":"501","name":"Ada","picture":{"data":{"url":""}},)"
+                              R"("permissions":{"data":[{"permission":"user_friends","status":"granted"}]}})";
+    StartGame();
+    server->EditPlayer("friend605", [](standin::PlayerState& ioPlayer) { ioPlayer.facebookUid = "605"; });
+    Navigator().Push("Ranking");
+    ListCollectionBaseClass* list = Ranking().ListCollection();
+    ASSERT_TRUE(RunUntil([&] { return list->Count() == 5 && !AlertManager::IsWaitingForServer(); }, 10)) << Describe();
+    // The add row stands below the list's view: a finger draws the list up first.
+    RunFor(0.5);
+    engine->systems().input.FingerDown(0, {360, 400});
+    Step();
+    for (int i = 1; i <= 8; ++i)
+    {
+        engine->systems().input.FingerMove(0, {360, 400.0f + 50.0f * static_cast<float>(i)});
+        Step();
+    }
+    engine->systems().input.FingerUp(0);
+    RunFor(1.0);
+    Tap(static_cast<ListItemRanking*>(list->GetItem(4))->_actionButton, 1.0);
+    ASSERT_TRUE(add_friends::IsShown());
+    ListItemAddFriendClass* eve = nullptr;
+    engine::Transform* rows =
+        static_cast<PopupAddFriendsClass*>(add_friends::Popup())->_friendSelectorList->transform();
+    for (int i = 0; i < rows->childCount(); ++i)
+        if (auto* cell = rows->GetChild(i)->gameObject()->GetComponent<ListItemAddFriendClass>();
+            cell && cell->gameObject()->activeSelf() && cell->FriendData() && cell->FriendData()->Name == "Eve")
+            eve = cell;
+    ASSERT_NE(eve, nullptr);
+    Tap(eve->_actionButton);
+    ASSERT_TRUE(RunUntil([&] { return OpenAlert("Success!") != nullptr; }, 10)) << Describe();
+
+    // The answer to the new ask is held: the waiting alert gives up at 7 seconds, not 15.
+    server->InjectFault("GetServerFriendsData", standin::Fault::Hold());
+    RunFor(3.5);
+    const size_t asked = RequestsFor("GetServerFriendsData").size();
+    Answer(0);
+    ASSERT_TRUE(RunUntil([&] { return RequestsFor("GetServerFriendsData").size() == asked + 1; }, 2));
+    EXPECT_TRUE(AlertManager::IsWaitingForServer());
+    RunFor(5.8);
+    EXPECT_TRUE(AlertManager::IsWaitingForServer());
+    RunFor(1.0);
+    EXPECT_FALSE(AlertManager::IsWaitingForServer());
+    // The rows of the last answer stand again.
+    ASSERT_EQ(list->Count(), 5);
+    EXPECT_EQ(static_cast<ListItemRanking*>(list->GetItem(3))->_nameLabel->text(), "You");
+    server->ClearFaults();
+    server->Release();
+}
+
+TEST_F(SocialScreens, RankingPicturesAreDownloadedAndOneThatFailsKeepsTheDefaultQuietly)
+{
+    PictureServer pictures;
+    social->graph[1].second =
+        R"({"data":[{"id":"602","name":"Bo","picture":{"data":{"url":")" + pictures.Url("good.png") +
+        R"("}}},{"id":"603","name":"Cy","picture":{"data":{"url":")" + pictures.Url("broken.png") +
+        R"("}}},{"id":"604","name":"Di","picture":{"data":{"url":")" + pictures.Url("missing.png") + R"("}}}]})";
+    StartGame();
+    Navigator().Push("Ranking");
+    ListCollectionBaseClass* list = Ranking().ListCollection();
+    ASSERT_TRUE(RunUntil([&] { return list->Count() == 5 && !AlertManager::IsWaitingForServer(); }, 10)) << Describe();
+    const auto picture = [&](int inRow)
+    {
+        const engine::Image* image = static_cast<ListItemRanking*>(list->GetItem(inRow))->_friendImage;
+        return image->sprite ? image->sprite : std::make_shared<engine::Sprite>();
+    };
+    ASSERT_TRUE(RunUntil([&] { return picture(0)->name == pictures.Url("good.png"); }, 5));
+    RunFor(1);
+    EXPECT_EQ(picture(0)->texture->width, 3);
+    EXPECT_EQ(picture(0)->texture->height, 2);
+    const std::string fallback = profile_picture::DefaultSprite()->name;
+    EXPECT_EQ(picture(1)->name, fallback) << "a body that is no picture";
+    EXPECT_EQ(picture(2)->name, fallback) << "a picture not found";
+    EXPECT_TRUE(AlertManager::OpenAlerts().empty());
+    EXPECT_TRUE(Errors(false).empty());
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include "engine/Engine.h"
 #include "engine/Graphics.h"
 #include "engine/Picture.h"
+#include "engine/ui/Graphic.h"
 #include "platform/Folders.h"
 #include "platform/Services.h"
 #include "platform/sdk/FakeSdks.h"
 #include "pond/CutsceneAscensionClass.h"
+#include "popups/DragonImageClass.h"
 #include "popups/PopupRewardsClass.h"
 #include "popups/PopupShareClass.h"
 #include "popups/infopanels/InfoPanelExpandPondClass.h"
@@ -375,7 +377,16 @@ TEST_F(AscensionTest, LastPortalRunsTheCutsceneThroughShareToRewards)
     EXPECT_FLOAT_EQ(cutscene->transform()->position().z, -200.0f);
     EXPECT_FLOAT_EQ(koi->transform()->position().z, -190.0f);
 
-    // The animation's events: the koi fades, the dragon shows, the cutscene completes.
+    // The animation's events: the koi fades, the dragon shows and fades in as one picture, the cutscene
+    // completes.
+    DragonImageClass* dragon = cutscene->_dragonImageClass.get();
+    ASSERT_NE(dragon, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return cutscene->_dragonImageObj->activeSelf(); }, 5.0f));
+    EXPECT_LT(dragon->alpha(), 0.2f);
+    EXPECT_EQ(dragon->Pattern()->color, genetics->ColourSpot());
+    EXPECT_EQ(dragon->Base()->color, genetics->ColourBase());
+    FramesFor(0.5f);
+    EXPECT_FLOAT_EQ(dragon->alpha(), 1.0f);
     ASSERT_TRUE(FramesUntil([&] { return share->gameObject()->activeSelf(); }, 5.0f));
     EXPECT_FLOAT_EQ(koi->alpha(), 0.0f);
     EXPECT_TRUE(cutscene->_dragonImageObj->activeSelf());

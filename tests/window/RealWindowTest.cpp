@@ -115,6 +115,8 @@ TEST(RealWindow, ShowsTheSceneAndTurnsMouseAndKeysIntoTouchesAndTheBackKey)
         EXPECT_EQ(input.backPressed(), steps[i].back);
     }
 
+    // The window's upload is the picture's one copy; its picture of the frame draws from the upload.
+    EXPECT_FALSE(texture->pixels);
     const auto frame = desktop->ReadFrame();
     ASSERT_TRUE(frame);
     ASSERT_EQ(frame->width, 120);
@@ -173,7 +175,15 @@ TEST(RealWindow, OnSdlsSoftwareRendererTheFrameIsDrawnStraightIntoTheWindow)
     };
     EXPECT_EQ(at(60, 100), (std::array<int, 3>{0, 0, 255})) << "the sprite in the middle";
     EXPECT_EQ(at(5, 5), (std::array<int, 3>{0, 0, 0})) << "the camera's background";
-    EXPECT_EQ(desktop->ReadFrame()->width, 120);
+    EXPECT_FALSE(texture->pixels) << "the window's upload is the one copy";
+    const auto frame = desktop->ReadFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->width, 120);
+    const std::size_t middle = (static_cast<std::size_t>(frame->height - 1 - 100) * frame->width + 60) * 4;
+    EXPECT_EQ(
+        (std::array<int, 3>{(*frame->pixels)[middle], (*frame->pixels)[middle + 1], (*frame->pixels)[middle + 2]}),
+        (std::array<int, 3>{0, 0, 255}))
+        << "the picture of the frame shows the sprite";
 }
 
 TEST(RealWindow, TypedTextAndEditingKeysReachTheFocusedInputField)
