@@ -76,6 +76,11 @@ Frontend::~Frontend()
         engine::Graphics::backend(nullptr);
 }
 
+int Frontend::LastDrawnItems() const
+{
+    return _window ? _window->scene().drawnItems() : 0;
+}
+
 void Frontend::BeforeFrame()
 {
     if (_window)

@@ -36,6 +36,8 @@ public:
     int Status() const { return _status; }
     // How long the window took to draw the last frame, in seconds (0 without a window).
     double LastDrawSeconds() const { return _lastDrawSeconds; }
+    // How many pieces (quads, meshes, particle systems) the window drew in the last frame.
+    int LastDrawnItems() const;
 
 private:
     engine::Engine& _engine;

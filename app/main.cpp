@@ -125,7 +125,8 @@ int main(int argc, char** argv)
                 frameTimes.Add(work - draw, draw);
                 if (logLateFrames && work > frame.count())
                     std::clog << "kelpo: frame " << engine.clock().frameCount() << " ran late: step "
-                              << (work - draw) * 1000 << " ms, draw " << draw * 1000 << " ms\n";
+                              << (work - draw) * 1000 << " ms, draw " << draw * 1000 << " ms of "
+                              << frontend.LastDrawnItems() << " pieces\n";
             }
             next += std::chrono::duration_cast<Clock::duration>(frame);
             // A frame that ran late does not make the next ones come sooner.
