@@ -25,13 +25,17 @@ FrameTimes::Percentiles PercentilesOf(const std::vector<double>& inTimes)
 
 FrameTimes::FrameTimes(double inBudgetSeconds) : _budget(inBudgetSeconds)
 {
-    // Ten minutes at 60 fps before the lists grow: the measuring itself stays out of the frames it measures.
-    _step.reserve(36000);
-    _draw.reserve(36000);
 }
 
 void FrameTimes::Add(double inStepSeconds, double inDrawSeconds)
 {
+    // Ten minutes at 60 fps before the lists grow, so that the measuring stays out of the frames it
+    // measures; taken at the first frame, so that a run that measures nothing holds nothing.
+    if (_step.capacity() == 0)
+    {
+        _step.reserve(36000);
+        _draw.reserve(36000);
+    }
     _step.push_back(std::max(inStepSeconds, 0.0));
     _draw.push_back(std::max(inDrawSeconds, 0.0));
 }
