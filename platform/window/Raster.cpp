@@ -205,9 +205,17 @@ void FillTriangle(Target& target, const Pixels& source, Corner p0, Corner p1, Co
                 else
                 {
                     const i64 maxU = source.width - 1, maxV = source.height - 1;
-                    for (int i = 0; i < piece; ++i, u += du, vv += dv)
-                        texels[i] = source.data[std::clamp<i64>(vv >> 16, 0, maxV) * source.stride +
-                                                std::clamp<i64>(u >> 16, 0, maxU)];
+                    // Texel positions move in a straight line: when both ends of the piece are inside the
+                    // picture, every texel between is.
+                    const i64 lastU = (u + du * (piece - 1)) >> 16, lastV = (vv + dv * (piece - 1)) >> 16;
+                    const auto inside = [](i64 t, i64 most) { return t >= 0 && t <= most; };
+                    if (inside(u >> 16, maxU) && inside(lastU, maxU) && inside(vv >> 16, maxV) && inside(lastV, maxV))
+                        for (int i = 0; i < piece; ++i, u += du, vv += dv)
+                            texels[i] = source.data[(vv >> 16) * source.stride + (u >> 16)];
+                    else
+                        for (int i = 0; i < piece; ++i, u += du, vv += dv)
+                            texels[i] = source.data[std::clamp<i64>(vv >> 16, 0, maxV) * source.stride +
+                                                    std::clamp<i64>(u >> 16, 0, maxU)];
                 }
                 Span(out + x, texels, piece, flatMod);
             }
