@@ -5,7 +5,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "pond/FishAnimationClass.h"
-#include "pond/FishControlClass.h"
 #include "popups/DragonImageClass.h"
 #include "popups/lists/ListCollectionBaseClass.h"
 #include "popups/lists/ListItemCollectionColourClass.h"
@@ -39,10 +38,7 @@ constexpr float kGridKoiScale = 0.55f;
 
 FishAnimationClass* Koi(engine::Transform* inHolder, float inScale)
 {
-    engine::SceneObject* koi = MakeKoi(inHolder);
-    if (engine::Transform* skeleton = koi->transform()->Find("Skeleton"))
-        skeleton->localScale(engine::Vector3{1, 1, 1} * (FishControlClass::SKELETON_SCALE * inScale));
-    return koi->GetComponent<FishAnimationClass>();
+    return MakeViewKoi(inHolder, inScale)->GetComponent<FishAnimationClass>();
 }
 
 engine::SceneObject* Cell(const char* inName, engine::Transform* inParent, float inHeight)

@@ -3,7 +3,6 @@
 #include "engine/Animation.h"
 #include "engine/ui/Widgets.h"
 #include "pond/FishAnimationClass.h"
-#include "pond/FishControlClass.h"
 #include "popups/PopupClaimRewardsClass.h"
 #include "popups/PopupDailyRewardsClass.h"
 #include "scenes/KoiTemplate.h"
@@ -129,9 +128,7 @@ void BuildClaim(engine::Transform* inHolder)
     popup->_rayEffect = Ray(today->transform());
     popup->_todaysRewardImage =
         Picture(SizedBox("TodaysReward", today->transform(), {0.5f, 0.5f}, {0, 0}, {130.0f, 130.0f}), nullptr);
-    engine::SceneObject* koi = MakeKoi(today->transform());
-    if (engine::Transform* skeleton = koi->transform()->Find("Skeleton"))
-        skeleton->localScale(engine::Vector3{1.0f, 1.0f, 1.0f} * (FishControlClass::SKELETON_SCALE * 1.6f));
+    engine::SceneObject* koi = MakeViewKoi(today->transform(), 1.6f);
     koi->SetActive(false);
     popup->_uiKoi = koi->GetComponent<FishAnimationClass>();
     popup->_todaysRewardText = Label("TodaysRewardText", p, {0.05f, 0.45f}, {0.95f, 0.52f}, 24, kWhite);

@@ -5,7 +5,6 @@
 #include "engine/ui/Widgets.h"
 #include "foundation/Settings.h"
 #include "pond/EggClass.h"
-#include "pond/FishControlClass.h"
 #include "popups/PossibleOffspringsDiagramClass.h"
 #include "popups/lists/ListCollectionBaseClass.h"
 #include "popups/lists/ListItemEggsClass.h"
@@ -85,12 +84,7 @@ PossibleOffspringsDiagramClass* Diagram(engine::Transform* inParent)
     engine::SceneObject* object = AnchoredBox("PossibleOffspringsDiagram", inParent, {0.04f, 0.3f}, {0.96f, 0.62f});
     auto* diagram = object->AddComponent<PossibleOffspringsDiagramClass>();
     engine::Transform* root = object->transform();
-    const auto koi = [](engine::Transform* inHolder)
-    {
-        engine::SceneObject* view = MakeKoi(inHolder);
-        if (engine::Transform* skeleton = view->transform()->Find("Skeleton"))
-            skeleton->localScale(engine::Vector3{1, 1, 1} * (FishControlClass::SKELETON_SCALE * kDiagramKoiScale));
-    };
+    const auto koi = [](engine::Transform* inHolder) { MakeViewKoi(inHolder, kDiagramKoiScale); };
     diagram->_parentsLabel = Label("ParentsLabel", root, {0, 0.86f}, {1, 1}, 20);
     diagram->_parentsLabel->color = kGold;
     for (int i = 0; i < 2; ++i)

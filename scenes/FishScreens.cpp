@@ -7,7 +7,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "pond/FishAnimationClass.h"
-#include "pond/FishControlClass.h"
 #include "popups/lists/ListCollectionBaseClass.h"
 #include "popups/lists/ListItemFishSlotClass.h"
 #include "scenes/KoiTemplate.h"
@@ -40,6 +39,7 @@ constexpr float kRowHeight = 120.0f;
 constexpr int kPortalCount = 8;
 constexpr int kNameLimit = 20;
 constexpr float kKoiScale = 1.0f;
+constexpr float kRowKoiScale = 2.0f;
 
 engine::Text* Label(const std::string& inName, engine::Transform* inParent, Vector2 inMin, Vector2 inMax, int inSize,
                     engine::TextAnchor inAlignment = engine::TextAnchor::MiddleCenter, const std::string& inText = "")
@@ -142,8 +142,9 @@ engine::SceneObject* MakeFishSlotRow(engine::Transform* inParent)
     engine::SceneObject* slot = AnchoredBox("SlotData", row->transform(), {0, 0}, {1, 1});
     cell->_slotData = slot;
     engine::SceneObject* koiHolder = AnchoredBox("KoiHolder", slot->transform(), {0.02f, 0.1f}, {0.35f, 0.9f});
-    engine::SceneObject* koi = MakeKoi(koiHolder->transform());
-    cell->_uiKoi = koi->GetComponent<FishAnimationClass>();
+    cell->_uiKoi = MakeViewKoi(koiHolder->transform(), kRowKoiScale)->GetComponent<FishAnimationClass>();
+    // The koi's head is its origin: right of the holder's middle, the koi looks centred.
+    cell->_uiKoi->transform()->localPosition({40.0f, 0.0f, 0.0f});
     cell->_nameText =
         Label("NameText", slot->transform(), {0.38f, 0.5f}, {0.98f, 0.9f}, 24, engine::TextAnchor::MiddleLeft);
     cell->_levelGauge = MakeLevelGauge(slot->transform(), {0.38f, 0.12f}, {0.95f, 0.45f});
@@ -254,10 +255,7 @@ void BuildFishDetailsScreen(engine::Transform* inScreens, engine::Transform* inC
     screen->_fishAnchor = RectOf(AnchoredBox("KoiPlace", root, koiMin, koiMax));
     engine::SceneObject* koiHolder = engine::SceneObject::Create("FishDetailsKoi", inCamera);
     koiHolder->transform()->localPosition({0.0f, 0.0f, 10.0f});
-    engine::SceneObject* koi = MakeKoi(koiHolder->transform());
-    // Without a koi control nothing sizes the skeleton.
-    if (engine::Transform* skeleton = koi->transform()->Find("Skeleton"))
-        skeleton->localScale(engine::Vector3{1.0f, 1.0f, 1.0f} * (FishControlClass::SKELETON_SCALE * kKoiScale));
+    engine::SceneObject* koi = MakeViewKoi(koiHolder->transform(), kKoiScale);
     screen->_fish = koi->GetComponent<FishAnimationClass>();
     koi->SetActive(false);
     engine::SceneObject* input = AnchoredBox("FishNameTextInput", root, {0.32f, 0.845f}, {0.98f, 0.905f});

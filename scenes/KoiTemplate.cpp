@@ -5,6 +5,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
 #include "pond/FishAnimationClass.h"
+#include "pond/FishControlClass.h"
 #include "pond/FishFinClass.h"
 #include "scenes/ScenePictures.h"
 
@@ -151,6 +152,14 @@ engine::SceneObject* MakeKoi(engine::Transform* inParent)
     animation->agilityParticle2 = Particles("AgilityParticle2", koi->transform(), 3.0f, 20.0f);
     animation->speedGlow = Particles("SpeedGlow", koi->transform(), 30.0f, 4.0f);
     animation->speedParticle = Particles("SpeedParticle", koi->transform(), 5.0f, 16.0f);
+    return koi;
+}
+
+engine::SceneObject* MakeViewKoi(engine::Transform* inParent, float inScale)
+{
+    engine::SceneObject* koi = MakeKoi(inParent);
+    if (engine::Transform* skeleton = koi->transform()->Find("Skeleton"))
+        skeleton->localScale(engine::Vector3{1.0f, 1.0f, 1.0f} * (FishControlClass::SKELETON_SCALE * inScale));
     return koi;
 }
 

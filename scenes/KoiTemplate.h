@@ -13,6 +13,9 @@ inline constexpr int KOI_BONE_COUNT = 8;
 
 // A new koi under the parent, with its renderer wired and no koi control yet.
 engine::SceneObject* MakeKoi(engine::Transform* inParent);
+// A koi view for the interface or a screen's camera, its skeleton at inScale of the pond koi's size: without
+// a koi control nothing else sizes it, and it would be drawn a pixel small.
+engine::SceneObject* MakeViewKoi(engine::Transform* inParent, float inScale);
 // Registers "Koi" with the current engine.
 void RegisterKoiTemplate();
 

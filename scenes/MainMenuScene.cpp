@@ -2,7 +2,6 @@
 
 #include "engine/ui/Widgets.h"
 #include "pond/FishAnimationClass.h"
-#include "pond/FishControlClass.h"
 #include "scenes/KoiTemplate.h"
 #include "scenes/LevelGaugeLayout.h"
 #include "scenes/SceneLayout.h"
@@ -109,10 +108,7 @@ ScreenMainMenuClass* BuildMainMenu(engine::Transform* inScreenCanvas, engine::Tr
     engine::SceneObject* koiHolder = engine::SceneObject::Create("MainMenuKoi", inCamera);
     // The koi's head is its origin: the holder sits right of the middle so that the koi looks centred.
     koiHolder->transform()->localPosition({60.0f, 195.0f, 10.0f});
-    engine::SceneObject* koi = MakeKoi(koiHolder->transform());
-    // Without a koi control nothing sizes the skeleton: the menu shows the koi larger than the pond does.
-    if (engine::Transform* skeleton = koi->transform()->Find("Skeleton"))
-        skeleton->localScale(engine::Vector3{1.0f, 1.0f, 1.0f} * (FishControlClass::SKELETON_SCALE * kKoiScale));
+    engine::SceneObject* koi = MakeViewKoi(koiHolder->transform(), kKoiScale);
     menu->_fish = koi->GetComponent<FishAnimationClass>();
     koi->SetActive(false);
     menu->_fishNameLabel =

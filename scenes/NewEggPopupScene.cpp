@@ -3,7 +3,6 @@
 #include "engine/ui/Widgets.h"
 #include "pond/EggClass.h"
 #include "pond/FishAnimationClass.h"
-#include "pond/FishControlClass.h"
 #include "popups/PopupNewEggClass.h"
 #include "popups/PossibleOffspringsDiagramClass.h"
 #include "scenes/KoiTemplate.h"
@@ -48,9 +47,7 @@ RippleButtonClass* Button(const std::string& inName, engine::Transform* inParent
 // A koi view sized for the diagram: without a koi control nothing else sizes its skeleton.
 void DiagramKoi(engine::Transform* inParent)
 {
-    engine::SceneObject* koi = MakeKoi(inParent);
-    if (engine::Transform* skeleton = koi->transform()->Find("Skeleton"))
-        skeleton->localScale(engine::Vector3{1.0f, 1.0f, 1.0f} * (FishControlClass::SKELETON_SCALE * kKoiScale));
+    MakeViewKoi(inParent, kKoiScale);
 }
 
 PossibleOffspringsDiagramClass* BuildDiagram(engine::Transform* inPanel)

@@ -3,7 +3,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
 #include "pond/FishAnimationClass.h"
-#include "pond/FishControlClass.h"
 #include "popups/DragonImageClass.h"
 #include "popups/PopupRewardsClass.h"
 #include "popups/PopupUnlockCollectorsPatternClass.h"
@@ -77,9 +76,7 @@ Popup* BuildRewardsPopup(const std::string& inName, engine::Transform* inHolder)
 
     // The koi of a collection and the dragon of an ascension share the middle of the popup.
     engine::SceneObject* stage = AnchoredBox("Stage", p, {0.1f, 0.42f}, {0.9f, 0.74f});
-    engine::SceneObject* koi = MakeKoi(stage->transform());
-    if (engine::Transform* skeleton = koi->transform()->Find("Skeleton"))
-        skeleton->localScale(engine::Vector3{1.0f, 1.0f, 1.0f} * (FishControlClass::SKELETON_SCALE * kKoiScale));
+    engine::SceneObject* koi = MakeViewKoi(stage->transform(), kKoiScale);
     koi->SetActive(false);
     popup->_fish = koi->GetComponent<FishAnimationClass>();
     popup->_dragon =
@@ -117,9 +114,7 @@ void BuildUnlockCollectorsPatternPopup(engine::Transform* inHolder)
     popup->_subtitle = subtitle;
 
     engine::SceneObject* stage = AnchoredBox("Stage", p, {0.1f, 0.5f}, {0.9f, 0.74f});
-    engine::SceneObject* koi = MakeKoi(stage->transform());
-    if (engine::Transform* skeleton = koi->transform()->Find("Skeleton"))
-        skeleton->localScale(engine::Vector3{1.0f, 1.0f, 1.0f} * (FishControlClass::SKELETON_SCALE * kKoiScale));
+    engine::SceneObject* koi = MakeViewKoi(stage->transform(), kKoiScale);
     koi->SetActive(false);
     popup->_fish = koi->GetComponent<FishAnimationClass>();
     popup->_fishNameLabel =

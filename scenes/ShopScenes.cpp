@@ -42,6 +42,8 @@ constexpr Color kTitle{1.0f, 0.86f, 0.5f, 1.0f};
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr float kBoostRowHeight = 110.0f;
 constexpr float kPatternRowHeight = 140.0f;
+constexpr float kRowKoiScale = 0.7f;
+constexpr float kPreviewKoiScale = 1.5f;
 
 engine::Text* Label(const std::string& inName, engine::Transform* inParent, Vector2 inMin, Vector2 inMax, int inSize,
                     engine::TextAnchor inAlignment = engine::TextAnchor::MiddleCenter, Color inColour = kWhite,
@@ -155,7 +157,9 @@ TCell* MakePatternRow(engine::SceneObject* inRow)
     cell->_patternButton = inRow->AddComponent<RippleButtonClass>();
     engine::Transform* t = inRow->transform();
     engine::SceneObject* holder = AnchoredBox("KoiHolder", t, {0.02f, 0.08f}, {0.3f, 0.92f});
-    cell->_uiKoi = MakeKoi(holder->transform())->template GetComponent<FishAnimationClass>();
+    cell->_uiKoi = MakeViewKoi(holder->transform(), kRowKoiScale)->template GetComponent<FishAnimationClass>();
+    // The koi's head is its origin: right of the holder's middle, its tail stays in the row.
+    cell->_uiKoi->transform()->localPosition({40.0f, 0.0f, 0.0f});
     cell->_nameLabel = Fitted(Label("NameLabel", t, {0.33f, 0.5f}, {0.76f, 0.92f}, 26, engine::TextAnchor::MiddleLeft,
                                     kWhite, engine::FontStyle::Bold));
     cell->_subLabel = Label("SubLabel", t, {0.33f, 0.1f}, {0.75f, 0.48f}, 22, engine::TextAnchor::MiddleLeft, kTitle);
@@ -337,7 +341,7 @@ void BuildRandomKoi(engine::Transform* inScreens)
     screen->_fishPatternLabel = Label("FishPatternLabel", root, {0.51f, 0.86f}, {0.95f, 0.91f}, 26,
                                       engine::TextAnchor::MiddleLeft, kTitle, engine::FontStyle::Bold);
     engine::SceneObject* holder = AnchoredBox("KoiHolder", root, {0.25f, 0.66f}, {0.75f, 0.85f});
-    screen->_fish = MakeKoi(holder->transform())->GetComponent<FishAnimationClass>();
+    screen->_fish = MakeViewKoi(holder->transform(), kPreviewKoiScale)->GetComponent<FishAnimationClass>();
     // The eight spot colours a random koi may get, common ones first.
     engine::SceneObject* swatches = AnchoredBox("SpotColors", root, {0.1f, 0.6f}, {0.9f, 0.65f});
     for (size_t i = 0; i < screen->_spotColors.size(); ++i)

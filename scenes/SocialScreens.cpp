@@ -6,7 +6,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "pond/FishAnimationClass.h"
-#include "pond/FishControlClass.h"
 #include "popups/lists/ListCollectionFriendsClass.h"
 #include "popups/lists/ListItemFriendBaseClass.h"
 #include "popups/lists/ListItemInboxItemClass.h"
@@ -44,14 +43,9 @@ constexpr float kInboxRowHeight = 140.0f;
 constexpr float kRowKoiScale = 0.7f;
 constexpr float kGiftKoiScale = 1.5f;
 
-// A koi view under an interface holder: without a koi control nothing sizes its skeleton, which is
-// otherwise drawn a pixel small.
 FishAnimationClass* Koi(engine::Transform* inHolder, float inScale)
 {
-    engine::SceneObject* koi = MakeKoi(inHolder);
-    if (engine::Transform* skeleton = koi->transform()->Find("Skeleton"))
-        skeleton->localScale(engine::Vector3{1, 1, 1} * (FishControlClass::SKELETON_SCALE * inScale));
-    return koi->GetComponent<FishAnimationClass>();
+    return MakeViewKoi(inHolder, inScale)->GetComponent<FishAnimationClass>();
 }
 
 engine::Text* Label(const std::string& inName, engine::Transform* inParent, Vector2 inMin, Vector2 inMax, int inSize,

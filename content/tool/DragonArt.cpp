@@ -109,12 +109,7 @@ bool InPatch(const std::string& inName, float x, float y)
     return false;
 }
 
-struct Mark
-{
-    bool inside = false;
-    float brightness = 1.0f;
-    float alpha = 1.0f;
-};
+using Mark = ShapeMark;
 
 Mark Sample(const std::string& inShape, const std::string& inName, float x, float y)
 {
@@ -138,29 +133,8 @@ DragonPixel DrawDragonPixel(const std::string& inShape, const std::string& inNam
                             float inHeight)
 {
     // The body's units: four across, two up, whatever the picture's own shape.
-    constexpr int kSamples = 4;
-    const float stepX = 4.0f / inWidth, stepY = 2.0f / inHeight;
-    const float x = inX * 2.0f, y = inY;
-    int inside = 0;
-    float brightness = 0, alpha = 0;
-    for (int j = 0; j < kSamples; ++j)
-        for (int i = 0; i < kSamples; ++i)
-        {
-            const Mark m = Sample(inShape, inName, x + stepX * ((i + 0.5f) / kSamples - 0.5f),
-                                  y + stepY * ((j + 0.5f) / kSamples - 0.5f));
-            if (!m.inside)
-                continue;
-            ++inside;
-            brightness += m.brightness;
-            alpha += m.alpha;
-        }
-    DragonPixel out;
-    if (inside == 0)
-        return out;
-    out.coverage = static_cast<float>(inside) / (kSamples * kSamples);
-    out.brightness = brightness / static_cast<float>(inside);
-    out.alpha = alpha / static_cast<float>(inside);
-    return out;
+    return Supersample(inX * 2.0f, inY, 4.0f / inWidth, 2.0f / inHeight,
+                       [&](float x, float y) { return Sample(inShape, inName, x, y); });
 }
 
 }  // namespace content_tool

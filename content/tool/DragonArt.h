@@ -3,17 +3,14 @@
 // right, in three stacked layers that line up: the body (coloured by the koi's base colour), a skin of
 // patches inside the body (coloured by its spot colour), and shading over both.
 
+#include "content/tool/ShapeSampling.h"
+
 #include <string>
 
 namespace content_tool
 {
 
-struct DragonPixel
-{
-    float coverage = 0.0f;  // 0..1, soft at the edges
-    float brightness = 1.0f;
-    float alpha = 1.0f;
-};
+using DragonPixel = ShapePixel;
 
 // Whether the shape is one of the dragon's: dragon (the body), dragonskin (patches placed by the
 // picture's name) and dragonshade (the shading).

@@ -11,12 +11,7 @@ namespace
 constexpr float kPi = 3.14159265f;
 
 // One sample of a shape: inside or not, and its brightness and clearness there.
-struct Mark
-{
-    bool inside = false;
-    float brightness = 1.0f;
-    float alpha = 1.0f;
-};
+using Mark = ShapeMark;
 
 bool InEllipse(float inX, float inY, float inCx, float inCy, float inRx, float inRy)
 {
@@ -292,37 +287,11 @@ bool IsPreyShape(const std::string& inShape)
 
 PreyPixel DrawPreyPixel(const std::string& inShape, float inX, float inY, float inWidth, float inHeight)
 {
-    // Four by four samples over the pixel, so the outline fades instead of stepping.
-    constexpr int kSamples = 4;
     const Kind* kind = Find(inShape);
-    PreyPixel out;
     if (!kind)
-        return out;
+        return {};
     const float pixel = std::max(kind->width / inWidth, kind->height / inHeight);
-    inX *= pixel;
-    inY *= pixel;
-    int inside = 0;
-    float brightness = 0, alpha = 0;
-    for (int j = 0; j < kSamples; ++j)
-    {
-        for (int i = 0; i < kSamples; ++i)
-        {
-            const float sx = inX + pixel * ((static_cast<float>(i) + 0.5f) / kSamples - 0.5f);
-            const float sy = inY + pixel * ((static_cast<float>(j) + 0.5f) / kSamples - 0.5f);
-            const Mark m = kind->draw(sx, sy);
-            if (!m.inside)
-                continue;
-            ++inside;
-            brightness += m.brightness;
-            alpha += m.alpha;
-        }
-    }
-    if (inside == 0)
-        return out;
-    out.coverage = static_cast<float>(inside) / (kSamples * kSamples);
-    out.brightness = brightness / static_cast<float>(inside);
-    out.alpha = alpha / static_cast<float>(inside);
-    return out;
+    return Supersample(inX * pixel, inY * pixel, pixel, pixel, [kind](float x, float y) { return kind->draw(x, y); });
 }
 
 }  // namespace content_tool

@@ -2,19 +2,14 @@
 // The prey's placeholder pictures, drawn by the content tool: each kind a small shape seen from above
 // (the angelfish from its side), head to the right as the prey turn their pictures to their heading.
 
+#include "content/tool/ShapeSampling.h"
+
 #include <string>
 
 namespace content_tool
 {
 
-// What a prey shape puts into one pixel: how much of the pixel it covers (0..1, soft at the edges), how
-// bright it is there (1: the line's colour) and how clear (1: as opaque as the line's colour).
-struct PreyPixel
-{
-    float coverage = 0.0f;
-    float brightness = 1.0f;
-    float alpha = 1.0f;
-};
+using PreyPixel = ShapePixel;
 
 // Whether the shape is one of the prey's: angel, boatman, dart, jellyfish, leafhead, leaftail, puffer,
 // shield, shieldpiece and plankton.

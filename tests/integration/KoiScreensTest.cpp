@@ -7,6 +7,7 @@
 #include "engine/ui/Widgets.h"
 #include "foundation/Tween.h"
 #include "pond/FishAnimationClass.h"
+#include "pond/FishControlClass.h"
 #include "pond/PlayerFishClass.h"
 #include "popups/lists/ListCollectionBaseClass.h"
 #include "popups/lists/ListItemFishSlotClass.h"
@@ -149,6 +150,10 @@ TEST_F(KoiScreens, ListShowsSlotsBuysOneAndRefillsFromTheFirstEmptySlot)
     EXPECT_EQ(shown(0), "koi");
     EXPECT_EQ(shown(2), "empty");
     EXPECT_EQ(shown(3), "locked");
+    // The row's koi is drawn at a size of its own, not the pixel of an unsized skeleton.
+    const engine::Transform* skeleton = Row(0)._uiKoi->transform()->Find("Skeleton");
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_GT(skeleton->lossyScale().x / Row(0).transform()->lossyScale().x, FishControlClass::SKELETON_SCALE * 0.5f);
     EXPECT_EQ(Row(3)._costText->text(), std::to_string(GameShopClass::NextFishSlotPrice()));
 
     // The locked row's button buys a slot after a question.

@@ -136,14 +136,7 @@ protected:
                                ioPlayer.facebookUid = "501";
                                ioPlayer.friends = friendUids;
                                ioPlayer.fishSlots = 5;
-                               standin::Koi& first = ioPlayer.fish.front();
-                               first.xp = GeneticsClass::MinXpFromLevel(3) + 1;
-                               standin::Koi second = first;
-                               second.fid = 2;
-                               second.base = 2;
-                               ioPlayer.fish.push_back(second);
-                               ioPlayer.nextFid = 3;
-                               ioPlayer.currentFid = 1;
+                               GiveASecondKoi(ioPlayer);
                                if (inEdit)
                                    inEdit(ioPlayer);
                            });

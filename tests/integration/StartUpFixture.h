@@ -23,6 +23,7 @@
 #include "shell/ui/ScreenNavigator.h"
 #include "standin/Server.h"
 #include "state/GameDataClass.h"
+#include "state/GeneticsClass.h"
 #include "state/PondSessionClass.h"
 #include "state/server/ServerInterfaceClass.h"
 
@@ -75,6 +76,20 @@ protected:
         platform::Folders::ClearOverrides();
         std::error_code ec;
         std::filesystem::remove_all(_folder, ec);
+    }
+
+    // The first koi at level 3 and a second like it in another base colour, the first swimming: a koi to
+    // give away.
+    static void GiveASecondKoi(standin::PlayerState& ioPlayer)
+    {
+        standin::Koi& first = ioPlayer.fish.front();
+        first.xp = GeneticsClass::MinXpFromLevel(3) + 1;
+        standin::Koi second = first;
+        second.fid = 2;
+        second.base = 2;
+        ioPlayer.fish.push_back(second);
+        ioPlayer.nextFid = 3;
+        ioPlayer.currentFid = 1;
     }
 
     // The stand-in in its rules mode; its player is a returning one unless asked otherwise.

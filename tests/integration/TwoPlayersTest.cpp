@@ -177,13 +177,7 @@ TEST_F(TwoPlayers, AdaAddsBoFromHerRankingGiftsHimAKoiAndBoAcceptsIt)
                                ioPlayer.fishSlots = 5;
                                if (player != &ada)
                                    return;
-                               first.xp = GeneticsClass::MinXpFromLevel(3) + 1;
-                               standin::Koi second = first;
-                               second.fid = 2;
-                               second.base = 2;
-                               ioPlayer.fish.push_back(second);
-                               ioPlayer.nextFid = 3;
-                               ioPlayer.currentFid = 1;
+                               GiveASecondKoi(ioPlayer);
                            });
     const standin::Koi gift = server->Player(ada.device)->fish.back();
 
