@@ -66,9 +66,38 @@ void Engine::CompactLists()
     _startQueue.erase(std::remove_if(_startQueue.begin(), _startQueue.end(),
                                      [](Behaviour* b) { return b == nullptr || b->_started; }),
                       _startQueue.end());
-    _routines.erase(std::remove_if(_routines.begin(), _routines.end(), [](const auto& s) { return s->finished; }),
-                    _routines.end());
+    if (_routinesEnded)
+    {
+        _routines.erase(std::remove_if(_routines.begin(), _routines.end(), [](const auto& s) { return s->finished; }),
+                        _routines.end());
+        _routinesEnded = false;
+    }
 }
+
+namespace
+{
+// The walks below chase a pointer per entry to memory scattered over the heap; asking for the lines a few
+// entries ahead lets those misses overlap with the calls. Entries already walked past may be null.
+constexpr std::size_t kFarAhead = 16, kNearAhead = 8;
+
+void PrefetchAhead(const std::vector<Behaviour*>& list, std::size_t i, std::size_t n)
+{
+    if (i + kFarAhead < n)
+        __builtin_prefetch(list[i + kFarAhead]);
+    if (i + kNearAhead < n)
+        if (const Behaviour* b = list[i + kNearAhead])
+            __builtin_prefetch(b->transform());
+}
+
+void PrefetchAhead(const std::vector<std::shared_ptr<detail::RoutineState>>& list, std::size_t i, std::size_t n)
+{
+    if (i + kFarAhead < n)
+        __builtin_prefetch(list[i + kFarAhead].get());
+    if (i + kNearAhead < n)
+        if (void* frame = list[i + kNearAhead]->handle.address())
+            __builtin_prefetch(frame);
+}
+}  // namespace
 
 void Engine::Step(double dtSeconds)
 {
@@ -102,12 +131,14 @@ void Engine::Step(double dtSeconds)
 
     for (std::size_t i = 0, n = _updaters.size(); i < n; ++i)
     {
+        PrefetchAhead(_updaters, i, n);
         Behaviour* b = _updaters[i];
         if (b && b->_started && b->_enableCalled)
         {
             Call(b, "Update", [&] { b->Update(); });
             if (!b->_hasUpdate)
             {
+                b->_listedForUpdate = false;
                 _updaters[i] = nullptr;
                 _updatersHaveHoles = true;
             }
@@ -116,20 +147,22 @@ void Engine::Step(double dtSeconds)
 
     for (std::size_t i = 0, n = _routines.size(); i < n; ++i)
     {
+        PrefetchAhead(_routines, i, n);
         detail::RoutineState* s = _routines[i].get();
         if (s->finished || s->running || s->lastStepFrame == frame)
             continue;
-        bool due = false;
-        try
-        {
-            due = RoutineDue(s);
-        }
-        catch (const std::exception& e)
-        {
-            Log::Error("exception in routine condition on " + Describe(s->host) + ": " + e.what());
-            KillRoutine(s);
-            continue;
-        }
+        bool due = s->wait == detail::WaitKind::NextFrame;
+        if (!due)
+            try
+            {
+                due = RoutineDue(s);
+            }
+            catch (const std::exception& e)
+            {
+                Log::Error("exception in routine condition on " + Describe(s->host) + ": " + e.what());
+                KillRoutine(s);
+                continue;
+            }
         if (due)
             ResumeRoutine(s);
     }
@@ -137,12 +170,14 @@ void Engine::Step(double dtSeconds)
 
     for (std::size_t i = 0, n = _lateUpdaters.size(); i < n; ++i)
     {
+        PrefetchAhead(_lateUpdaters, i, n);
         Behaviour* b = _lateUpdaters[i];
         if (b && b->_started && b->_enableCalled)
         {
             Call(b, "LateUpdate", [&] { b->LateUpdate(); });
             if (!b->_hasLateUpdate)
             {
+                b->_listedForLateUpdate = false;
                 _lateUpdaters[i] = nullptr;
                 _updatersHaveHoles = true;
             }

@@ -111,7 +111,6 @@ private:
     friend void Destroy(SceneObject*);
     friend void Destroy(Component*);
     friend SceneObject* Instantiate(const Template&, Transform*);
-    friend void detail::SuspendNextFrame(detail::RoutineState*);
     friend void detail::SuspendEndOfFrame(detail::RoutineState*);
     friend void detail::SuspendSeconds(detail::RoutineState*, float, bool);
     friend void detail::SuspendOnRoutine(detail::RoutineState*, const std::shared_ptr<detail::RoutineState>&);
@@ -181,6 +180,8 @@ private:
     // Set when a routine starts waiting for the end of the frame: without one the pass after the draw
     // need not look at every routine.
     bool _endOfFrameWaits = false;
+    // Set when a listed routine ends, so that the end of the frame need not look at every routine.
+    bool _routinesEnded = false;
     std::vector<Ref<SceneObject>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;
 

@@ -1,6 +1,10 @@
 #pragma once
 // Base of everything that lives in a scene, and the weak handle that reads as gone after destruction.
+#include "engine/ObjectPool.h"
+
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <type_traits>
 
@@ -30,6 +34,18 @@ public:
     Object& operator=(const Object&) = delete;
 
     const std::shared_ptr<detail::Life>& life() const { return _life; }
+
+    // Objects of one size lie side by side (see ObjectPool.h).
+    static void* operator new(std::size_t inSize) { return detail::AllocateObjectBlock(inSize); }
+    static void operator delete(void* inBlock, std::size_t inSize) noexcept
+    {
+        detail::FreeObjectBlock(inBlock, inSize);
+    }
+    static void* operator new(std::size_t inSize, std::align_val_t inAlign) { return ::operator new(inSize, inAlign); }
+    static void operator delete(void* inBlock, std::size_t, std::align_val_t inAlign) noexcept
+    {
+        ::operator delete(inBlock, inAlign);
+    }
 
 protected:
     Object();

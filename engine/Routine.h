@@ -18,10 +18,11 @@ namespace engine
 {
 
 class Behaviour;
+class Engine;
 
 namespace detail
 {
-enum class WaitKind
+enum class WaitKind : unsigned char
 {
     None,
     NextFrame,
@@ -35,21 +36,25 @@ enum class WaitKind
 
 struct RoutineState
 {
+    // What the frame's walk reads of every routine comes first, within the block's first cache line (after
+    // the shared count in front of it).
     std::coroutine_handle<> handle;
-    Behaviour* host = nullptr;
-    WaitKind wait = WaitKind::None;
     std::int64_t wakeAt = 0;
-    bool (*pred)(void*) = nullptr;
-    void* predContext = nullptr;
-    bool predWanted = true;
-    std::shared_ptr<RoutineState> awaitedRoutine;
-    std::shared_ptr<AsyncOperation> awaitedOperation;
-    const AsyncOperation* awaitedOperationRaw = nullptr;
+    Engine* engine = nullptr;  // the host's, kept so that a wait needs no walk to it
+    Behaviour* host = nullptr;
     int lastStepFrame = -1;
+    WaitKind wait = WaitKind::None;
+    bool predWanted = true;
     bool started = false;
     bool running = false;
     bool finished = false;
     bool stopRequested = false;
+    // Read only by the waits that need them.
+    bool (*pred)(void*) = nullptr;
+    void* predContext = nullptr;
+    std::shared_ptr<RoutineState> awaitedRoutine;
+    std::shared_ptr<AsyncOperation> awaitedOperation;
+    const AsyncOperation* awaitedOperationRaw = nullptr;
 
     RoutineState() = default;
     RoutineState(const RoutineState&) = delete;
@@ -57,7 +62,11 @@ struct RoutineState
     ~RoutineState();
 };
 
-void SuspendNextFrame(RoutineState* s);
+// The most common wait, kept inline.
+inline void SuspendNextFrame(RoutineState* s)
+{
+    s->wait = WaitKind::NextFrame;
+}
 void SuspendEndOfFrame(RoutineState* s);
 void SuspendSeconds(RoutineState* s, float seconds, bool realTime);
 void SuspendOnRoutine(RoutineState* s, const std::shared_ptr<RoutineState>& target);

@@ -1,5 +1,7 @@
 #include "engine/RoutinePool.h"
 
+#include "engine/ObjectPool.h"
+
 #include <array>
 #include <new>
 
@@ -27,18 +29,32 @@ struct FreeBlock
     FreeBlock* next;
 };
 
+// Blocks new to the pool come from the objects' slabs, so that the routines started one after another (with
+// their states) lie side by side as the frame's walk reads them.
+void* FreshBlock(std::size_t inSize)
+{
+    return ::engine::detail::AllocateObjectBlock(inSize);
+}
+void FreeFreshBlock(void* inBlock, std::size_t inSize)
+{
+    ::engine::detail::FreeObjectBlock(inBlock, inSize);
+}
+
 struct FreeLists
 {
     std::array<FreeBlock*, kClasses> heads{};
     ~FreeLists()
     {
         for (FreeBlock*& head : heads)
+        {
+            const std::size_t size = std::size_t(&head - heads.data() + 1) * kGrain;
             while (head)
             {
                 FreeBlock* next = head->next;
-                ::operator delete(head);
+                FreeFreshBlock(head, size);
                 head = next;
             }
+        }
     }
 };
 
@@ -61,7 +77,7 @@ void* AllocateRoutineBlock(std::size_t inSize)
         gFree.heads[c] = block->next;
         return block;
     }
-    return ::operator new((c + 1) * kGrain);
+    return FreshBlock((c + 1) * kGrain);
 }
 
 void FreeRoutineBlock(void* inBlock, std::size_t inSize) noexcept

@@ -35,15 +35,10 @@ RoutineState::~RoutineState()
         handle.destroy();
 }
 
-void SuspendNextFrame(RoutineState* s)
-{
-    s->wait = WaitKind::NextFrame;
-}
-
 void SuspendEndOfFrame(RoutineState* s)
 {
     s->wait = WaitKind::EndOfFrame;
-    s->host->gameObject()->engine()._endOfFrameWaits = true;
+    s->engine->_endOfFrameWaits = true;
 }
 
 void SuspendSeconds(RoutineState* s, float seconds, bool realTime)
@@ -53,7 +48,7 @@ void SuspendSeconds(RoutineState* s, float seconds, bool realTime)
         s->wait = WaitKind::NextFrame;
         return;
     }
-    const Clock& c = s->host->gameObject()->engine().clock();
+    const Clock& c = s->engine->clock();
     s->wait = realTime ? WaitKind::RealTime : WaitKind::GameTime;
     // Saturates: an endless or huge wait never wraps round into one that is already over.
     s->wakeAt = AddMicros(realTime ? c.realtimeMicros() : c.timeMicros(), SecondsToMicros(seconds));
@@ -67,7 +62,7 @@ void SuspendOnRoutine(RoutineState* s, const std::shared_ptr<RoutineState>& targ
     if (!target->started)
     {
         Routine r(target);
-        s->host->gameObject()->engine().StartRoutineOn(s->host, r);
+        s->engine->StartRoutineOn(s->host, r);
     }
     s->wait = WaitKind::Routine;
     s->awaitedRoutine = target;
@@ -115,6 +110,7 @@ Routine Engine::StartRoutineOn(Behaviour* host, Routine routine)
         return routine;
     }
     s->host = host;
+    s->engine = this;
     _routines.push_back(s);
     ResumeRoutine(s.get());
     return routine;
@@ -124,16 +120,22 @@ void Engine::ResumeRoutine(detail::RoutineState* s)
 {
     s->running = true;
     s->lastStepFrame = _clock.frameCount();
+    const detail::WaitKind was = s->wait;
     s->wait = detail::WaitKind::None;
-    s->pred = nullptr;
-    s->awaitedRoutine.reset();
-    s->awaitedOperation.reset();
-    s->awaitedOperationRaw = nullptr;
+    if (was == detail::WaitKind::Predicate)
+        s->pred = nullptr;
+    else if (was == detail::WaitKind::Routine || was == detail::WaitKind::Operation)
+    {
+        s->awaitedRoutine.reset();
+        s->awaitedOperation.reset();
+        s->awaitedOperationRaw = nullptr;
+    }
     s->handle.resume();
     s->running = false;
     if (s->handle.done() || s->stopRequested)
     {
         s->finished = true;
+        _routinesEnded = true;
         s->handle.destroy();
         s->handle = nullptr;
     }
@@ -149,6 +151,7 @@ void Engine::KillRoutine(detail::RoutineState* s)
         return;
     }
     s->finished = true;
+    _routinesEnded = true;
     s->awaitedRoutine.reset();
     s->awaitedOperation.reset();
     if (s->handle)

@@ -277,9 +277,9 @@ void Engine::ForgetComponent(Component* c)
         if (it != _behaviours.end())
             *it = nullptr;
         _behavioursHaveHoles = true;
-        if (b->_hasUpdate)
+        if (b->_listedForUpdate)
             std::replace(_updaters.begin(), _updaters.end(), b, static_cast<Behaviour*>(nullptr));
-        if (b->_hasLateUpdate)
+        if (b->_listedForLateUpdate)
             std::replace(_lateUpdaters.begin(), _lateUpdaters.end(), b, static_cast<Behaviour*>(nullptr));
         _updatersHaveHoles = true;
         for (auto& q : _startQueue)

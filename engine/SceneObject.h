@@ -98,6 +98,10 @@ private:
     bool _startQueued = false;
     bool _hasUpdate = true;
     bool _hasLateUpdate = true;
+    // Still in the engine's lists of frame calls. Apart from the flags above, since a default Update may
+    // also be called from outside the frame's walk, which alone takes a behaviour off its list.
+    bool _listedForUpdate = true;
+    bool _listedForLateUpdate = true;
 };
 
 class SceneObject final : public Object

@@ -463,3 +463,93 @@ TEST(Lifecycle, ParentCallsSeeTheirSubtreeAlreadyActiveOrInactive)
         EXPECT_FALSE(r.isRunning()) << int(how);
     }
 }
+
+namespace
+{
+// From the first Update of a frame, changes the behaviours later in the walk, and adds so many that the
+// walk's lists move in memory while they are walked.
+struct Meddler : Behaviour
+{
+    std::vector<Recorder*> later;
+    Journal* j = nullptr;
+    bool done = false;
+    void Update() override
+    {
+        if (done)
+            return;
+        done = true;
+        later[3]->enabled(false);
+        later[20]->enabled(false);
+        later[25]->gameObject()->SetActive(false);
+        Destroy(later[10]);
+        Destroy(later[12]->gameObject());
+        for (int i = 0; i < 100; ++i)
+            AddRecorder(SceneObject::Create("added"), *j, "added")->recordUpdates = i == 0;
+    }
+};
+}  // namespace
+
+TEST(Lifecycle, ChangesAheadInTheUpdateWalkHoldInThatFrame)
+{
+    Journal j;
+    Harness h;
+    auto* meddler = SceneObject::Create("m")->AddComponent<Meddler>();
+    meddler->j = &j;
+    for (int i = 0; i < 30; ++i)
+        meddler->later.push_back(AddRecorder(SceneObject::Create("r"), j, "r" + std::to_string(i)));
+    h.Step();
+    const auto updates = [&j]
+    {
+        Lines out;
+        for (const auto& line : j.lines)
+            if (line.ends_with(".Update"))
+                out.push_back(line.substr(0, line.size() - 7));
+        return out;
+    };
+    // Disabled or deactivated ahead of their turn: not called; asked to be destroyed: called a last time.
+    Lines want;
+    for (int i = 0; i < 30; ++i)
+        if (i != 3 && i != 20 && i != 25)
+            want.push_back("r" + std::to_string(i));
+    EXPECT_EQ(updates(), want);
+    EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "r10.OnDestroy"), 1);
+    EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "r12.OnDestroy"), 1);
+
+    // The next frame: the destroyed are gone, the added start and update after the others.
+    j.Clear();
+    h.Step();
+    std::erase(want, "r10");
+    std::erase(want, "r12");
+    want.push_back("added");
+    EXPECT_EQ(updates(), want);
+    EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "added.Start"), 100);
+}
+
+namespace
+{
+// Calls the engine's default Update from outside the frame, as a method of the game may.
+struct PokedFromOutside : Behaviour
+{
+    void Poke() { Behaviour::Update(); }
+};
+struct CountsUpdates : Behaviour
+{
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+}  // namespace
+
+// Its memory may go to the next behaviour made, which must not be called in its place as well.
+TEST(Destroy, BehaviourWhoseDefaultUpdateRanOutsideTheFrameLeavesTheWalk)
+{
+    Harness h;
+    auto* o = SceneObject::Create("o");
+    auto* poked = o->AddComponent<PokedFromOutside>();
+    poked->enabled(false);  // never reached by the walk
+    poked->Poke();
+    Destroy(poked);
+    h.Step();
+    auto* counter = SceneObject::Create("c")->AddComponent<CountsUpdates>();
+    h.Steps(2);
+    EXPECT_EQ(counter->updates, 2);
+}

@@ -1,6 +1,7 @@
 #include "Recorder.h"
 #include "engine/Harness.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -356,4 +357,78 @@ TEST(Routine, StopAllRoutinesEndsOnlyThatHostsRoutines)
     EXPECT_TRUE(ra1.done());
     EXPECT_TRUE(ra2.done());
     EXPECT_TRUE(rb.isRunning());
+}
+
+TEST(Routine, AWaitThatEndedLetsGoOfWhatItAwaited)
+{
+    Journal j;
+    Harness h;
+    auto* host = MakeHost();
+    auto op = std::make_shared<AsyncOperation>();
+    AsyncOperation* opRaw = op.get();
+    const std::weak_ptr<AsyncOperation> opSeen = op;
+    Routine inner = Ticker(j, "inner", 1);
+    const std::weak_ptr<detail::RoutineState> innerSeen = inner.state();
+    // The routine's own references end with their blocks: what is left afterwards is the engine's.
+    auto waiter = [](std::shared_ptr<AsyncOperation>* opSlot, Routine* innerSlot) -> Routine
+    {
+        {
+            auto awaited = std::move(*opSlot);
+            co_await awaited;
+        }
+        {
+            Routine awaited = std::move(*innerSlot);
+            co_await awaited;
+        }
+        for (;;)
+            co_await NextFrame{};
+    };
+    Routine r = host->StartRoutine(waiter(&op, &inner));
+    h.Step();
+    EXPECT_FALSE(opSeen.expired());
+    opRaw->Complete();
+    h.Step();
+    EXPECT_TRUE(opSeen.expired());
+    EXPECT_FALSE(innerSeen.expired());
+    h.Steps(3);
+    EXPECT_EQ(j.lines, (Lines{"inner0@2", "inner end@3"}));
+    EXPECT_TRUE(innerSeen.expired());
+    EXPECT_TRUE(r.isRunning());
+}
+
+// The first routine of a frame stops routines later in the walk and starts so many that the walk's list
+// moves in memory while it is walked.
+TEST(Routine, StopsAndStartsAheadInTheWalkHoldInThatFrame)
+{
+    Journal j;
+    Harness h;
+    auto* host = MakeHost();
+    std::vector<Routine> later;
+    auto meddler = [&]() -> Routine
+    {
+        co_await NextFrame{};
+        host->StopRoutine(later[2]);
+        host->StopRoutine(later[15]);
+        for (int i = 0; i < 100; ++i)
+            host->StartRoutine(Ticker(j, "new", 1));
+        for (;;)
+            co_await NextFrame{};
+    };
+    host->StartRoutine(meddler());
+    for (int i = 0; i < 20; ++i)
+        later.push_back(host->StartRoutine(Ticker(j, "t" + std::to_string(i) + "-", 3)));
+    j.Clear();
+    h.Step();
+    Lines want(100, "new0@1");
+    for (int i = 0; i < 20; ++i)
+        if (i != 2 && i != 15)
+            want.push_back("t" + std::to_string(i) + "-1@1");
+    EXPECT_EQ(j.lines, want);
+    EXPECT_TRUE(later[2].done());
+    EXPECT_TRUE(later[15].done());
+    j.Clear();
+    h.Step();
+    EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "new end@2"), 100);
+    EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "t0-2@2"), 1);
+    EXPECT_EQ(j.lines.size(), 118u);
 }
