@@ -9,6 +9,7 @@
 #include "platform/window/SdlAudio.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -44,7 +45,13 @@ Frontend::Frontend(engine::Engine& inEngine, const RunOptions& inOptions) : _eng
     }
     if (_window)
     {
-        _engine.SetDrawHook([this](engine::Engine&) { _window->Present(); });
+        _engine.SetDrawHook(
+            [this](engine::Engine&)
+            {
+                const auto start = std::chrono::steady_clock::now();
+                _window->Present();
+                _lastDrawSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            });
         // The speaker comes with the window; without a sound device the game is silent.
         _audio = std::make_unique<window::SdlAudio>();
         if (_audio->hasDevice())
@@ -67,6 +74,11 @@ Frontend::~Frontend()
         _engine.systems().audioBackend = nullptr;
     if (engine::Graphics::backend() == _graphics.get())
         engine::Graphics::backend(nullptr);
+}
+
+int Frontend::LastDrawnItems() const
+{
+    return _window ? _window->scene().drawnItems() : 0;
 }
 
 void Frontend::BeforeFrame()

@@ -34,6 +34,10 @@ public:
     // The picture was asked for and written (or failed to be: then Status() is 1).
     bool ScreenshotTaken() const { return _taken; }
     int Status() const { return _status; }
+    // How long the window took to draw the last frame, in seconds (0 without a window).
+    double LastDrawSeconds() const { return _lastDrawSeconds; }
+    // How many pieces (quads, meshes, particle systems) the window drew in the last frame.
+    int LastDrawnItems() const;
 
 private:
     engine::Engine& _engine;
@@ -45,4 +49,5 @@ private:
     bool _taken = false;
     bool _failed = false;
     int _status = 0;
+    double _lastDrawSeconds = 0;
 };

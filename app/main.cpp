@@ -4,6 +4,7 @@
 
 #include "app/DataFolder.h"
 #include "app/FrameClock.h"
+#include "app/FrameTimes.h"
 #include "app/Frontend.h"
 #include "app/GameStartUp.h"
 #include "app/MemoryReport.h"
@@ -103,15 +104,30 @@ int main(int argc, char** argv)
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);
         FrameClock gameClock(frame.count(), frontend.HasWindow() && !options->screenshot);
+        // The window's frames once the game has started: how many kept to the frame's budget.
+        const bool measureFrames = frontend.HasWindow() && !options->screenshot;
+        FrameTimes frameTimes(frame.count());
+        const bool logLateFrames = std::getenv("KELPO_LOG_LATE_FRAMES") != nullptr;
         // The frames after the quit only let the messages go: nothing is shown or taken any more.
         const auto runFrame = [&](bool inShown)
         {
+            const auto frameStart = Clock::now();
             platform::Services::Http().Pump();
             platform::Services::PumpAnswers();
             if (inShown)
                 frontend.BeforeFrame();
             engine.Step(gameClock.Step(Clock::now(), engine.clock().maximumDeltaTime()));
             const bool goOn = !inShown || frontend.AfterFrame();
+            if (measureFrames && inShown && startedAfter)
+            {
+                const double work = std::chrono::duration<double>(Clock::now() - frameStart).count();
+                const double draw = frontend.LastDrawSeconds();
+                frameTimes.Add(work - draw, draw);
+                if (logLateFrames && work > frame.count())
+                    std::clog << "kelpo: frame " << engine.clock().frameCount() << " ran late: step "
+                              << (work - draw) * 1000 << " ms, draw " << draw * 1000 << " ms of "
+                              << frontend.LastDrawnItems() << " pieces\n";
+            }
             next += std::chrono::duration_cast<Clock::duration>(frame);
             // A frame that ran late does not make the next ones come sooner.
             if (next < Clock::now())
@@ -147,6 +163,8 @@ int main(int argc, char** argv)
                 break;
             }
         }
+        if (measureFrames && startedAfter)
+            std::cout << "kelpo: frames since the start: " << frameTimes.Describe() << "\n";
         const bool quitByPlayer = engine.quitByApplication();
         windowClosed = frontend.HasWindow() && !engine.isRunning() && !quitByPlayer;
 

@@ -43,6 +43,26 @@ SpanFunction Span = SpanOf(g_lanes);
 
 // Texels fetched a row piece at a time, then blended as one span.
 constexpr int kChunk = 256;
+// A scaled copy's row of texels, kept while the next target row shows the same picture row.
+constexpr int kRow = 4096;
+
+// A run of pixels under one colour: opaque overwrites, clear leaves them, any other blends as spans of
+// that colour (the interface's tinted panels).
+void Fill(u32* out, int n, u32 s)
+{
+    if (s >> 24 == 255)
+    {
+        std::fill_n(out, n, s);
+        return;
+    }
+    if (s >> 24 == 0)
+        return;
+    u32 texels[kChunk];
+    std::fill_n(texels, std::min(n, kChunk), s);
+    const Modulation white(SDL_Color{255, 255, 255, 255});
+    for (int done = 0; done < n; done += kChunk)
+        Span(out + done, texels, std::min(kChunk, n - done), white);
+}
 
 bool Intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out)
 {
@@ -172,9 +192,7 @@ void FillTriangle(Target& target, const Pixels& source, Corner p0, Corner p1, Co
         {
             if (!source)
             {
-                const u32 s = flatMod.Solid();
-                for (i64 x = x0; x <= x1; ++x)
-                    out[x] = Over(out[x], s);
+                Fill(out + x0, static_cast<int>(x1 + 1 - x0), flatMod.Solid());
                 continue;
             }
             u32 texels[kChunk];
@@ -187,9 +205,17 @@ void FillTriangle(Target& target, const Pixels& source, Corner p0, Corner p1, Co
                 else
                 {
                     const i64 maxU = source.width - 1, maxV = source.height - 1;
-                    for (int i = 0; i < piece; ++i, u += du, vv += dv)
-                        texels[i] = source.data[std::clamp<i64>(vv >> 16, 0, maxV) * source.stride +
-                                                std::clamp<i64>(u >> 16, 0, maxU)];
+                    // Texel positions move in a straight line: when both ends of the piece are inside the
+                    // picture, every texel between is.
+                    const i64 lastU = (u + du * (piece - 1)) >> 16, lastV = (vv + dv * (piece - 1)) >> 16;
+                    const auto inside = [](i64 t, i64 most) { return t >= 0 && t <= most; };
+                    if (inside(u >> 16, maxU) && inside(lastU, maxU) && inside(vv >> 16, maxV) && inside(lastV, maxV))
+                        for (int i = 0; i < piece; ++i, u += du, vv += dv)
+                            texels[i] = source.data[(vv >> 16) * source.stride + (u >> 16)];
+                    else
+                        for (int i = 0; i < piece; ++i, u += du, vv += dv)
+                            texels[i] = source.data[std::clamp<i64>(vv >> 16, 0, maxV) * source.stride +
+                                                    std::clamp<i64>(u >> 16, 0, maxU)];
                 }
                 Span(out + x, texels, piece, flatMod);
             }
@@ -255,11 +281,7 @@ void Copy(Target& target, const Pixels& source, SDL_Rect from, SDL_Rect to, int 
     {
         const u32 s = mod.Solid();
         for (int y = visible.y; y < visible.y + visible.h; ++y)
-        {
-            u32* out = target.data + static_cast<i64>(y) * target.stride;
-            for (int x = visible.x; x < visible.x + visible.w; ++x)
-                out[x] = Over(out[x], s);
-        }
+            Fill(target.data + static_cast<i64>(y) * target.stride + visible.x, visible.w, s);
         return;
     }
     // The source rectangle, kept inside the picture.
@@ -271,6 +293,8 @@ void Copy(Target& target, const Pixels& source, SDL_Rect from, SDL_Rect to, int 
     const i64 incX = (static_cast<i64>(from.w) << 16) / to.w, incY = (static_cast<i64>(from.h) << 16) / to.h;
     const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (flip & SDL_FLIP_VERTICAL) != 0;
     const bool unscaledX = from.w == to.w;
+    u32 rowTexels[kRow];
+    const u32* rowFetched = nullptr;
     for (int y = visible.y; y < visible.y + visible.h; ++y)
     {
         int row = static_cast<int>((incY / 2 + (y - to.y) * incY) >> 16);
@@ -285,6 +309,21 @@ void Copy(Target& target, const Pixels& source, SDL_Rect from, SDL_Rect to, int 
             continue;
         }
         i64 pos = incX / 2 + first * incX;
+        if (count <= kRow)
+        {
+            // A picture drawn taller repeats its rows: each is fetched once.
+            if (in != rowFetched)
+            {
+                for (int i = 0; i < count; ++i, pos += incX)
+                {
+                    const int column = static_cast<int>(pos >> 16);
+                    rowTexels[i] = in[flipX ? from.w - 1 - column : column];
+                }
+                rowFetched = in;
+            }
+            Span(out + visible.x, rowTexels, count, mod);
+            continue;
+        }
         u32 texels[kChunk];
         for (int done = 0; done < count; done += kChunk)
         {
@@ -327,31 +366,69 @@ void Resample(const Pixels& source, int width, int height, std::vector<std::uint
         return result;
     };
     const std::vector<Tap> across = taps(width, source.width), down = taps(height, source.height);
+    // Each texel's blue, green and red by its alpha, and its alpha, converted once: a pixel then sums four.
+    struct Weighed
+    {
+        float c[4];
+    };
+    std::vector<Weighed> weighed(static_cast<std::size_t>(source.width) * source.height);
+    for (int y = 0; y < source.height; ++y)
+        for (int x = 0; x < source.width; ++x)
+        {
+            const u32 t = source.data[static_cast<std::ptrdiff_t>(y) * source.stride + x];
+            const float a = static_cast<float>(t >> 24);
+            weighed[static_cast<std::size_t>(y) * source.width + x] = {{static_cast<float>(t & 0xFF) * a,
+                                                                        static_cast<float>((t >> 8) & 0xFF) * a,
+                                                                        static_cast<float>((t >> 16) & 0xFF) * a, a}};
+        }
+    [[maybe_unused]] const auto toChannel = [](float f)
+    { return static_cast<u32>(std::clamp(f, 0.0f, 255.0f) + 0.5f); };
     for (int y = 0; y < height; ++y)
     {
         const Tap& r = down[static_cast<std::size_t>(y)];
         const u32* rows[2] = {source.data + static_cast<std::ptrdiff_t>(r.first) * source.stride,
                               source.data + static_cast<std::ptrdiff_t>(r.second) * source.stride};
+        const Weighed* near[2] = {weighed.data() + static_cast<std::ptrdiff_t>(r.first) * source.width,
+                                  weighed.data() + static_cast<std::ptrdiff_t>(r.second) * source.width};
         u32* to = out.data() + static_cast<std::size_t>(y) * width;
         for (int x = 0; x < width; ++x)
         {
             const Tap& c = across[static_cast<std::size_t>(x)];
-            const u32 texels[4] = {rows[0][c.first], rows[0][c.second], rows[1][c.first], rows[1][c.second]};
-            const float weights[4] = {(1 - c.weight) * (1 - r.weight), c.weight * (1 - r.weight),
-                                      (1 - c.weight) * r.weight, c.weight * r.weight};
-            float a = 0, rgb[3] = {0, 0, 0};
-            for (int k = 0; k < 4; ++k)
+            const u32 t = rows[0][c.first];
+            // Four alike (much of a soft picture drawn larger) give themselves; clear ones no colour.
+            if (t == rows[0][c.second] && t == rows[1][c.first] && t == rows[1][c.second])
             {
-                const float alpha = static_cast<float>(texels[k] >> 24) * weights[k];
-                a += alpha;
-                for (int ch = 0; ch < 3; ++ch)
-                    rgb[ch] += static_cast<float>((texels[k] >> (16 - 8 * ch)) & 0xFF) * alpha;
+                to[x] = t >> 24 ? t : 0;
+                continue;
             }
-            u32 pixel = static_cast<u32>(std::lround(std::min(a, 255.0f))) << 24;
-            if (a > 0)
-                for (int ch = 0; ch < 3; ++ch)
-                    pixel |= static_cast<u32>(std::lround(std::clamp(rgb[ch] / a, 0.0f, 255.0f))) << (16 - 8 * ch);
+            const float w[4] = {(1 - c.weight) * (1 - r.weight), c.weight * (1 - r.weight), (1 - c.weight) * r.weight,
+                                c.weight * r.weight};
+            const Weighed* q[4] = {&near[0][c.first], &near[0][c.second], &near[1][c.first], &near[1][c.second]};
+#if defined(__x86_64__)
+            // The same sums four channels at a time (SSE, which every x86-64 has); channels b, g, r, a.
+            __m128 sum = _mm_mul_ps(_mm_set1_ps(w[0]), _mm_loadu_ps(q[0]->c));
+            for (int k = 1; k < 4; ++k)
+                sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_loadu_ps(q[k]->c)));
+            const float alpha = _mm_cvtss_f32(_mm_shuffle_ps(sum, sum, 0xFF));
+            const float inverse = alpha > 0 ? 1.0f / alpha : 0.0f;
+            __m128 channels = _mm_mul_ps(sum, _mm_setr_ps(inverse, inverse, inverse, 1.0f));
+            channels =
+                _mm_add_ps(_mm_min_ps(_mm_max_ps(channels, _mm_setzero_ps()), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
+            const __m128i whole = _mm_cvttps_epi32(channels);
+            to[x] = static_cast<u32>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(whole, whole), whole)));
+#else
+            float sum[4];
+            for (int k = 0; k < 4; ++k)
+                sum[k] = w[0] * q[0]->c[k] + w[1] * q[1]->c[k] + w[2] * q[2]->c[k] + w[3] * q[3]->c[k];
+            u32 pixel = toChannel(sum[3]) << 24;
+            if (sum[3] > 0)
+            {
+                const float inverse = 1.0f / sum[3];
+                pixel |=
+                    toChannel(sum[2] * inverse) << 16 | toChannel(sum[1] * inverse) << 8 | toChannel(sum[0] * inverse);
+            }
             to[x] = pixel;
+#endif
         }
     }
 }

@@ -103,8 +103,9 @@ void SceneRenderer::BeginTarget(int width, int height, engine::Color background)
     const SDL_Color c = ToSdl(background);
     if (_target)
     {
-        raster::Target target = RasterTarget();
-        raster::Clear(target, c);
+        // Cleared when something is first drawn: a first opaque fill of the whole target (the pond's
+        // floor) takes the background's place instead of covering it.
+        _pendingClear = c;
         return;
     }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
@@ -115,6 +116,8 @@ void SceneRenderer::BeginTarget(int width, int height, engine::Color background)
 
 void SceneRenderer::EndTarget()
 {
+    if (_target)
+        DrawTarget();
     SetClip(std::nullopt);
     _fonts.EndFrame();
     if (_frame % 30 == 0)
@@ -399,8 +402,7 @@ void SceneRenderer::DrawMesh(engine::Renderer& r, const engine::Mesh& mesh, bool
         v.tex_coord = {uv.x * scale.x + offset.x, 1 - (uv.y * scale.y + offset.y)};
     }
     ++_drawnItems;
-    if (!skinned && (texture.texture || texture.pixels) &&
-        DrawTiles(texture, tiles, _vertices.data(), static_cast<int>(count), mesh.triangles))
+    if (!skinned && DrawTiles(texture, tiles, _vertices.data(), static_cast<int>(count), mesh.triangles))
         return;
     Geometry(texture, _vertices.data(), static_cast<int>(count), mesh.triangles.data(),
              static_cast<int>(mesh.triangles.size()));

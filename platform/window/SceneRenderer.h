@@ -146,7 +146,8 @@ private:
     // Triangles with SDL's texture coordinates (0, 0) top left.
     void Geometry(Source texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount);
     // A mesh that is one upright rectangle of one colour whose picture repeats across it: drawn as copies
-    // of the picture (the pond's floor and caustics), far quicker than its triangles. False: not such a mesh.
+    // of the picture (the pond's caustics), or without a picture as one fill (its floor), far quicker than
+    // its triangles. False: not such a mesh.
     // Drawn larger than it is, the picture of tiles (when known) is sampled smoothly.
     bool DrawTiles(Source texture, const engine::Texture* tiles, const SDL_Vertex* vertices, int count,
                    const std::vector<int>& triangles);
@@ -163,6 +164,8 @@ private:
     // Pixels for the software target: engine RGBA rows bottom to top into its ARGB rows top to bottom.
     static std::vector<std::uint32_t> TargetPixels(const std::vector<std::uint8_t>& rgba, int width, int height);
     raster::Target RasterTarget() const;
+    // The software target to draw into, cleared first when its clear is still pending.
+    raster::Target DrawTarget();
     static bool Takes(const SDL_Surface* target);
     struct Picture;
     // The engine pixels (RGBA, rows bottom to top) of an uploaded picture, read back; none when it cannot.
@@ -193,6 +196,8 @@ private:
     std::vector<float> _pieceWidths;  // a text line's pieces as drawn, reused from line to line
     std::vector<int> _indices;
     std::optional<SDL_Rect> _clip;
+    // The software target's background, until the first drawing.
+    std::optional<SDL_Color> _pendingClear;
 
     // An uploaded picture: an SDL texture, or the software target's pixels.
     struct Picture

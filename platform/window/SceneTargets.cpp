@@ -89,6 +89,17 @@ raster::Target SceneRenderer::RasterTarget() const
     return t;
 }
 
+raster::Target SceneRenderer::DrawTarget()
+{
+    if (_pendingClear)
+    {
+        raster::Target whole = RasterTarget();
+        raster::Clear(whole, *_pendingClear);
+        _pendingClear.reset();
+    }
+    return RasterTarget();
+}
+
 void SceneRenderer::Quad(Source texture, const SDL_FPoint c[4], engine::Rect uv, SDL_Color color)
 {
     if (color.a == 0)
@@ -115,9 +126,16 @@ void SceneRenderer::Quad(Source texture, const SDL_FPoint c[4], engine::Rect uv,
             // Far outside the target: left to the triangles, which clip without whole-pixel rectangles.
             if (std::fabs(left) < 1e6f && std::fabs(right) < 1e6f && std::fabs(top) < 1e6f && std::fabs(bottom) < 1e6f)
             {
-                raster::Target target = RasterTarget();
                 const SDL_Rect toPixels{static_cast<int>(left), static_cast<int>(top), static_cast<int>(to.w),
                                         static_cast<int>(to.h)};
+                if (!texture.pixels && color.a == 255 && _pendingClear && !_clip && toPixels.x <= 0 &&
+                    toPixels.y <= 0 && toPixels.x + toPixels.w >= _target->w && toPixels.y + toPixels.h >= _target->h)
+                {
+                    // Nothing drawn yet, and all of it covered: this colour is the background.
+                    _pendingClear = color;
+                    return;
+                }
+                raster::Target target = DrawTarget();
                 if (!texture.pixels)
                 {
                     raster::Copy(target, {}, {}, toPixels, 0, color);
@@ -168,7 +186,7 @@ void SceneRenderer::Geometry(Source texture, const SDL_Vertex* vertices, int cou
 {
     if (_target)
     {
-        raster::Target target = RasterTarget();
+        raster::Target target = DrawTarget();
         raster::Triangles(target, texture.pixels, vertices, indices, indexCount);
         return;
     }
@@ -216,6 +234,19 @@ bool SceneRenderer::DrawTiles(Source texture, const engine::Texture* tiles, cons
     if (sharedCount != 2 || v[shared[0]].position.x == v[shared[1]].position.x ||
         v[shared[0]].position.y == v[shared[1]].position.y)
         return false;
+    const float visibleX0 = std::max(x0, 0.0f), visibleX1 = std::min(x1, static_cast<float>(_width));
+    const float visibleY0 = std::max(y0, 0.0f), visibleY1 = std::min(y1, static_cast<float>(_height));
+    if (!texture.texture && !texture.pixels)
+    {
+        // Untextured: one fill of what shows.
+        if (visibleX1 > visibleX0 && visibleY1 > visibleY0)
+        {
+            const SDL_FPoint corners[4] = {
+                {visibleX0, visibleY1}, {visibleX1, visibleY1}, {visibleX1, visibleY0}, {visibleX0, visibleY0}};
+            Quad({}, corners, engine::Rect{0, 0, 1, 1}, v[0].color);
+        }
+        return true;
+    }
     if (u[0][0] != u[0][1] || u[1][0] != u[1][1] || t[0][0] != t[1][0] || t[0][1] != t[1][1])
         return false;
     const float uL = u[0][0], uR = u[1][0], vT = t[0][0], vB = t[0][1];
@@ -223,8 +254,6 @@ bool SceneRenderer::DrawTiles(Source texture, const engine::Texture* tiles, cons
         return false;
     // One copy of the picture for each whole texture coordinate crossed, cut at the rectangle's edges.
     const float pxPerU = (x1 - x0) / (uR - uL), pxPerV = (y1 - y0) / (vB - vT);
-    const float visibleX0 = std::max(x0, 0.0f), visibleX1 = std::min(x1, static_cast<float>(_width));
-    const float visibleY0 = std::max(y0, 0.0f), visibleY1 = std::min(y1, static_cast<float>(_height));
     if (!(visibleX1 > visibleX0) || !(visibleY1 > visibleY0))
         return true;
     const float ua = uL + (visibleX0 - x0) / pxPerU, ub = uL + (visibleX1 - x0) / pxPerU;

@@ -320,6 +320,61 @@ TEST_F(DrawingRules, AnUprightMeshWhosePictureRepeatsIsDrawnAsItsTiles)
     }
 }
 
+TEST_F(DrawingRules, AnUntexturedFloorIsOneFillOverWhatIsBelowIt)
+{
+    // The pond's floor: a square mesh of one colour, no picture, over black. Covering the whole target and
+    // opaque it takes the background's place: a red sprite under it stays hidden, a blue one at half alpha
+    // over it blends with its colour.
+    struct Case
+    {
+        const char* what;
+        float side;
+        float alpha;
+        Rgb middle, corner, under, over;
+    };
+    const Case cases[] = {
+        {"opaque over the whole target", 400, 1, {0, 100, 0}, {0, 100, 0}, {0, 100, 0}, {0, 50, 128}},
+        {"opaque over part of it", 100, 1, {0, 100, 0}, {0, 0, 0}, {255, 0, 0}, {0, 0, 128}},
+        {"half clear over the whole target", 400, 0.5f, {0, 50, 0}, {0, 50, 0}, {128, 50, 0}, {0, 25, 128}},
+    };
+    for (const Case& c : cases)
+    {
+        const float h = c.side / 2;
+        auto mesh = std::make_shared<Mesh>();
+        mesh->vertices = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+        mesh->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        mesh->triangles = {0, 2, 1, 0, 3, 2};
+        auto* floor = SceneObject::Create("Floor");
+        floor->AddComponent<MeshFilter>()->mesh = mesh;
+        auto material = std::make_shared<Material>("floor");
+        material->color({0, 100 / 255.0f, 0, c.alpha});
+        auto* floorRenderer = floor->AddComponent<MeshRenderer>();
+        floorRenderer->sharedMaterial(material);
+        floorRenderer->sortingOrder = 1;
+        SpriteRenderer* below = Place("below", Halves(10, 10, kRed, kRed), {-70, 70, 0}, 0);
+        SpriteRenderer* over = Place("over", Halves(10, 10, kBlue, kBlue), {70, 70, 0}, 2);
+        over->color = {1, 1, 1, 0.5f};
+        for (auto drawing : {window::Offscreen::Drawing::Direct, window::Offscreen::Drawing::ThroughSdl})
+        {
+            const auto frame = Draw(drawing);
+            const std::string how =
+                std::string(c.what) + (drawing == window::Offscreen::Drawing::Direct ? ", drawn directly" : ", by SDL");
+            const auto near = [&](Rgb got, Rgb want, const char* where)
+            {
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(got[k], want[k], 2) << where << ": " << how;
+            };
+            near(At(*frame, 100, 100), c.middle, "the middle");
+            near(At(*frame, 2, 197), c.corner, "a corner");
+            near(At(*frame, 30, 30), c.under, "the sprite under the floor");
+            near(At(*frame, 170, 30), c.over, "the sprite over it");
+        }
+        Destroy(floor);
+        Destroy(below->gameObject());
+        Destroy(over->gameObject());
+    }
+}
+
 TEST_F(DrawingRules, DirectDrawingLooksAsSdlsRendererDrawsTheSameScene)
 {
     // Upright, tinted, mirrored, scaled and turned sprites; a mesh with a colour at each corner; particles;

@@ -113,6 +113,29 @@ TEST_P(Raster, CopiesBlendEveryPixelAsTheBlendModeSays)
     }
 }
 
+TEST_P(Raster, FillsOfOneColourBlendAsACopyOfThatColourWould)
+{
+    // Wider than a piece of a span, so that pieces meet; opaque, half clear, faint and clear colours.
+    std::mt19937 random(5);
+    const Picture start = Random(300, 6, random);
+    const SDL_Color colours[] = {{10, 200, 30, 255}, {255, 128, 0, 128}, {1, 2, 250, 3}, {90, 90, 90, 0}};
+    for (const SDL_Color& c : colours)
+    {
+        Picture target = start;
+        raster::Target t{target.pixels.data(), 300, 6, 300, {0, 0, 300, 6}};
+        raster::Copy(t, {}, {}, {1, 1, 298, 4}, 0, c);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 300; ++x)
+            {
+                const bool inside = x >= 1 && x < 299 && y >= 1 && y < 5;
+                const u32 was = start.pixels[static_cast<std::size_t>(y) * 300 + x];
+                ASSERT_EQ(target.pixels[static_cast<std::size_t>(y) * 300 + x],
+                          inside ? Expected(was, 0xffffffffu, c) : was)
+                    << "alpha " << int(c.a) << " at " << x << ", " << y;
+            }
+    }
+}
+
 TEST_P(Raster, TrianglesCoverSharedEdgesOnceAndSampleTheirTexels)
 {
     // Two triangles over a rectangle of whole pixels, the picture once across it: each pixel is the texel
