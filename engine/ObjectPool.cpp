@@ -8,27 +8,8 @@ namespace engine::detail
 {
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
-
-// A cache line, so that a small component takes whole lines and a transform's fields share its first.
-constexpr std::size_t kGrain = 64;
 constexpr std::size_t kClasses = 8;  // up to 512 bytes; bigger objects are plain heap blocks
 constexpr std::size_t kSlabBytes = 16 * 1024;
-
-struct FreeBlock
-{
-    FreeBlock* next;
-};
 
 struct SizeClass
 {
@@ -49,11 +30,6 @@ Pool& ThePool()
 {
     static Pool* pool = new Pool;
     return *pool;
-}
-
-std::size_t ClassOf(std::size_t inSize)
-{
-    return inSize == 0 ? 0 : (inSize - 1) / kGrain;
 }
 }  // namespace
 

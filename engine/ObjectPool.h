@@ -9,6 +9,34 @@
 namespace engine::detail
 {
 
+// What the object and routine pools share. Under AddressSanitizer nothing is pooled.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kPooled = false;
+#else
+inline constexpr bool kPooled = true;
+#endif
+#else
+inline constexpr bool kPooled = true;
+#endif
+
+// A cache line: blocks come in whole lines, so that a small object takes whole lines.
+inline constexpr std::size_t kGrain = 64;
+
+// A kept block, linked through its own first bytes.
+struct FreeBlock
+{
+    FreeBlock* next;
+};
+
+// The size class of a block of inSize bytes: class c holds blocks of (c + 1) * kGrain bytes.
+constexpr std::size_t ClassOf(std::size_t inSize)
+{
+    return inSize == 0 ? 0 : (inSize - 1) / kGrain;
+}
+
 void* AllocateObjectBlock(std::size_t inSize);
 void FreeObjectBlock(void* inBlock, std::size_t inSize) noexcept;
 

@@ -9,25 +9,7 @@ namespace engine::detail
 {
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
-
-constexpr std::size_t kGrain = 64;
 constexpr std::size_t kClasses = 32;  // up to 2 kB; bigger frames are plain heap blocks
-
-struct FreeBlock
-{
-    FreeBlock* next;
-};
 
 // Blocks new to the pool come from the objects' slabs, so that the routines started one after another (with
 // their states) lie side by side as the frame's walk reads them.
@@ -60,11 +42,6 @@ struct FreeLists
 
 thread_local FreeLists gFree;
 
-// The size class of a block, or kClasses when it is too big to keep.
-std::size_t ClassOf(std::size_t inSize)
-{
-    return inSize == 0 ? 0 : (inSize - 1) / kGrain;
-}
 }  // namespace
 
 void* AllocateRoutineBlock(std::size_t inSize)
