@@ -10,6 +10,7 @@
 #include "popups/lists/ListCollectionBaseClass.h"
 #include "popups/lists/ListItemAccountClass.h"
 #include "scenes/ListView.h"
+#include "scenes/PanelScreenParts.h"
 #include "scenes/SceneLayout.h"
 #include "scenes/WidgetTemplates.h"
 #include "shell/locale/Loc.h"
@@ -27,7 +28,7 @@ using engine::Vector2;
 
 constexpr Color kPanel{0.93f, 0.9f, 0.8f, 0.97f};
 constexpr Color kText{0.0f, 0.2f, 0.4f, 1.0f};
-constexpr Color kWhite{1, 1, 1, 1};
+using parts::kWhite;
 constexpr Color kButton{0.91f, 0.55f, 0.2f, 1.0f};
 constexpr Color kSocialBlue{0.23f, 0.35f, 0.6f, 1.0f};
 constexpr Color kGamesGreen{0.2f, 0.62f, 0.35f, 1.0f};

@@ -11,6 +11,7 @@
 #include "popups/lists/ListItemFishSlotClass.h"
 #include "scenes/KoiTemplate.h"
 #include "scenes/ListView.h"
+#include "scenes/PanelScreenParts.h"
 #include "scenes/SceneLayout.h"
 #include "screens/ScreenFishDetailsClass.h"
 #include "screens/ScreenFishSlotsClass.h"
@@ -28,13 +29,13 @@ namespace
 using engine::Color;
 using engine::Vector2;
 
-constexpr Color kPanel{0.06f, 0.25f, 0.31f, 1.0f};
-constexpr Color kHeader{0.03f, 0.15f, 0.20f, 1.0f};
-constexpr Color kRow{0.10f, 0.36f, 0.42f, 1.0f};
-constexpr Color kTrack{0.02f, 0.10f, 0.14f, 1.0f};
-constexpr Color kAccent{0.95f, 0.62f, 0.22f, 1.0f};
-constexpr Color kButton{0.16f, 0.50f, 0.56f, 1.0f};
-constexpr Color kWhite{1, 1, 1, 1};
+using parts::kAccent;
+using parts::kButton;
+using parts::kHeader;
+using parts::kPanel;
+using parts::kRow;
+using parts::kTrack;
+using parts::kWhite;
 constexpr float kRowHeight = 120.0f;
 constexpr int kPortalCount = 8;
 constexpr int kNameLimit = 20;

@@ -1,6 +1,7 @@
 #include "scenes/HelpAndAboutScenes.h"
 
 #include "engine/ui/UI.h"
+#include "scenes/PanelScreenParts.h"
 #include "scenes/SceneLayout.h"
 #include "scenes/ScreenHeader.h"
 #include "screens/ScreenCreditsClass.h"
@@ -18,11 +19,11 @@ namespace
 using engine::Color;
 using engine::Vector2;
 
-constexpr Color kPanel{0.06f, 0.25f, 0.31f, 1.0f};
-constexpr Color kQuestion{1.0f, 0.86f, 0.5f, 1.0f};
+using parts::kPanel;
+constexpr engine::Color kQuestion = parts::kGold;
 constexpr Color kAnswer{0.92f, 0.96f, 0.95f, 1.0f};
 constexpr Color kButton{0.91f, 0.55f, 0.2f, 1.0f};
-constexpr Color kLink{0.16f, 0.50f, 0.56f, 1.0f};
+constexpr engine::Color kLink = parts::kButton;
 constexpr Color kRedDot{0.9f, 0.15f, 0.15f, 1.0f};
 constexpr Color kRoll{0.75f, 0.85f, 0.86f, 1.0f};
 

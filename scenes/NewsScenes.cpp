@@ -6,6 +6,7 @@
 #include "popups/lists/ListCollectionBaseClass.h"
 #include "popups/lists/ListItemNewsItemClass.h"
 #include "scenes/ListView.h"
+#include "scenes/PanelScreenParts.h"
 #include "scenes/SceneLayout.h"
 #include "scenes/ScreenHeader.h"
 #include "screens/ScreenNewsClass.h"
@@ -19,12 +20,12 @@ namespace
 {
 using engine::Color;
 
-constexpr Color kPanel{0.06f, 0.25f, 0.31f, 1.0f};
+using parts::kPanel;
 constexpr Color kCell{0.93f, 0.95f, 0.92f, 1.0f};
 constexpr Color kHeading{0.05f, 0.22f, 0.30f, 1.0f};
 constexpr Color kDate{0.40f, 0.45f, 0.47f, 1.0f};
 constexpr Color kBody{0.12f, 0.14f, 0.16f, 1.0f};
-constexpr Color kGlow{0.95f, 0.62f, 0.22f, 1.0f};
+constexpr engine::Color kGlow = parts::kAccent;
 constexpr Color kBanner{0.80f, 0.86f, 0.86f, 1.0f};
 
 engine::Text* CellText(const std::string& inName, engine::Transform* inParent, int inSize, Color inColour,

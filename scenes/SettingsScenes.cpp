@@ -2,6 +2,7 @@
 
 #include "engine/Animator.h"
 #include "engine/ui/UI.h"
+#include "scenes/PanelScreenParts.h"
 #include "scenes/SceneLayout.h"
 #include "scenes/ScreenHeader.h"
 #include "scenes/WidgetTemplates.h"
@@ -18,14 +19,14 @@ namespace
 using engine::Color;
 using engine::Vector2;
 
-constexpr Color kPanel{0.06f, 0.25f, 0.31f, 1.0f};
+using parts::kPanel;
 constexpr Color kLabel{0.92f, 0.96f, 0.95f, 1.0f};
-constexpr Color kTrack{0.02f, 0.10f, 0.14f, 1.0f};
-constexpr Color kOn{0.95f, 0.62f, 0.22f, 1.0f};
+using parts::kTrack;
+constexpr engine::Color kOn = parts::kAccent;
 constexpr Color kDim{0.45f, 0.55f, 0.58f, 1.0f};
-constexpr Color kButton{0.16f, 0.50f, 0.56f, 1.0f};
+using parts::kButton;
 constexpr Color kWarning{0.80f, 0.30f, 0.25f, 1.0f};
-constexpr Color kNote{1.0f, 0.86f, 0.5f, 1.0f};
+constexpr engine::Color kNote = parts::kGold;
 
 // Lights the caption of the toggle's state: "On" in the accent colour, "Off" bright, the other dimmed.
 class ToggleLook : public engine::Behaviour

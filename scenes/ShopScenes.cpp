@@ -13,6 +13,7 @@
 #include "popups/lists/ListItemShopItemClass.h"
 #include "scenes/KoiTemplate.h"
 #include "scenes/ListView.h"
+#include "scenes/PanelScreenParts.h"
 #include "scenes/PearlShopScene.h"
 #include "scenes/SceneLayout.h"
 #include "screens/ScreenShopBoostsClass.h"
@@ -33,13 +34,13 @@ namespace
 using engine::Color;
 using engine::Vector2;
 
-constexpr Color kPanel{0.06f, 0.25f, 0.31f, 1.0f};
-constexpr Color kHeader{0.03f, 0.15f, 0.20f, 1.0f};
-constexpr Color kRow{0.10f, 0.36f, 0.42f, 1.0f};
-constexpr Color kAccent{0.95f, 0.62f, 0.22f, 1.0f};
-constexpr Color kButton{0.16f, 0.50f, 0.56f, 1.0f};
-constexpr Color kTitle{1.0f, 0.86f, 0.5f, 1.0f};
-constexpr Color kWhite{1, 1, 1, 1};
+using parts::kAccent;
+using parts::kButton;
+using parts::kHeader;
+using parts::kPanel;
+using parts::kRow;
+constexpr engine::Color kTitle = parts::kGold;
+using parts::kWhite;
 constexpr float kBoostRowHeight = 110.0f;
 constexpr float kPatternRowHeight = 140.0f;
 constexpr float kRowKoiScale = 0.7f;
@@ -82,13 +83,7 @@ RippleButtonClass* Ripple(const std::string& inName, engine::Transform* inParent
     return object->AddComponent<RippleButtonClass>();
 }
 
-engine::SceneObject* ScreenObject(const std::string& inName, engine::Transform* inScreens)
-{
-    engine::SceneObject* screen =
-        AnchoredBox(std::string(ScreenNavigator::ScreenPrefix) + inName, inScreens, {0, 0}, {1, 1});
-    FillImage(screen, kPanel);
-    return screen;
-}
+using parts::ScreenObject;
 
 // The header bar: the title in the middle, the back button on the left.
 engine::Transform* Header(ScreenPanelBaseClass* inScreen, engine::Transform* inParent)

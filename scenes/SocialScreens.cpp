@@ -12,7 +12,9 @@
 #include "popups/lists/ListItemRanking.h"
 #include "scenes/KoiTemplate.h"
 #include "scenes/ListView.h"
+#include "scenes/PanelScreenParts.h"
 #include "scenes/SceneLayout.h"
+#include "scenes/ScreenHeader.h"
 #include "screens/ScreenGiftingKoiClass.h"
 #include "screens/ScreenInboxClass.h"
 #include "screens/ScreenRankingClass.h"
@@ -29,15 +31,15 @@ namespace
 using engine::Color;
 using engine::Vector2;
 
-constexpr Color kPanel{0.06f, 0.25f, 0.31f, 1.0f};
-constexpr Color kHeader{0.03f, 0.15f, 0.20f, 1.0f};
-constexpr Color kRow{0.10f, 0.36f, 0.42f, 1.0f};
+using parts::kHeader;
+using parts::kPanel;
+using parts::kRow;
 constexpr Color kPlayerRow{0.16f, 0.44f, 0.40f, 1.0f};
-constexpr Color kAccent{0.95f, 0.62f, 0.22f, 1.0f};
-constexpr Color kButton{0.16f, 0.50f, 0.56f, 1.0f};
+using parts::kAccent;
+using parts::kButton;
 constexpr Color kWarning{0.85f, 0.25f, 0.2f, 1.0f};
-constexpr Color kTitle{1.0f, 0.86f, 0.5f, 1.0f};
-constexpr Color kWhite{1, 1, 1, 1};
+constexpr engine::Color kTitle = parts::kGold;
+using parts::kWhite;
 constexpr float kRowHeight = 110.0f;
 constexpr float kInboxRowHeight = 140.0f;
 constexpr float kRowKoiScale = 0.7f;
@@ -147,26 +149,6 @@ engine::SceneObject* MakeInboxRow(engine::Transform* inParent)
     return row;
 }
 
-engine::SceneObject* ScreenObject(const std::string& inName, engine::Transform* inScreens)
-{
-    engine::SceneObject* screen =
-        AnchoredBox(std::string(ScreenNavigator::ScreenPrefix) + inName, inScreens, {0, 0}, {1, 1});
-    FillImage(screen, kPanel);
-    return screen;
-}
-
-void Header(ScreenPanelBaseClass* inScreen, engine::Transform* inParent)
-{
-    engine::SceneObject* header = AnchoredBox("Header", inParent, {0, 0.92f}, {1, 1});
-    FillImage(header, kHeader);
-    inScreen->_headerProperties = Label("Title", header->transform(), {0.2f, 0}, {0.8f, 1}, 28);
-    engine::SceneObject* back = AnchoredBox("BackButton", header->transform(), {0.02f, 0.15f}, {0.17f, 0.85f});
-    engine::Image* image = FillImage(back, kButton);
-    back->AddComponent<engine::Button>()->targetGraphic(image);
-    Label("Arrow", back->transform(), {0, 0}, {1, 1}, 30)->text("<");
-    inScreen->_backButton = back->AddComponent<RippleButtonClass>();
-}
-
 // A scroll view between the anchors holding a vertical list collection of type T, given back.
 template <class T>
 T* ScrollList(engine::Transform* inParent, Vector2 inMin, Vector2 inMax)
@@ -176,10 +158,10 @@ T* ScrollList(engine::Transform* inParent, Vector2 inMin, Vector2 inMax)
 
 void BuildGifting(engine::Transform* inScreens)
 {
-    engine::SceneObject* object = ScreenObject("GiftingKoi", inScreens);
+    engine::SceneObject* object = parts::ScreenObject("GiftingKoi", inScreens);
     auto* screen = object->AddComponent<ScreenGiftingKoiClass>();
     engine::Transform* root = object->transform();
-    Header(screen, root);
+    ScreenHeader(screen, root);
     engine::SceneObject* koiHolder = AnchoredBox("KoiHolder", root, {0.05f, 0.74f}, {0.4f, 0.9f});
     screen->_fish = Koi(koiHolder->transform(), kGiftKoiScale);
     // The koi's head is its origin: right of the holder's middle, the koi looks centred.
@@ -195,10 +177,10 @@ void BuildGifting(engine::Transform* inScreens)
 
 void BuildInbox(engine::Transform* inScreens)
 {
-    engine::SceneObject* object = ScreenObject("Inbox", inScreens);
+    engine::SceneObject* object = parts::ScreenObject("Inbox", inScreens);
     auto* screen = object->AddComponent<ScreenInboxClass>();
     engine::Transform* root = object->transform();
-    Header(screen, root);
+    ScreenHeader(screen, root);
     screen->_slotCounter =
         Label("SlotCounter", root, {0.6f, 0.86f}, {0.97f, 0.915f}, 26, engine::TextAnchor::MiddleRight, kTitle);
     screen->_slotFullWarning =
@@ -211,10 +193,10 @@ void BuildInbox(engine::Transform* inScreens)
 
 void BuildRanking(engine::Transform* inScreens)
 {
-    engine::SceneObject* object = ScreenObject("Ranking", inScreens);
+    engine::SceneObject* object = parts::ScreenObject("Ranking", inScreens);
     auto* screen = object->AddComponent<ScreenRankingClass>();
     engine::Transform* root = object->transform();
-    Header(screen, root);
+    ScreenHeader(screen, root);
     screen->_headingLabel =
         Label("HeadingLabel", root, {0.03f, 0.86f}, {0.97f, 0.915f}, 28, engine::TextAnchor::MiddleCenter, kTitle);
     screen->_subHeadingLabel = Label("SubHeadingLabel", root, {0.03f, 0.82f}, {0.97f, 0.86f}, 20);

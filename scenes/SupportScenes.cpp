@@ -3,6 +3,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/UI.h"
 #include "popups/PopupSupportClass.h"
+#include "scenes/PanelScreenParts.h"
 #include "scenes/SceneLayout.h"
 #include "shell/ui/RippleButtonClass.h"
 
@@ -14,11 +15,11 @@ using engine::Color;
 
 constexpr Color kShade{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr Color kPanel{0.09f, 0.27f, 0.36f, 0.98f};
-constexpr Color kTitle{1.0f, 0.86f, 0.5f, 1.0f};
+constexpr engine::Color kTitle = parts::kGold;
 constexpr Color kPaper{0.95f, 0.96f, 0.93f, 1.0f};
 constexpr Color kLog{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr Color kButton{0.91f, 0.55f, 0.2f, 1.0f};
-constexpr Color kClose{0.16f, 0.50f, 0.56f, 1.0f};
+constexpr engine::Color kClose = parts::kButton;
 // The input field's own limit on one message.
 constexpr int kMessageLimit = 1000;
 constexpr const char* kSupportAddress = "support@kelpo.example";
