@@ -32,6 +32,7 @@ using namespace engine;
 constexpr int kWidth = 540, kHeight = 960;
 
 using bench::RectOf;
+using bench::ScrollingColumn;
 using bench::Stretch;
 
 // A canvas of the game's reference size with an event system, on a fresh engine.
@@ -46,29 +47,6 @@ SceneObject* GameCanvas(Engine& inEngine)
     scaler->matchWidthOrHeight = 1;
     SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
     return canvasObject;
-}
-
-// A scroll view over the whole canvas and its content, a column of cells from the top; the caller adds the
-// list's collection to the content returned.
-SceneObject* DraggedListContent(SceneObject* inCanvas, float inSpacing)
-{
-    SceneObject* view = SceneObject::CreateUI("ScrollView", inCanvas->transform());
-    Stretch(view);
-    view->AddComponent<Image>();
-    view->AddComponent<RectMask2D>();
-    auto* scroll = view->AddComponent<ScrollRect>();
-    scroll->horizontal = false;
-    SceneObject* content = SceneObject::CreateUI("ListCollection", view->transform());
-    RectTransform* crt = RectOf(content);
-    crt->anchorMin({0, 1});
-    crt->anchorMax({1, 1});
-    crt->pivot({0.5f, 1});
-    crt->sizeDelta({0, 0});
-    auto* column = content->AddComponent<VerticalLayoutGroup>();
-    column->spacing(inSpacing);
-    column->childForceExpandHeight(false);
-    scroll->content = crt;
-    return content;
 }
 
 // A finger that keeps dragging up and down by 200 pixels, one step a frame.
@@ -99,7 +77,7 @@ void NewsListFrame(benchmark::State& state)
     platform::Services::UseHttp(http);
     scenes::RegisterNewsTemplates();
     SceneObject* canvas = GameCanvas(engine);
-    SceneObject* content = DraggedListContent(canvas, 12);
+    SceneObject* content = ScrollingColumn(canvas->transform(), 12, false)->gameObject();
     RectTransform* crt = RectOf(content);
     auto* collection = content->AddComponent<ListCollectionBaseClass>();
     collection->Initialise();
@@ -186,7 +164,7 @@ void FriendsListFrame(benchmark::State& state)
     scenes::RegisterSocialTemplates();
     SceneObject::Create("Templates")->AddComponent<TemplateInstantiator>();
     SceneObject* canvas = GameCanvas(engine);
-    SceneObject* content = DraggedListContent(canvas, 8);
+    SceneObject* content = ScrollingColumn(canvas->transform(), 8, false)->gameObject();
     RectTransform* crt = RectOf(content);
     auto* list = content->AddComponent<ListCollectionFriendsClass>();
     ProfileList friends;

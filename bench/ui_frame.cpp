@@ -34,6 +34,7 @@ using namespace engine;
 constexpr int kWidth = 540, kHeight = 960;
 
 using bench::RectOf;
+using bench::ScrollingColumn;
 using bench::Stretch;
 
 LayoutElement* Sized(SceneObject* o, float width, float height)
@@ -44,37 +45,9 @@ LayoutElement* Sized(SceneObject* o, float width, float height)
     return le;
 }
 
-// A scrolling view whose content column is returned.
-RectTransform* ScrollingColumn(Transform* canvas, bool inRowsFillTheWidth)
-{
-    SceneObject* view = SceneObject::CreateUI("List", canvas);
-    Stretch(view);
-    view->AddComponent<Image>();
-    view->AddComponent<RectMask2D>();
-    auto* scroll = view->AddComponent<ScrollRect>();
-    scroll->horizontal = false;
-
-    SceneObject* content = SceneObject::CreateUI("Content", view->transform());
-    RectTransform* crt = RectOf(content);
-    crt->anchorMin({0, 1});
-    crt->anchorMax({1, 1});
-    crt->pivot({0.5f, 1});
-    crt->sizeDelta({0, 0});
-    crt->anchoredPosition({});
-    auto* column = content->AddComponent<VerticalLayoutGroup>();
-    column->spacing(4);
-    column->padding({8, 8, 8, 8});
-    column->childForceExpandHeight(false);
-    if (inRowsFillTheWidth)
-        column->childControlWidth(true);
-    content->AddComponent<ContentSizeFitter>()->verticalFit(ContentSizeFitter::FitMode::PreferredSize);
-    scroll->content = crt;
-    return crt;
-}
-
 RectTransform* BuildList(Transform* canvas)
 {
-    RectTransform* crt = ScrollingColumn(canvas, false);
+    RectTransform* crt = ScrollingColumn(canvas, 4, true);
     Transform* content = crt;
     for (int i = 0; i < 100; ++i)
     {
@@ -243,7 +216,7 @@ struct DraggedKoiCells
         scenes::RegisterFishListTemplates();
         SceneObject::Create("Templates")->AddComponent<TemplateInstantiator>();
 
-        content = ScrollingColumn(UiCanvas()->transform(), true);
+        content = ScrollingColumn(UiCanvas()->transform(), 4, true, true);
         for (int i = 0; i < kKoiCells; ++i)
         {
             SceneObject* row = TemplateInstantiator::Obj->MakeListItemFishSlot();
