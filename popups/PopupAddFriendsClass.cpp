@@ -2,6 +2,7 @@
 
 #include "engine/ui/UI.h"
 #include "engine/ui/Widgets.h"
+#include "foundation/TextCase.h"
 #include "popups/lists/ListCollectionFriendsClass.h"
 #include "services/FacebookClass.h"
 #include "services/GameFriendsClass.h"
@@ -15,16 +16,6 @@
 #include <cctype>
 
 using lib::locale::Loc;
-
-namespace
-{
-std::string Lower(std::string inText)
-{
-    std::transform(inText.begin(), inText.end(), inText.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return inText;
-}
-}  // namespace
 
 PopupAddFriendsClass::~PopupAddFriendsClass()
 {
@@ -102,7 +93,7 @@ void PopupAddFriendsClass::StartHide(float inFadeTime)
 
 void PopupAddFriendsClass::SearchFriendTextChangeHandler(const std::string& inText)
 {
-    _searchText = Lower(inText);
+    _searchText = lib::utils::LowerAscii(inText);
     if (auto byName = _friendSelectorList
                           ? _friendSelectorList->GetFilterByType<ListCollectionFriendsFilterByNameClass>()
                           : nullptr)
@@ -126,7 +117,7 @@ std::vector<std::shared_ptr<UserProfileClass>> PopupAddFriendsClass::OfferedFrie
         if (gameFriend)
             continue;
         if (!_searchText.empty() &&
-            (profile->_name.empty() || Lower(profile->_name).find(_searchText) == std::string::npos))
+            (profile->_name.empty() || lib::utils::LowerAscii(profile->_name).find(_searchText) == std::string::npos))
             continue;
         out.push_back(profile);
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/CoroutineUtility.h"
 #include "foundation/Settings.h"
+#include "foundation/TextCase.h"
 #include "services/FacebookClass.h"
 #include "services/GameServicesClass.h"
 #include "services/UserProfileClass.h"
@@ -93,12 +94,6 @@ void ReadCollection(const URLVariables& inData, const char* inKey, std::vector<u
     }
 }
 
-std::string Lower(std::string inText)
-{
-    std::transform(inText.begin(), inText.end(), inText.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return inText;
-}
 }  // namespace
 
 GameDataClass::GameDataClass() : _playerProfile(std::make_shared<UserProfileClass>())
@@ -115,7 +110,7 @@ GameDataClass::~GameDataClass()
 std::optional<std::string> GameDataClass::SocialId(const URLVariables& inData, const std::string& inKey)
 {
     std::optional<std::string> value = Text(inData, inKey.c_str());
-    if (!value || value->empty() || Lower(*value) == "null")
+    if (!value || value->empty() || lib::utils::LowerAscii(*value) == "null")
         return std::nullopt;
     return value;
 }

@@ -3,6 +3,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "foundation/TextCase.h"
 #include "popups/lists/AddFriendsLink.h"
 #include "popups/lists/ListItemFriendBaseClass.h"
 #include "popups/lists/ProfilePicture.h"
@@ -15,16 +16,6 @@
 
 using lib::locale::Loc;
 
-namespace
-{
-std::string Lower(std::string inText)
-{
-    std::transform(inText.begin(), inText.end(), inText.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return inText;
-}
-}  // namespace
-
 // ---- filters
 
 bool ListCollectionFriendsFilterByNameClass::Filter(const UserProfileClass* inProfile) const
@@ -33,12 +24,12 @@ bool ListCollectionFriendsFilterByNameClass::Filter(const UserProfileClass* inPr
         return true;
     if (!inProfile || inProfile->_name.empty())
         return false;
-    return Lower(inProfile->_name).find(*_filterName) != std::string::npos;
+    return lib::utils::LowerAscii(inProfile->_name).find(*_filterName) != std::string::npos;
 }
 
 void ListCollectionFriendsFilterByNameClass::FilterName(const std::optional<std::string>& inName)
 {
-    _filterName = inName ? std::optional<std::string>(Lower(*inName)) : std::nullopt;
+    _filterName = inName ? std::optional<std::string>(lib::utils::LowerAscii(*inName)) : std::nullopt;
     OnFilterUpdated();
 }
 

@@ -1,6 +1,7 @@
 #include "shell/device/PlatformInterfaceClass.h"
 
 #include "foundation/Base64.h"
+#include "foundation/TextCase.h"
 #include "platform/Services.h"
 
 #include <algorithm>
@@ -57,10 +58,7 @@ bool PlatformInterfaceClass::IsUsableIdentity(std::string_view inId)
     const bool allZero = std::all_of(inId.begin(), inId.end(), [](char c) { return c == '0' || c == ':' || c == '-'; });
     if (allZero)
         return false;
-    std::string lower(inId);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower != "02:00:00:00:00:00";
+    return lib::utils::LowerAscii(std::string(inId)) != "02:00:00:00:00:00";
 }
 
 std::string PlatformInterfaceClass::UniqueIdentifier()
